@@ -1,0 +1,1 @@
+ALTER TABLE invoice_items ADD COLUMN previous_buy_price INTEGER;

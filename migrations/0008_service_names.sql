@@ -1,0 +1,2 @@
+ALTER TABLE products ADD COLUMN service_name TEXT NOT NULL DEFAULT '';
+ALTER TABLE invoice_items ADD COLUMN service_name TEXT NOT NULL DEFAULT '';

@@ -1,0 +1,3 @@
+ALTER TABLE products ADD COLUMN pack_volume INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE invoice_items ADD COLUMN pack_volume INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE invoice_items ADD COLUMN used_volume INTEGER;

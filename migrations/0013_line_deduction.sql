@@ -1,0 +1,1 @@
+ALTER TABLE invoice_items ADD COLUMN deduction INTEGER NOT NULL DEFAULT 0;
