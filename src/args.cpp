@@ -1,0 +1,178 @@
+#include "args.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace kilomark {
+
+namespace {
+
+std::string quoted(const std::string& s) { return json(s).dump(); }
+
+std::string float_text(double d) {
+    std::ostringstream out;
+    out.precision(17);
+    out << d;
+    std::string s = out.str();
+    if (std::isfinite(d) && s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+
+[[noreturn]] void type_error(const json& v, const char* expected) {
+    throw ValueError{"invalid type: " + ValueReader::describe(v) + ", expected " + expected};
+}
+
+}  // namespace
+
+std::string ValueReader::describe(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+        case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+        case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+        case json::value_t::number_float: return "floating point `" + float_text(v.get<double>()) + "`";
+        case json::value_t::string: return "string " + quoted(v.get<std::string>());
+        case json::value_t::array:
+        case json::value_t::binary: return "sequence";
+        case json::value_t::object: return "map";
+        default: return "value";
+    }
+}
+
+std::int64_t ValueReader::integer(const json& v) {
+    if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return static_cast<std::int64_t>(u);
+        throw ValueError{"invalid value: integer `" + std::to_string(u) + "`, expected i64"};
+    }
+    type_error(v, "i64");
+}
+
+std::string ValueReader::text(const json& v) {
+    if (!v.is_string()) type_error(v, "a string");
+    return v.get<std::string>();
+}
+
+bool ValueReader::boolean(const json& v) {
+    if (!v.is_boolean()) type_error(v, "a boolean");
+    return v.get<bool>();
+}
+
+std::vector<std::uint8_t> ValueReader::bytes(const json& v) {
+    if (v.is_binary()) return v.get_binary();
+    if (!v.is_array()) type_error(v, "a sequence");
+    std::vector<std::uint8_t> out;
+    out.reserve(v.size());
+    for (const json& element : v) {
+        if (element.is_number_integer()) {
+            const bool fits = element.is_number_unsigned() ? element.get<std::uint64_t>() <= 255
+                                                           : element.get<std::int64_t>() >= 0 && element.get<std::int64_t>() <= 255;
+            if (!fits) throw ValueError{"invalid value: " + describe(element) + ", expected u8"};
+            out.push_back(static_cast<std::uint8_t>(element.get<std::int64_t>()));
+        } else {
+            type_error(element, "u8");
+        }
+    }
+    return out;
+}
+
+std::vector<std::int64_t> ValueReader::integers(const json& v) {
+    if (v.is_binary()) return std::vector<std::int64_t>(v.get_binary().begin(), v.get_binary().end());
+    if (!v.is_array()) type_error(v, "a sequence");
+    std::vector<std::int64_t> out;
+    out.reserve(v.size());
+    for (const json& element : v) out.push_back(integer(element));
+    return out;
+}
+
+// ---- records ----
+
+RecordReader::RecordReader(const json& value, std::string_view record) : object_(value) {
+    if (!value.is_object()) {
+        throw ValueError{"invalid type: " + ValueReader::describe(value) + ", expected struct " + std::string(record)};
+    }
+    if (const auto it = value.find(kDuplicateKeyMarker); it != value.end()) {
+        throw ValueError{"duplicate field `" + it->get<std::string>() + "`"};
+    }
+}
+
+const json* RecordReader::find(const char* key) const {
+    const auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+}
+
+void RecordReader::missing(const char* key) const { throw ValueError{std::string("missing field `") + key + "`"}; }
+
+const json& RecordReader::value(const char* key) const {
+    const json* v = find(key);
+    if (!v) missing(key);
+    return *v;
+}
+
+std::int64_t RecordReader::integer(const char* key) const { return ValueReader::integer(value(key)); }
+std::string RecordReader::text(const char* key) const { return ValueReader::text(value(key)); }
+bool RecordReader::boolean(const char* key) const { return ValueReader::boolean(value(key)); }
+std::vector<std::uint8_t> RecordReader::bytes(const char* key) const { return ValueReader::bytes(value(key)); }
+std::vector<std::int64_t> RecordReader::integers(const char* key) const { return ValueReader::integers(value(key)); }
+
+std::optional<std::int64_t> RecordReader::optional_integer(const char* key) const {
+    const json* v = find(key);
+    if (!v || v->is_null()) return std::nullopt;
+    return ValueReader::integer(*v);
+}
+
+std::optional<std::string> RecordReader::optional_text(const char* key) const {
+    const json* v = find(key);
+    if (!v || v->is_null()) return std::nullopt;
+    return ValueReader::text(*v);
+}
+
+std::optional<bool> RecordReader::optional_boolean(const char* key) const {
+    const json* v = find(key);
+    if (!v || v->is_null()) return std::nullopt;
+    return ValueReader::boolean(*v);
+}
+
+// ---- command arguments ----
+
+void Args::fail(const char* key, const std::string& reason) const {
+    throw CommandError("invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " + reason);
+}
+
+const json* Args::optional(const char* key) const {
+    if (!payload_.is_object()) fail(key, "invalid type: " + ValueReader::describe(payload_) + ", expected a map");
+    const auto it = payload_.find(key);
+    if (it == payload_.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+const json& Args::required(const char* key) const {
+    if (!payload_.is_object()) fail(key, "invalid type: " + ValueReader::describe(payload_) + ", expected a map");
+    const auto it = payload_.find(key);
+    if (it == payload_.end()) fail(key, "command " + std::string(command_) + " missing required key " + key);
+    return *it;
+}
+
+std::int64_t Args::integer(const char* key) const { return read_value(key, required(key), ValueReader::integer); }
+std::string Args::text(const char* key) const { return read_value(key, required(key), ValueReader::text); }
+bool Args::boolean(const char* key) const { return read_value(key, required(key), ValueReader::boolean); }
+std::vector<std::uint8_t> Args::bytes(const char* key) const { return read_value(key, required(key), ValueReader::bytes); }
+std::vector<std::int64_t> Args::integers(const char* key) const {
+    return read_value(key, required(key), ValueReader::integers);
+}
+
+std::optional<std::int64_t> Args::optional_integer(const char* key) const {
+    const json* v = optional(key);
+    if (!v) return std::nullopt;
+    return read_value(key, *v, ValueReader::integer);
+}
+
+std::optional<std::string> Args::optional_text(const char* key) const {
+    const json* v = optional(key);
+    if (!v) return std::nullopt;
+    return read_value(key, *v, ValueReader::text);
+}
+
+}  // namespace kilomark

@@ -1,0 +1,38 @@
+#include "commands/backup/backup_destination.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+
+#include "command_error.h"
+#include "text.h"
+
+namespace kilomark {
+
+namespace {
+constexpr const char* kReadDestination = "SELECT value FROM tarvo_settings WHERE key='backup_destination'";
+}
+
+std::optional<std::filesystem::path> documents_folder() {
+    if (const char* xdg = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS); xdg && *xdg) {
+        return std::filesystem::path(xdg);
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / "Documents";
+    return std::nullopt;
+}
+
+std::string resolve_backup_destination(const Database& db) {
+    Connection conn = open_active_connection(db);
+    std::string stored;
+    try {
+        auto stmt = conn.prepare(kReadDestination);
+        if (stmt.step()) stored = stmt.text(0);
+    } catch (const SqliteError& e) {
+        throw CommandError(e.what());
+    }
+    if (!trim_view(stored).empty()) return stored;
+    const auto documents = documents_folder();
+    return documents ? (*documents / kDefaultBackupFolderName).string() : std::string();
+}
+
+}  // namespace kilomark

@@ -1,0 +1,52 @@
+#include "dispatcher.h"
+
+#include <asio/post.hpp>
+
+#include <cstdio>
+#include <exception>
+
+namespace kilomark {
+
+namespace {
+
+void run_command(const CommandEntry& command, const std::string& args_json, App& app, ReplyChannel& reply) {
+    try {
+        const json payload = parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
+        reply.resolve(command.body(Args(command.name, payload), app));
+    } catch (const CommandError& e) {
+        reply.reject(e.what());
+    } catch (const std::bad_alloc&) {
+        reply.reject("حافظه کافی نیست");
+    } catch (const std::exception& e) {
+        // A failure no command turned into its own sentence: still answered, never fatal for bad input.
+        reply.reject(e.what());
+    }
+}
+
+}  // namespace
+
+const CommandEntry* find_command(std::string_view name) {
+    constexpr std::size_t kShortest = 10, kLongest = 28;
+    if (name.size() < kShortest || name.size() > kLongest) return nullptr;
+    for (const CommandEntry& entry : command_table()) {
+        if (entry.name.size() == name.size() && entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+
+bool dispatch_command(App& app, CommandCall call) {
+    const CommandEntry* command = find_command(call.name);
+    if (!command) return false;
+    if (command->runs == Runs::now) {
+        run_command(*command, call.args_json, app, *call.reply);
+        return true;
+    }
+    asio::post(app.workers(), [command, args = std::move(call.args_json), reply = std::move(call.reply), &app] {
+        run_command(*command, args, app, *reply);
+    });
+    return true;
+}
+
+}  // namespace kilomark

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app.h"
+#include "args.h"
+#include "reply.h"
+
+namespace kilomark {
+
+enum class Runs { now, as_task };
+
+using CommandBody = Reply (*)(const Args& args, App& app);
+
+struct CommandEntry {
+    std::string_view name;
+    Runs runs;
+    CommandBody body;
+};
+
+// The command table, in one place (command_table.cpp).
+std::span<const CommandEntry> command_table();
+// Finds a command by its exact name: by length first, then by bytes; no allocation.
+const CommandEntry* find_command(std::string_view name);
+
+struct CommandCall {
+    std::string name;
+    std::string args_json;  // the call's arguments as the page sent them
+    std::shared_ptr<ReplyChannel> reply;
+};
+
+// Takes a call: false for an unknown name (nothing is answered; the shell answers "Command <name> not
+// found"). A synchronous command has run and answered when this returns; an asynchronous one has been
+// started on the worker pool.
+bool dispatch_command(App& app, CommandCall call);
+
+// The shell's text for an unknown command.
+std::string command_not_found(std::string_view name);
+
+}  // namespace kilomark

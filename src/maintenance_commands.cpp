@@ -1,0 +1,61 @@
+#include "maintenance_commands.h"
+
+#include <filesystem>
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kClearRecords =
+    "DELETE FROM invoice_drafts;"
+    "DELETE FROM transactions;"
+    "DELETE FROM cheques;"
+    "DELETE FROM stock_movements;"
+    "DELETE FROM invoice_items;"
+    "DELETE FROM invoices;"
+    "DELETE FROM backup_history;";
+
+bool starts_with_web_scheme(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
+
+}  // namespace
+
+Reply open_browser_url(const Args& args, App& app) {
+    const auto url = args.text("url");
+    if (!starts_with_web_scheme(url)) throw CommandError("آدرس نامعتبر است");
+    try {
+        app.shell().open_with_default_handler(url);
+    } catch (const std::runtime_error& e) {
+        throw CommandError(std::string("باز کردن مرورگر ناموفق بود: ") + e.what());
+    }
+    return Reply::null();
+}
+
+Reply open_file_directory(const Args& args, App& app) {
+    namespace fs = std::filesystem;
+    const fs::path path = args.text("filePath");
+    std::error_code ec;
+    const auto status = path.empty() ? fs::file_status() : fs::status(path, ec);
+    if (path.empty() || ec || !fs::exists(status)) throw CommandError("فایل یافت نشد");
+    fs::path target = path;
+    if (!fs::is_directory(status)) {
+        if (!path.has_parent_path()) throw CommandError("پوشه والد یافت نشد");
+        target = path.parent_path();
+    }
+    try {
+        app.shell().open_with_default_handler(target.string());
+    } catch (const std::runtime_error& e) {
+        throw CommandError(e.what());
+    }
+    return Reply::null();
+}
+
+Reply reset_database(const Args&, App& app) {
+    Connection conn = open_active_connection(app.database());
+    std::optional<Transaction> tx;
+    with_db_error("شروع بازنشانی پایگاه داده ناموفق بود", [&] { tx.emplace(conn); });
+    with_db_error("پاک کردن دادههای پایگاه داده ناموفق بود", [&] { conn.execute(kClearRecords); });
+    with_db_error("ذخیره بازنشانی پایگاه داده ناموفق بود", [&] { tx->commit(); });
+    return Reply::null();
+}
+
+}  // namespace kilomark

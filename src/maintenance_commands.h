@@ -1,0 +1,10 @@
+#pragma once
+#include "dispatcher.h"
+
+namespace kilomark {
+
+Reply open_browser_url(const Args& args, App& app);
+Reply open_file_directory(const Args& args, App& app);
+Reply reset_database(const Args& args, App& app);
+
+}  // namespace kilomark

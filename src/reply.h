@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "json_args.h"
+
+namespace kilomark {
+
+// A command's success value: JSON text, or (for a picture) raw bytes with their content type.
+struct Reply {
+    std::string json_text = "null";
+    bool is_bytes = false;
+    std::vector<std::uint8_t> bytes;
+    std::string content_type;
+
+    static Reply null() { return Reply{}; }
+    static Reply of(const ordered_json& value) { return Reply{value.dump(), false, {}, {}}; }
+    static Reply of(const json& value) { return Reply{value.dump(), false, {}, {}}; }
+    static Reply raw(std::vector<std::uint8_t> data, std::string type) {
+        return Reply{{}, true, std::move(data), std::move(type)};
+    }
+};
+
+// Where the shell wants the answer of one call; answered exactly once, possibly from a worker thread.
+class ReplyChannel {
+public:
+    virtual ~ReplyChannel() = default;
+    virtual void resolve(Reply reply) = 0;
+    virtual void reject(std::string error_text) = 0;
+};
+
+}  // namespace kilomark

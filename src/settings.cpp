@@ -1,0 +1,99 @@
+#include "settings.h"
+
+#include "command_error.h"
+#include "text.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kReadSetting = "SELECT value FROM tarvo_settings WHERE key=?1";
+constexpr const char* kUpsertSetting =
+    "INSERT INTO tarvo_settings(key, value) VALUES (?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value=excluded.value";
+constexpr const char* kReadBusinessName = "SELECT value FROM tarvo_settings WHERE key='tarvo_name'";
+
+std::optional<std::string> query_setting(Connection& conn, const std::string& key) {
+    auto stmt = conn.prepare(kReadSetting);
+    stmt.bind(1, key);
+    if (!stmt.step()) return std::nullopt;
+    return stmt.text(0);
+}
+
+struct DetailLimit {
+    const char* key;
+    const char* label;
+    std::size_t most;
+};
+constexpr DetailLimit kDetailLimits[] = {
+    {"shop_phone", "تلفن", 60},
+    {"shop_address", "نشانی", 200},
+    {"invoice_note", "توضیح پایین فاکتور", 400},
+};
+
+}  // namespace
+
+std::optional<std::string> read_setting(Connection& conn, const std::string& key) {
+    return with_db_error("خواندن تنظیمات ناموفق بود", [&] { return query_setting(conn, key); });
+}
+
+void write_setting(Connection& conn, const std::string& key, const std::string& value) {
+    with_db_error("ذخیره تنظیمات ناموفق بود", [&] { conn.run(kUpsertSetting, key, value); });
+}
+
+std::string read_invoice_setting(Connection& conn, const std::string& key) {
+    return with_db_error("خواندن مشخصات فاکتور ناموفق بود",
+                         [&] { return query_setting(conn, key).value_or(std::string()); });
+}
+
+ordered_json to_json(const TarvoData& data) {
+    return ordered_json{{"tarvoName", data.tarvo_name},       {"shopPhone", data.shop_phone},
+                        {"shopAddress", data.shop_address},   {"invoiceNote", data.invoice_note},
+                        {"currencyUnit", data.currency_unit}, {"setupDone", data.setup_done}};
+}
+
+TarvoData read_tarvo_data(const Database& db) {
+    Connection conn = open_active_connection(db);
+    TarvoData data;
+    data.shop_phone = read_invoice_setting(conn, "shop_phone");
+    data.shop_address = read_invoice_setting(conn, "shop_address");
+    data.invoice_note = read_invoice_setting(conn, "invoice_note");
+    data.tarvo_name = with_db_error("خواندن نام مجموعه ناموفق بود", [&] {
+        auto stmt = conn.prepare(kReadBusinessName);
+        if (!stmt.step() || trim_view(stmt.text_view(0)).empty()) return std::string(kDefaultBusinessName);
+        return stmt.text(0);
+    });
+    data.currency_unit = read_invoice_setting(conn, "currency_unit") == "rial" ? "rial" : "toman";
+    data.setup_done = read_invoice_setting(conn, "setup_done") == "1";
+    return data;
+}
+
+void save_invoice_details(const Database& db, const std::string& phone, const std::string& address,
+                          const std::string& note) {
+    constexpr const char* kFailed = "ذخیره مشخصات فاکتور ناموفق بود";
+    Connection conn = open_active_connection(db);
+    std::optional<Transaction> tx;
+    with_db_error(kFailed, [&] { tx.emplace(conn); });
+    const std::string* values[] = {&phone, &address, &note};
+    for (std::size_t i = 0; i < std::size(kDetailLimits); ++i) {
+        const DetailLimit& limit = kDetailLimits[i];
+        const std::string trimmed = trim(*values[i]);
+        if (code_point_count(trimmed) > limit.most) {
+            throw CommandError(std::string(limit.label) + " حداکثر " + std::to_string(limit.most) + " نویسه است");
+        }
+        with_db_error(kFailed, [&] { conn.run(kUpsertSetting, limit.key, trimmed); });
+    }
+    with_db_error(kFailed, [&] { tx->commit(); });
+}
+
+void refresh_window_title(ShellPort& shell, const Database& db) {
+    if (!shell.has_main_window()) return;
+    std::string name = kDefaultBusinessName;
+    try {
+        name = read_tarvo_data(db).tarvo_name;
+    } catch (const CommandError&) {
+    }
+    shell.set_main_window_title(name);
+}
+
+}  // namespace kilomark

@@ -1,0 +1,83 @@
+#include "settings_commands.h"
+
+#include "commands/backup/backup_destination.h"
+#include "commands/backup/backup_history.h"
+#include "settings.h"
+#include "text.h"
+
+namespace kilomark {
+
+namespace {
+constexpr const char* kUpsertSetupDone =
+    "INSERT INTO tarvo_settings(key, value) VALUES ('setup_done', '1') ON CONFLICT(key) DO UPDATE SET value=excluded.value";
+constexpr const char* kUpsertBusinessName =
+    "INSERT INTO tarvo_settings(key, value) VALUES ('tarvo_name', ?1) ON CONFLICT(key) DO UPDATE SET value=excluded.value";
+constexpr const char* kUpsertCurrencyUnit =
+    "INSERT INTO tarvo_settings(key, value) VALUES ('currency_unit', ?1) ON CONFLICT(key) DO UPDATE SET value=excluded.value";
+constexpr const char* kUpsertBackupDestination =
+    "INSERT INTO tarvo_settings(key, value) VALUES ('backup_destination', ?1) ON CONFLICT(key) DO UPDATE SET value=excluded.value";
+}  // namespace
+
+Reply finish_setup(const Args&, App& app) {
+    Connection conn = open_active_connection(app.database());
+    with_db_error("ذخیره تنظیمات اولیه ناموفق بود", [&] { conn.execute(kUpsertSetupDone); });
+    return Reply::null();
+}
+
+Reply set_invoice_details(const Args& args, App& app) {
+    const auto phone = args.text("phone");
+    const auto address = args.text("address");
+    const auto note = args.text("note");
+    save_invoice_details(app.database(), phone, address, note);
+    return Reply::null();
+}
+
+Reply set_tarvo_name(const Args& args, App& app) {
+    std::string name = trim(args.text("name"));
+    if (name.empty()) name = kDefaultBusinessName;
+    Connection conn = open_active_connection(app.database());
+    with_db_error("ذخیره نام برنامه ناموفق بود", [&] { conn.run(kUpsertBusinessName, name); });
+    if (app.shell().has_main_window()) app.shell().set_main_window_title(name);
+    return Reply::of(json(name));
+}
+
+Reply get_tarvo_data(const Args&, App& app) { return Reply::of(to_json(read_tarvo_data(app.database()))); }
+
+Reply set_window_title(const Args& args, App& app) {
+    const auto title = args.text("title");
+    if (app.shell().has_main_window()) app.shell().set_main_window_title(title);
+    return Reply::null();
+}
+
+Reply set_currency_unit(const Args& args, App& app) {
+    const auto unit = args.text("unit");
+    if (unit != "rial" && unit != "toman") throw CommandError("واحد پول نامعتبر است");
+    Connection conn = open_active_connection(app.database());
+    with_db_error("ذخیره واحد پول ناموفق بود", [&] { conn.run(kUpsertCurrencyUnit, unit); });
+    return Reply::null();
+}
+
+Reply get_backup_setting(const Args&, App& app) {
+    const auto destination = resolve_backup_destination(main_database_of(app.database().data_folder));
+    return Reply::of(ordered_json{{"destination", destination}});
+}
+
+Reply set_backup_destination(const Args& args, App& app) {
+    const auto destination = trim(args.text("destination"));
+    Connection conn = open_connection(app.database().main_file());
+    with_db_error("ذخیره مقصد پشتیبان ناموفق بود", [&] { conn.run(kUpsertBackupDestination, destination); });
+    return Reply::null();
+}
+
+Reply list_backup_history(const Args&, App& app) {
+    Connection conn = open_active_connection(main_database_of(app.database().data_folder));
+    ordered_json rows = ordered_json::array();
+    try {
+        for (const auto& entry : newest_backup_history(conn)) rows.push_back(to_json(entry));
+    } catch (const SqliteError& e) {
+        throw CommandError(e.what());
+    }
+    return Reply::of(rows);
+}
+
+}  // namespace kilomark

@@ -1,0 +1,143 @@
+#pragma once
+// A thin RAII layer over SQLite's C interface: a connection closes in its destructor, a statement
+// finalizes in its destructor, a transaction rolls back in its destructor unless committed.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kilomark {
+
+// A failure reported by SQLite; what() is SQLite's own error text.
+class SqliteError : public std::runtime_error {
+public:
+    SqliteError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// The store's error when a query that must answer a row answers none.
+inline constexpr const char* kNoRowsText = "Query returned no rows";
+inline constexpr int kNoRowsCode = SQLITE_NOTFOUND;
+
+class Statement;
+
+class Connection {
+public:
+    // Opens (creating when missing) with URI names, no per-connection mutex and extended result codes.
+    static Connection open(const std::string& path);
+
+    Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    // Runs one or more statements separated by semicolons.
+    void execute(const char* sql);
+    Statement prepare(std::string_view sql);
+
+    // Prepares, binds the arguments as ?1, ?2, ... and steps to the end.
+    template <typename... Args>
+    void run(std::string_view sql, const Args&... args);
+
+    std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+    int changes() const { return sqlite3_changes(db_); }
+    bool in_transaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+    sqlite3* handle() const { return db_; }
+
+    [[noreturn]] void throw_last_error() const;
+
+private:
+    explicit Connection(sqlite3* db) : db_(db) {}
+    sqlite3* db_ = nullptr;
+};
+
+class Statement {
+public:
+    Statement(Statement&& other) noexcept
+        : stmt_(std::exchange(other.stmt_, nullptr)), conn_(other.conn_) {}
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    Statement& bind(int index, std::int64_t value);
+    Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
+    Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+    Statement& bind(int index, std::string_view value);
+    Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+    Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
+    Statement& bind(int index, std::nullopt_t);
+    Statement& bind_blob(int index, std::span<const std::uint8_t> bytes);
+    template <typename T>
+    Statement& bind(int index, const std::optional<T>& value) {
+        return value ? bind(index, *value) : bind(index, std::nullopt);
+    }
+    template <typename... Args>
+    Statement& bind_all(const Args&... args) {
+        int index = 0;
+        (bind(++index, args), ...);
+        return *this;
+    }
+
+    // Advances to the next row; false when the statement is done.
+    bool step();
+    // Steps once and fails with the no-rows error when there is no row.
+    void step_row();
+    void reset();
+
+    bool is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    std::int64_t int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+    bool boolean(int column) const { return int64(column) != 0; }
+    std::optional<std::int64_t> optional_int64(int column) const;
+    std::string text(int column) const;
+    std::string_view text_view(int column) const;
+    std::vector<std::uint8_t> blob(int column) const;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    friend class Connection;
+    Statement(sqlite3_stmt* stmt, const Connection& conn) : stmt_(stmt), conn_(&conn) {}
+    void check(int rc) const;
+    sqlite3_stmt* stmt_;
+    const Connection* conn_;
+};
+
+template <typename... Args>
+void Connection::run(std::string_view sql, const Args&... args) {
+    auto stmt = prepare(sql);
+    stmt.bind_all(args...);
+    while (stmt.step()) {
+    }
+}
+
+// A write transaction: "BEGIN IMMEDIATE" at construction, so that a second writer waits on the busy
+// timeout instead of failing when a read lock would have to be upgraded; "ROLLBACK" at destruction
+// unless commit() ran, issued only while a transaction is still open, its own failure ignored.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+
+private:
+    Connection& conn_;
+    bool done_ = false;
+};
+
+// Issues "ROLLBACK" when the connection is still inside a transaction; ignores its failure.
+void rollback_if_open(Connection& conn) noexcept;
+
+}  // namespace kilomark

@@ -1,0 +1,129 @@
+#include "store.h"
+
+#include "clock.h"
+#include "command_error.h"
+#include "migrations.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kConnectionPragmas =
+    "PRAGMA foreign_keys = ON;"
+    "PRAGMA busy_timeout = 60000;"
+    "PRAGMA synchronous = NORMAL;"
+    "PRAGMA cache_size = -32000;"
+    "PRAGMA temp_store = MEMORY;";
+
+constexpr const char* kSeedSettings =
+    "INSERT OR IGNORE INTO tarvo_settings(key, value) VALUES ('tarvo_name', 'کیلومارک');"
+    "INSERT OR IGNORE INTO tarvo_settings(key, value) VALUES ('backup_destination', '');";
+
+constexpr const char* kCreateMigrationsTable =
+    "CREATE TABLE IF NOT EXISTS schema_migrations ("
+    " version INTEGER PRIMARY KEY,"
+    " applied_at INTEGER NOT NULL)";
+
+constexpr const char* kIsApplied = "SELECT EXISTS(SELECT 1 FROM schema_migrations WHERE version = ?1)";
+constexpr const char* kRecordMigration = "INSERT INTO schema_migrations(version, applied_at) VALUES (?1, ?2)";
+
+constexpr const char* kConfigureFailed = "پیکربندی پایگاه داده ناموفق بود";
+
+std::string versioned(const char* before, std::uint64_t version, const SqliteError& error) {
+    return std::string(before) + std::to_string(version) + " ناموفق بود: " + error.what();
+}
+
+void apply_migration(Connection& conn, const Migration& migration) {
+    try {
+        conn.execute("BEGIN IMMEDIATE");
+    } catch (const SqliteError& e) {
+        throw CommandError(format_db_error("شروع مهاجرت ناموفق بود", e));
+    }
+    try {
+        try {
+            conn.execute(migration.sql);
+        } catch (const SqliteError& e) {
+            throw CommandError(versioned("اجرای مهاجرت ", migration.version, e));
+        }
+        try {
+            conn.run(kRecordMigration, static_cast<std::int64_t>(migration.version), now_unix_seconds());
+        } catch (const SqliteError& e) {
+            throw CommandError(versioned("ثبت مهاجرت ", migration.version, e));
+        }
+        try {
+            conn.execute("COMMIT");
+        } catch (const SqliteError& e) {
+            throw CommandError(format_migration_commit_error(migration.version, e));
+        }
+    } catch (const CommandError&) {
+        rollback_if_open(conn);
+        throw;
+    }
+}
+
+}  // namespace
+
+std::filesystem::path Database::active_file() const {
+    return sample_active() ? sample_file() : main_file();
+}
+
+Connection open_connection(const std::filesystem::path& path) {
+    Connection conn = [&] {
+        try {
+            return Connection::open(path.string());
+        } catch (const SqliteError& e) {
+            throw CommandError(format_db_error("باز کردن پایگاه داده ناموفق بود", e));
+        }
+    }();
+    try {
+        conn.execute(kConnectionPragmas);
+    } catch (const SqliteError& e) {
+        throw CommandError(format_db_error(kConfigureFailed, e));
+    }
+    return conn;
+}
+
+Connection open_active_connection(const Database& db) { return open_connection(db.active_file()); }
+
+Database main_database_of(const std::filesystem::path& data_folder) { return Database{data_folder, nullptr}; }
+
+void prepare_database_file(const std::filesystem::path& path) {
+    Connection conn = open_connection(path);
+    try {
+        auto stmt = conn.prepare("PRAGMA journal_mode = WAL;");
+        stmt.step_row();
+        if (stmt.text_view(0) != "wal") {
+            throw SqliteError(SQLITE_ERROR, "journal mode is " + stmt.text(0) + ", not wal");
+        }
+    } catch (const SqliteError& e) {
+        throw CommandError(format_db_error(kConfigureFailed, e));
+    }
+    run_migrations(conn);
+    with_db_error("درج دادههای پیشفرض ناموفق بود", [&] { conn.execute(kSeedSettings); });
+}
+
+void open_migrated_connection(const Database& db) {
+    Connection conn = open_active_connection(db);
+    run_migrations(conn);
+}
+
+void run_migrations(Connection& conn) {
+    with_db_error("آمادهسازی مهاجرتها ناموفق بود", [&] { conn.execute(kCreateMigrationsTable); });
+    auto is_applied = conn.prepare(kIsApplied);
+    for (const Migration& migration : migrations()) {
+        const bool applied = with_db_error("بررسی نسخه پایگاه داده ناموفق بود", [&] {
+            is_applied.reset();
+            is_applied.bind(1, static_cast<std::int64_t>(migration.version));
+            is_applied.step_row();
+            return is_applied.boolean(0);
+        });
+        is_applied.reset();
+        if (!applied) apply_migration(conn, migration);
+    }
+}
+
+std::string format_migration_commit_error(std::uint64_t version, const SqliteError& error) {
+    return versioned("ذخیره مهاجرت ", version, error);
+}
+
+}  // namespace kilomark

@@ -1,0 +1,43 @@
+#pragma once
+// The one place where database files are opened and made ready.
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "sqlite/connection.h"
+
+namespace kilomark {
+
+inline constexpr const char* kMainDatabaseFile = "kilomark.db";
+inline constexpr const char* kSampleDatabaseFile = "sample.db";
+
+// The shared state every command receives. Copies share the sample mode flag; a value without a flag
+// always means "kilomark.db".
+struct Database {
+    std::filesystem::path data_folder;
+    std::shared_ptr<std::atomic<bool>> sample_mode;
+
+    bool sample_active() const { return sample_mode && sample_mode->load(); }
+    std::filesystem::path active_file() const;
+    std::filesystem::path main_file() const { return data_folder / kMainDatabaseFile; }
+    std::filesystem::path sample_file() const { return data_folder / kSampleDatabaseFile; }
+};
+
+// Every function below reports failure as CommandError with the store's Persian message.
+
+// Opens a connection with the program's pragmas; the file is created when missing.
+Connection open_connection(const std::filesystem::path& path);
+Connection open_active_connection(const Database& db);
+Database main_database_of(const std::filesystem::path& data_folder);
+
+// WAL journal, migrations and seed rows; closes its connection.
+void prepare_database_file(const std::filesystem::path& path);
+// Brings the active file's schema up to date and closes the connection again.
+void open_migrated_connection(const Database& db);
+// Applies every migration not yet recorded; the connection stays open.
+void run_migrations(Connection& conn);
+
+std::string format_migration_commit_error(std::uint64_t version, const SqliteError& error);
+
+}  // namespace kilomark

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kilomark {
+
+// Removes Unicode White_Space characters at both ends; U+200C is not white space and stays.
+std::string_view trim_view(std::string_view text);
+inline std::string trim(std::string_view text) { return std::string(trim_view(text)); }
+
+// Length in Unicode code points (not bytes).
+std::size_t code_point_count(std::string_view text);
+
+}  // namespace kilomark
