@@ -1,0 +1,35 @@
+#pragma once
+// The checks every writer of the books and of sales runs on its input. Each refusal is one exact
+// sentence, thrown as CommandError; nothing here writes.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "sqlite/connection.h"
+
+namespace kilomark {
+
+inline constexpr std::int64_t max_amount = 1'000'000'000'000'000;
+inline constexpr std::int64_t future_date_slack = 43'200;
+
+std::int64_t check_positive_amount(std::int64_t amount, std::string_view label);
+std::int64_t check_nonnegative_amount(std::int64_t amount, std::string_view label);
+std::int64_t check_not_future(std::int64_t date, std::int64_t now);
+// The trimmed title; refuses one that is empty after trimming.
+std::string require_item_title(std::string_view title);
+
+// `table` is always one of the program's own identifiers (accounts, parties, products, vehicles).
+void require_active_row(Connection& conn, std::string_view table, std::int64_t id, std::string_view not_found);
+std::int64_t require_account(Connection& conn, std::optional<std::int64_t> account_id, std::string_view label);
+std::optional<std::int64_t> check_category_kind(Connection& conn, std::optional<std::int64_t> category_id,
+                                                std::string_view kind);
+// Refuses changing a row that moves money for a deactivated account or party.
+void check_row_refs_active(Connection& conn, std::span<const std::optional<std::int64_t>> account_ids,
+                           std::optional<std::int64_t> party_id);
+
+// Thousandths as text: 1500 -> "1.5", -1 -> "-0.001".
+std::string format_thousandths(std::int64_t quantity);
+
+}  // namespace kilomark

@@ -1,0 +1,38 @@
+#include "ledger/ledger_sums.h"
+
+#include <string>
+
+#include "command_error.h"
+
+namespace kilomark {
+
+namespace {
+
+std::int64_t read_sum(Connection& conn, const char* expression, const char* tail, std::int64_t id,
+                      const char* message) {
+    return with_db_error(message, [&] {
+        auto stmt = conn.prepare(std::string("SELECT ") + expression + tail);
+        stmt.bind(1, id);
+        stmt.step_row();
+        return stmt.int64(0);
+    });
+}
+
+}  // namespace
+
+std::int64_t party_balance(Connection& conn, std::int64_t party_id) {
+    return read_sum(conn, party_balance_sql, " FROM parties p WHERE p.id=?1", party_id,
+                    "خواندن مانده طرفحساب ناموفق بود");
+}
+
+std::int64_t account_balance(Connection& conn, std::int64_t account_id) {
+    return read_sum(conn, account_balance_sql, " FROM accounts a WHERE a.id=?1", account_id,
+                    "خواندن موجودی حساب ناموفق بود");
+}
+
+std::int64_t product_stock(Connection& conn, std::int64_t product_id) {
+    return read_sum(conn, product_stock_sql, " FROM products pr WHERE pr.id=?1", product_id,
+                    "خواندن موجودی کالا ناموفق بود");
+}
+
+}  // namespace kilomark
