@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the interface (when present) and the native program into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -f ui/package.json ]; then
+  (cd ui && npm ci --no-audit --no-fund && npm run build)
+fi
+shell=ON
+[ -f ui/dist/index.html ] || shell=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKILOMARK_BUILD_SHELL="$shell"
+cmake --build build

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds everything and runs every test: the core's tests, the interface's
+# unit tests, the end-to-end tests of the real program, and the benchmarks' smoke run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh
+
+ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+if [ -f ui/package.json ]; then
+  (cd ui && npm test)
+fi
+if [ -x scripts/run-e2e.sh ]; then
+  ./scripts/run-e2e.sh
+fi
+if [ -x scripts/bench-smoke.sh ]; then
+  ./scripts/bench-smoke.sh
+fi
+echo "all tests passed"

@@ -1,0 +1,144 @@
+// How command arguments and records are read, and how unknown names are told apart.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "args.h"
+#include "dispatcher.h"
+
+namespace kilomark {
+namespace {
+
+// Reads with `read` from the JSON text; answers the value as JSON text, or the error text.
+std::string read_arg(const std::string& payload, const std::function<json(const Args&)>& read) {
+    const json parsed = parse_arguments(payload);
+    try {
+        return read(Args("delete_cheque", parsed)).dump();
+    } catch (const CommandError& e) {
+        return e.what();
+    }
+}
+
+TEST(Args, IntegerKind) {
+    auto id = [](const Args& a) { return json(a.integer("id")); };
+    const std::string bad = "invalid args `id` for command `delete_cheque`: ";
+    struct Case {
+        const char* name;
+        std::string payload;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"plain integer", R"({"id": 7})", "7"},
+        {"largest 64-bit value", R"({"id": 9223372036854775807})", "9223372036854775807"},
+        {"smallest 64-bit value", R"({"id": -9223372036854775808})", "-9223372036854775808"},
+        {"one past the largest", R"({"id": 9223372036854775808})",
+         bad + "invalid value: integer `9223372036854775808`, expected i64"},
+        {"fraction", R"({"id": 3.5})", bad + "invalid type: floating point `3.5`, expected i64"},
+        {"exponent", R"({"id": 1e3})", bad + "invalid type: floating point `1000.0`, expected i64"},
+        {"integral float", R"({"id": 1.0})", bad + "invalid type: floating point `1.0`, expected i64"},
+        {"string", R"({"id": "3"})", bad + "invalid type: string \"3\", expected i64"},
+        {"null", R"({"id": null})", bad + "invalid type: null, expected i64"},
+        {"missing", R"({"other": 1})", bad + "command delete_cheque missing required key id"},
+        {"not an object", R"([1])", bad + "invalid type: sequence, expected a map"},
+        {"not JSON", "{", bad + "invalid type: value, expected a map"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_arg(c.payload, id), c.want) << c.name;
+}
+
+TEST(Args, OtherKinds) {
+    struct Case {
+        const char* name;
+        std::string payload;
+        std::function<json(const Args&)> read;
+        std::string want;
+    };
+    auto text = [](const Args& a) { return json(a.text("t")); };
+    auto flag = [](const Args& a) { return json(a.boolean("b")); };
+    auto bytes = [](const Args& a) { return json(a.bytes("image")); };
+    auto list = [](const Args& a) { return json(a.integers("dates")); };
+    auto maybe_int = [](const Args& a) { return a.optional_integer("partyId") ? json(*a.optional_integer("partyId")) : json("none"); };
+    auto maybe_text = [](const Args& a) { return a.optional_text("kind") ? json(*a.optional_text("kind")) : json("none"); };
+    const std::string big(100, '1');
+    const Case cases[] = {
+        {"text", R"({"t": "سلام"})", text, "\"سلام\""},
+        {"text given a number", R"({"t": 5})", text, "invalid args `t` for command `delete_cheque`: invalid type: integer `5`, expected a string"},
+        {"boolean", R"({"b": false})", flag, "false"},
+        {"boolean given 0", R"({"b": 0})", flag, "invalid args `b` for command `delete_cheque`: invalid type: integer `0`, expected a boolean"},
+        {"bytes", R"({"image": [0, 255]})", bytes, "[0,255]"},
+        {"byte 256", R"({"image": [0, 256]})", bytes, "invalid args `image` for command `delete_cheque`: invalid value: integer `256`, expected u8"},
+        {"byte -1", R"({"image": [-1]})", bytes, "invalid args `image` for command `delete_cheque`: invalid value: integer `-1`, expected u8"},
+        {"byte fraction", R"({"image": [1.5]})", bytes, "invalid args `image` for command `delete_cheque`: invalid type: floating point `1.5`, expected u8"},
+        {"integer list", R"({"dates": [1700000000, -5]})", list, "[1700000000,-5]"},
+        {"optional absent", R"({})", maybe_int, "\"none\""},
+        {"optional null", R"({"partyId": null})", maybe_int, "\"none\""},
+        {"optional given", R"({"partyId": 4})", maybe_int, "4"},
+        {"optional mistyped", R"({"partyId": "4"})", maybe_int, "invalid args `partyId` for command `delete_cheque`: invalid type: string \"4\", expected i64"},
+        {"optional text absent", R"({})", maybe_text, "\"none\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_arg(c.payload, c.read), c.want) << c.name;
+}
+
+TEST(Args, LongByteArraysSurviveTheirCompactForm) {
+    // Long arrays of small integers are held compactly; every reader must see the same values.
+    std::string payload = R"({"image": [)";
+    for (int i = 0; i < 1000; ++i) payload += std::to_string(i % 256) + ",";
+    std::string with_256 = payload + "256]}";
+    payload += "7]}";
+    const json parsed = parse_arguments(payload);
+    const auto bytes = Args("x_command_", parsed).bytes("image");
+    ASSERT_EQ(bytes.size(), 1001u);
+    EXPECT_EQ(bytes[255], 255);
+    EXPECT_EQ(bytes[1000], 7);
+    EXPECT_EQ(Args("x_command_", parsed).integers("image").at(300), 300 % 256);
+    EXPECT_EQ(read_arg(with_256, [](const Args& a) { return json(a.bytes("image").size()); }),
+              "invalid args `image` for command `delete_cheque`: invalid value: integer `256`, expected u8");
+}
+
+TEST(Args, RecordReader) {
+    auto account = [](const json& v) {
+        RecordReader r(v, "Account");
+        json out;
+        out["id"] = r.optional_integer("id") ? json(*r.optional_integer("id")) : json(nullptr);
+        out["name"] = r.text("name");
+        r.integer("balance");  // read and ignored, still type-checked
+        return out;
+    };
+    auto read = [&](const std::string& payload) {
+        return read_arg(payload, [&](const Args& a) { return a.record("input", account); });
+    };
+    const std::string bad = "invalid args `input` for command `delete_cheque`: ";
+    EXPECT_EQ(read(R"({"input": {"name": "a", "balance": 5, "unknown": [1]}})"), R"({"id":null,"name":"a"})");
+    EXPECT_EQ(read(R"({"input": {"name": "a", "name": "b", "balance": 5}})"), bad + "duplicate field `name`");
+    EXPECT_EQ(read(R"({"input": {"name": "a", "balance": "5"}})"), bad + "invalid type: string \"5\", expected i64");
+    EXPECT_EQ(read(R"({"input": {"balance": 5}})"), bad + "missing field `name`");
+    EXPECT_EQ(read(R"({"input": "x"})"), bad + "invalid type: string \"x\", expected struct Account");
+    EXPECT_EQ(read(R"({"input": null})"), bad + "invalid type: null, expected struct Account");
+    EXPECT_EQ(read(R"({})"), bad + "command delete_cheque missing required key input");
+}
+
+TEST(Dispatcher, NamesMatchExactly) {
+    struct Case {
+        std::string name;
+        bool known;
+    };
+    const Case cases[] = {
+        {"get_tarvo_data", true},
+        {"GET_TARVO_DATA", false},
+        {"get_tarvo_data ", false},
+        {" get_tarvo_data", false},
+        {"get_tarvo_dat", false},
+        {"abcdefghi", false},                      // 9 characters
+        {std::string(29, 'a'), false},             // 29 characters
+        {"get_settings_password_status", true},    // 28 characters, the longest
+    };
+    for (const auto& c : cases) EXPECT_EQ(find_command(c.name) != nullptr, c.known) << "'" << c.name << "'";
+    for (const auto& entry : command_table()) {
+        EXPECT_EQ(find_command(entry.name), &entry);
+        EXPECT_GE(entry.name.size(), 10u);
+        EXPECT_LE(entry.name.size(), 28u);
+    }
+    EXPECT_EQ(command_not_found("nope_nope_nope"), "Command nope_nope_nope not found");
+}
+
+}  // namespace
+}  // namespace kilomark
