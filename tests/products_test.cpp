@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "sales_fixture.h"
 
 namespace kilomark {
@@ -189,6 +192,21 @@ TEST(Products, StockMovementsNewestFirstWithInvoiceNumbers) {
     EXPECT_EQ(rows[2]["invoiceNumber"], nullptr);
     EXPECT_EQ(rows[499]["at"], 599 - 497) << "the newest 500, newest first";
     EXPECT_TRUE(shop.ok("list_stock_movements", {{"productId", 999}}).empty());
+}
+
+// A count taken while another writer holds uncommitted stock waits for it, then counts from the stock
+// that writer left: the stored figure is exactly the counted one.
+TEST(Products, StockCountWaitsForAnotherWriter) {
+    SalesShop shop;
+    const auto id = shop.add_product({{"name", "a"}, {"stock", 1000}});
+    auto writer = shop.connect();
+    writer.execute("BEGIN IMMEDIATE");
+    writer.run("INSERT INTO stock_movements(product_id, quantity, kind, at) VALUES (?1, 700, 'adjust', 0)", id);
+    auto counting = shop.start("adjust_product_stock", json{{"productId", id}, {"stock", 400}, {"note", ""}}.dump());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    writer.execute("COMMIT");
+    EXPECT_TRUE(counting.get().ok);
+    EXPECT_EQ(shop.stock_of(id), 400);
 }
 
 }  // namespace

@@ -7,11 +7,10 @@
 namespace kilomark {
 
 const std::string& product_columns() {
-    static const std::string columns = std::string("pr.id, pr.code, pr.name, pr.unit, pr.sale_price, pr.buy_price, pr.track_stock,"
-                                         " pr.low_stock, ") +
-                             product_stock_sql +
-                             ", (SELECT version FROM product_images pi WHERE pi.product_id=pr.id),"
-                             " pr.service_interval_km, pr.service_name";
+    static const std::string columns =
+        std::string("pr.id, pr.code, pr.name, pr.unit, pr.sale_price, pr.buy_price, pr.track_stock, pr.low_stock, ") +
+        product_stock_sql +
+        ", (SELECT version FROM product_images pi WHERE pi.product_id=pr.id), pr.service_interval_km, pr.service_name";
     return columns;
 }
 
