@@ -103,6 +103,31 @@ TEST(InvoiceWrite, RefusalsInCheckOrderLeaveNothingStored) {
               "receipt:100:1:none,receipt:50:2:none");
 }
 
+TEST(InvoiceWrite, OdometerBoundsThatPass) {
+    SalesShop shop;
+    const auto customer = shop.add_party("مشتری");
+    const auto car = shop.add_vehicle("12 ب 345");
+    struct Case {
+        const char* name;
+        std::int64_t odometer;
+        std::optional<std::int64_t> next;
+    };
+    const Case cases[] = {
+        {"zero", 0, std::nullopt},
+        {"seven nines", 9'999'999, std::nullopt},
+        {"next one more than the reading", 5000, 5001},
+        {"next at the top of the range", 0, 9'999'999},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json line = hand_line("کار", 1000, 10);
+        if (c.next) line["nextOdometer"] = *c.next;
+        const auto id = shop.save_invoice(sale({line}, {{"partyId", customer}, {"vehicleId", car}, {"odometer", c.odometer}}));
+        const auto invoice = shop.ok("get_invoice", {{"id", id}});
+        EXPECT_EQ(invoice["odometer"], c.odometer) << c.name;
+        EXPECT_EQ(invoice["items"][0]["nextOdometer"], c.next ? nlohmann::json(*c.next) : nlohmann::json()) << c.name;
+    }
+}
+
 TEST(InvoiceWrite, LineAmountsRoundHalfUp) {
     struct Case {
         const char* name;
