@@ -1,5 +1,6 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
 // `as_task` runs on the worker pool and may answer out of order.
+#include "commands/export/export_commands.h"
 #include "dispatcher.h"
 #include "maintenance_commands.h"
 #include "passcode.h"
@@ -28,6 +29,9 @@ constexpr CommandEntry kCommands[] = {
     {"set_settings_password", Runs::now, set_settings_password},
     {"verify_settings_password", Runs::now, verify_settings_password},
     {"get_settings_password_status", Runs::now, get_settings_password_status},
+    // Reports and export
+    {"get_report_rows", Runs::as_task, get_report_rows},
+    {"export_records", Runs::as_task, export_records},
 };
 
 }  // namespace
