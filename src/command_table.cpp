@@ -32,6 +32,7 @@ constexpr CommandEntry kCommands[] = {
     // Reports and export
     {"get_report_rows", Runs::as_task, get_report_rows},
     {"export_records", Runs::as_task, export_records},
+    {"save_export_file", Runs::as_task, save_export_file},
 };
 
 }  // namespace
