@@ -1,5 +1,6 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
 // `as_task` runs on the worker pool and may answer out of order.
+#include "commands/backup/backup_commands.h"
 #include "commands/export/export_commands.h"
 #include "dispatcher.h"
 #include "maintenance_commands.h"
@@ -33,6 +34,8 @@ constexpr CommandEntry kCommands[] = {
     {"get_report_rows", Runs::as_task, get_report_rows},
     {"export_records", Runs::as_task, export_records},
     {"save_export_file", Runs::as_task, save_export_file},
+    // Backups
+    {"run_backup_now", Runs::as_task, run_backup_now},
 };
 
 }  // namespace
