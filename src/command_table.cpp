@@ -36,6 +36,7 @@ constexpr CommandEntry kCommands[] = {
     {"save_export_file", Runs::as_task, save_export_file},
     // Backups
     {"run_backup_now", Runs::as_task, run_backup_now},
+    {"restore_backup", Runs::as_task, restore_backup},
 };
 
 }  // namespace
