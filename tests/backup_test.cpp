@@ -5,6 +5,7 @@
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/make_backup.h"
+#include "shop_steps.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
 
@@ -20,11 +21,6 @@ std::vector<std::string> names_in(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void store_destination(testing::Shop& shop, const std::string& destination) {
-    auto conn = shop.connect();
-    conn.run("UPDATE tarvo_settings SET value=?1 WHERE key='backup_destination'", destination);
 }
 
 TEST(BackupStamp, UtcDateAndTime) {
@@ -63,7 +59,7 @@ TEST(RunBackupNow, CopiesTheMainFileIntoTheStoredFolder) {
     testing::Shop shop;
     testing::TempFolder target;
     const fs::path folder = target.path() / "nested" / "Kilomark Backups";  // created with its parents
-    store_destination(shop, "  " + folder.string() + "\t");                // used trimmed
+    testing::store_backup_destination(shop, "  " + folder.string() + "\t");                // used trimmed
     {
         auto conn = shop.connect();
         conn.execute("UPDATE tarvo_settings SET value='Garage' WHERE key='tarvo_name'");
@@ -89,22 +85,19 @@ TEST(RunBackupNow, CopiesTheMainFileIntoTheStoredFolder) {
 TEST(RunBackupNow, BacksUpTheMainFileWhileTheSampleShopIsOpen) {
     testing::Shop shop;
     testing::TempFolder target;
-    store_destination(shop, target.path().string());
-    prepare_database_file(shop.database().sample_file());
+    testing::store_backup_destination(shop, target.path().string());
+    testing::open_sample_shop(shop);
     {
         auto sample = open_connection(shop.database().sample_file());
         sample.execute("UPDATE tarvo_settings SET value='Sample garage' WHERE key='tarvo_name'");
     }
-    shop.database().sample_mode->store(true);
 
     const auto outcome = shop.call("run_backup_now");
     ASSERT_TRUE(outcome.ok) << outcome.error;
     const fs::path file = outcome.value()["destination"].get<std::string>();
     EXPECT_EQ(testing::sqlite3_cli(file, "SELECT value FROM tarvo_settings WHERE key='tarvo_name';"), "کیلومارک\n");
-    auto main = shop.connect();
-    EXPECT_EQ(scalar(main, "SELECT count(*) FROM backup_history"), "1");
-    auto sample = open_connection(shop.database().sample_file());
-    EXPECT_EQ(scalar(sample, "SELECT count(*) FROM backup_history"), "0");
+    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "1");
+    EXPECT_EQ(testing::history_rows(shop.database().sample_file()), "0");
 }
 
 TEST(RunBackupNow, FolderThatCannotBeCreated) {
@@ -112,11 +105,10 @@ TEST(RunBackupNow, FolderThatCannotBeCreated) {
     testing::TempFolder target;
     std::ofstream(target.path() / "a file") << "x";
     const fs::path folder = target.path() / "a file" / "backups";
-    store_destination(shop, folder.string());
+    testing::store_backup_destination(shop, folder.string());
     EXPECT_EQ(shop.call("run_backup_now").error,
               "ساخت پوشه مقصد پشتیبان ناموفق بود: " + folder.string() + " (Not a directory)");
-    auto conn = shop.connect();
-    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "0");
+    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "0");
 }
 
 // Ten names of backup form (the new one among them) lose the three that sort first; names of other
@@ -124,7 +116,7 @@ TEST(RunBackupNow, FolderThatCannotBeCreated) {
 TEST(RunBackupNow, KeepsTheSevenNewestBackups) {
     testing::Shop shop;
     testing::TempFolder target;
-    store_destination(shop, target.path().string());
+    testing::store_backup_destination(shop, target.path().string());
     const std::vector<std::string> old = {
         "kilomark-2001-01-01_00-00-00.db", "kilomark-2001-01-02_00-00-00.db", "kilomark-2001-13-01_00-00-00.db",
         "kilomark-2002-01-01_00-00-00.db", "kilomark-2003-01-01_00-00-00.db", "kilomark-2004-01-01_00-00-00.db",
@@ -151,7 +143,7 @@ TEST(RunBackupNow, KeepsTheSevenNewestBackups) {
 TEST(RunBackupNow, NeverPrunesTheBackupItJustWrote) {
     testing::Shop shop;
     testing::TempFolder target;
-    store_destination(shop, target.path().string());
+    testing::store_backup_destination(shop, target.path().string());
     std::vector<std::string> future;
     for (int day = 1; day <= 8; ++day) {
         future.push_back("kilomark-2999-01-0" + std::to_string(day) + "_00-00-00.db");

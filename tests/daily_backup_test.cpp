@@ -4,6 +4,7 @@
 
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/daily_rule.h"
+#include "shop_steps.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
 
@@ -44,9 +45,9 @@ TEST(DailyBackup, DueADayAfterTheNewestSuccessfulBackup) {
     for (const Case& c : cases) {
         testing::Shop shop;
         testing::TempFolder target;
+        testing::store_backup_destination(shop, " " + target.path().string() + " ");  // used trimmed
         {
             auto conn = shop.connect();
-            conn.run("UPDATE tarvo_settings SET value=?1 WHERE key='backup_destination'", " " + target.path().string() + " ");
             if (*c.history) {
                 conn.execute((std::string("INSERT INTO backup_history(created_at, success, destination, message) "
                                           "SELECT column1, column2, '', '' FROM (VALUES ") + c.history + ")").c_str());
@@ -72,18 +73,12 @@ TEST(DailyBackup, DueADayAfterTheNewestSuccessfulBackup) {
 TEST(DailyBackup, BacksUpTheMainFileWhileTheSampleShopIsOpen) {
     testing::Shop shop;
     testing::TempFolder target;
-    {
-        auto conn = shop.connect();
-        conn.run("UPDATE tarvo_settings SET value=?1 WHERE key='backup_destination'", target.path().string());
-    }
-    prepare_database_file(shop.database().sample_file());
-    shop.database().sample_mode->store(true);
+    testing::store_backup_destination(shop, target.path().string());
+    testing::open_sample_shop(shop);
 
     run_one_pass(shop, 1'700'000'000);
-    auto main = shop.connect();
-    EXPECT_EQ(scalar(main, "SELECT count(*) FROM backup_history"), "1");
-    auto sample = open_connection(shop.database().sample_file());
-    EXPECT_EQ(scalar(sample, "SELECT count(*) FROM backup_history"), "0");
+    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "1");
+    EXPECT_EQ(testing::history_rows(shop.database().sample_file()), "0");
 }
 
 TEST(DailyBackup, AFailedBackupStaysDueAndTheThreadGoesOn) {
@@ -91,10 +86,7 @@ TEST(DailyBackup, AFailedBackupStaysDueAndTheThreadGoesOn) {
     testing::TempFolder target;
     const fs::path blocked = target.path() / "not a folder";
     std::ofstream(blocked) << "x";
-    {
-        auto conn = shop.connect();
-        conn.run("UPDATE tarvo_settings SET value=?1 WHERE key='backup_destination'", (blocked / "inside").string());
-    }
+    testing::store_backup_destination(shop, (blocked / "inside").string());
     int passes = 0;
     run_daily_backup([&] {
         ++passes;
@@ -102,8 +94,7 @@ TEST(DailyBackup, AFailedBackupStaysDueAndTheThreadGoesOn) {
     },
                      [&](std::chrono::seconds) { return passes < 3; }, [] { return std::int64_t{1'700'000'000}; });
     EXPECT_EQ(passes, 3) << "every hourly pass tries again";
-    auto conn = shop.connect();
-    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "0");
+    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "0");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shop_steps.h"
 #include "fixture_files.h"
 #include "test_support.h"
 
@@ -94,12 +95,11 @@ TEST(ReportRows, ValueOfTheWrongTypeFailsTheWholeReport) {
 
 TEST(ReportRows, ReadsTheSampleShopWhileItIsOpen) {
     testing::Shop shop;
-    prepare_database_file(shop.database().sample_file());
+    testing::open_sample_shop(shop);
     {
         auto sample = open_connection(shop.database().sample_file());
         sample.execute("INSERT INTO transactions(kind, at, amount, account_id, created_at) VALUES ('income', 5, 70, 1, 5)");
     }
-    shop.database().sample_mode->store(true);
     const auto money = shop.call("get_report_rows", period(0, 10)).value()["money"];
     ASSERT_EQ(money.size(), 1u);
     EXPECT_EQ(money[0]["amount"], 70);

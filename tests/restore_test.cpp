@@ -5,6 +5,7 @@
 
 #include "commands/backup/restore.h"
 #include "fixture_files.h"
+#include "shop_steps.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
 
@@ -41,7 +42,7 @@ fs::path make_backup_file(const fs::path& folder) {
         "UPDATE tarvo_settings SET value='Backed-up garage' WHERE key='tarvo_name';"
         "INSERT INTO tarvo_settings(key, value) VALUES ('sample_open', '1');"
         "INSERT INTO backup_history(destination, created_at, success, message) VALUES ('/earlier.db', 5, 1, 'earlier');");
-    conn.run("UPDATE tarvo_settings SET value=?1 WHERE key='backup_destination'", (folder / "backups").string());
+    testing::store_backup_destination(shop, (folder / "backups").string());
     const auto outcome = shop.call("run_backup_now");
     if (!outcome.ok) throw std::runtime_error(outcome.error);
     return outcome.value()["destination"].get<std::string>();
