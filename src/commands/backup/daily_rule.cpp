@@ -39,7 +39,7 @@ bool daily_backup_pass(const Database& shared, std::int64_t now) {
     }
 }
 
-void run_daily_backup(const std::function<Database()>& database, const Wait& wait, const Clock& clock) {
+void run_daily_backup(const std::function<Database()>& database, const DailyBackupWait& wait, const Clock& clock) {
     if (!wait(kFirstDailyWait)) return;
     do {
         try {
