@@ -2,6 +2,8 @@
 // `as_task` runs on the worker pool and may answer out of order.
 #include "commands/sales/sales_commands.h"
 #include "commands/workshop/workshop_commands.h"
+#include "commands/backup/backup_commands.h"
+#include "commands/export/export_commands.h"
 #include "dispatcher.h"
 #include "maintenance_commands.h"
 #include "passcode.h"
@@ -56,6 +58,13 @@ constexpr CommandEntry kCommands[] = {
     {"get_vehicle_file", Runs::as_task, get_vehicle_file},
     {"list_service_dues", Runs::as_task, list_service_dues},
     {"close_service_reminder", Runs::as_task, close_service_reminder},
+    // Reports and export
+    {"get_report_rows", Runs::as_task, get_report_rows},
+    {"export_records", Runs::as_task, export_records},
+    {"save_export_file", Runs::as_task, save_export_file},
+    // Backups
+    {"run_backup_now", Runs::as_task, run_backup_now},
+    {"restore_backup", Runs::as_task, restore_backup},
 };
 
 }  // namespace
