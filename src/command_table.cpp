@@ -1,5 +1,6 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
 // `as_task` runs on the worker pool and may answer out of order.
+#include "commands/books/books_commands.h"
 #include "dispatcher.h"
 #include "maintenance_commands.h"
 #include "passcode.h"
@@ -28,6 +29,17 @@ constexpr CommandEntry kCommands[] = {
     {"set_settings_password", Runs::now, set_settings_password},
     {"verify_settings_password", Runs::now, verify_settings_password},
     {"get_settings_password_status", Runs::now, get_settings_password_status},
+    // Books
+    {"list_accounts", Runs::as_task, books::list_accounts},
+    {"save_account", Runs::as_task, books::save_account},
+    {"delete_account", Runs::as_task, books::delete_account},
+    {"list_categories", Runs::as_task, books::list_categories},
+    {"save_category", Runs::as_task, books::save_category},
+    {"delete_category", Runs::as_task, books::delete_category},
+    {"list_parties", Runs::as_task, books::list_parties},
+    {"save_party", Runs::as_task, books::save_party},
+    {"delete_party", Runs::as_task, books::delete_party},
+    {"get_party_statement", Runs::as_task, books::get_party_statement},
 };
 
 }  // namespace
