@@ -40,6 +40,12 @@ constexpr CommandEntry kCommands[] = {
     {"save_party", Runs::as_task, books::save_party},
     {"delete_party", Runs::as_task, books::delete_party},
     {"get_party_statement", Runs::as_task, books::get_party_statement},
+    {"list_transactions", Runs::as_task, books::list_transactions},
+    {"save_transaction", Runs::as_task, books::save_transaction},
+    {"delete_transaction", Runs::as_task, books::delete_transaction},
+    {"list_due_expenses", Runs::as_task, books::list_due_expenses},
+    {"pay_expense", Runs::as_task, books::pay_expense},
+    {"add_monthly_expenses", Runs::as_task, books::add_monthly_expenses},
 };
 
 }  // namespace

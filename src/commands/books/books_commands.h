@@ -19,4 +19,12 @@ Reply save_party(const Args& args, App& app);
 Reply delete_party(const Args& args, App& app);
 Reply get_party_statement(const Args& args, App& app);
 
+Reply list_transactions(const Args& args, App& app);
+Reply save_transaction(const Args& args, App& app);
+Reply delete_transaction(const Args& args, App& app);
+
+Reply list_due_expenses(const Args& args, App& app);
+Reply pay_expense(const Args& args, App& app);
+Reply add_monthly_expenses(const Args& args, App& app);
+
 }  // namespace kilomark::books
