@@ -46,6 +46,13 @@ constexpr CommandEntry kCommands[] = {
     {"list_due_expenses", Runs::as_task, books::list_due_expenses},
     {"pay_expense", Runs::as_task, books::pay_expense},
     {"add_monthly_expenses", Runs::as_task, books::add_monthly_expenses},
+    {"list_cheques", Runs::as_task, books::list_cheques},
+    {"list_due_cheques", Runs::as_task, books::list_due_cheques},
+    {"save_cheque", Runs::as_task, books::save_cheque},
+    {"delete_cheque", Runs::as_task, books::delete_cheque},
+    {"clear_cheque", Runs::as_task, books::clear_cheque},
+    {"bounce_cheque", Runs::as_task, books::bounce_cheque},
+    {"reopen_cheque", Runs::as_task, books::reopen_cheque},
 };
 
 }  // namespace

@@ -27,4 +27,13 @@ Reply list_due_expenses(const Args& args, App& app);
 Reply pay_expense(const Args& args, App& app);
 Reply add_monthly_expenses(const Args& args, App& app);
 
+Reply list_cheques(const Args& args, App& app);
+Reply list_due_cheques(const Args& args, App& app);
+Reply save_cheque(const Args& args, App& app);
+Reply delete_cheque(const Args& args, App& app);
+
+Reply clear_cheque(const Args& args, App& app);
+Reply bounce_cheque(const Args& args, App& app);
+Reply reopen_cheque(const Args& args, App& app);
+
 }  // namespace kilomark::books
