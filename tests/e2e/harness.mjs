@@ -1,0 +1,181 @@
+// Starts the real program under WebKitWebDriver and looks at its windows through the X server.
+// Every run gets fresh XDG folders unless a test hands in its own, so runs never share a database.
+import { execFile, spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { Builder } from 'selenium-webdriver';
+
+const run = promisify(execFile);
+const here = dirname(fileURLToPath(import.meta.url));
+export const repoRoot = resolve(here, '..', '..');
+export const buildDir = resolve(process.env.KILOMARK_BUILD_DIR ?? join(repoRoot, 'build'));
+export const programPath = join(buildDir, 'kilomark');
+export const artifactsDir = join(buildDir, 'e2e-artifacts');
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+export function freshHome() {
+  const root = mkdtempSync(join(tmpdir(), 'kilomark-e2e-'));
+  const home = { data: join(root, 'data'), cache: join(root, 'cache'), config: join(root, 'config') };
+  for (const folder of Object.values(home)) mkdirSync(folder, { recursive: true });
+  return home;
+}
+
+export function homeEnv(home) {
+  return { XDG_DATA_HOME: home.data, XDG_CACHE_HOME: home.cache, XDG_CONFIG_HOME: home.config };
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+async function waitForPort(port, child) {
+  for (let i = 0; i < 100; i++) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await sleep(100);
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+function childrenOf(pid) {
+  const children = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (parent === pid) children.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return children;
+}
+
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+// Launches the program through WebKitWebDriver. `env` adds test settings to the program's environment.
+export async function launch({ home = freshHome(), env = {} } = {}) {
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, ...homeEnv(home), ...env },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  await waitForPort(port, driverProcess);
+  const startedAt = Date.now();
+  let driver;
+  try {
+    driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'kilomark',
+        'webkitgtk:browserOptions': { binary: programPath, args: ['--automation'] },
+      })
+      .build();
+  } catch (error) {
+    driverProcess.kill();
+    throw error;
+  }
+  const programPid = childrenOf(driverProcess.pid)[0];
+
+  async function stop() {
+    try {
+      await driver.quit();
+    } catch {
+      // the driver answers "no such window" once the program is gone
+    }
+    for (let i = 0; i < 50 && programPid && alive(programPid); i++) await sleep(100);
+    if (programPid && alive(programPid)) process.kill(programPid, 'SIGKILL');
+    driverProcess.kill();
+  }
+  return { driver, home, startedAt, programPid, stop };
+}
+
+// Calls a command through the page's bridge exactly as the interface does. Answers {ok, value} or
+// {ok: false, error, errorType}; an ArrayBuffer reply comes back as {bytes: [...]}.
+export async function invoke(driver, name, args) {
+  return driver.executeAsyncScript(
+    `const [name, args, done] = arguments;
+     window.__kilomarkShell.invoke(name, args).then(
+       (value) => done({ ok: true, value: value instanceof ArrayBuffer ? { bytes: [...new Uint8Array(value)] } : value }),
+       (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error), errorType: typeof error }));`,
+    name,
+    args,
+  );
+}
+
+export async function waitFor(what, check, { timeout = 20000, interval = 200 } = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
+// The program's top-level X windows by role ("main", "splashscreen"): mapped state, size and title.
+export async function programWindows() {
+  const { stdout } = await run('xwininfo', ['-root', '-children']);
+  const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+) .*\("kilomark" "Kilomark"\)/gm)].map((m) => m[1]);
+  const windows = {};
+  for (const id of ids) {
+    const props = (await run('xprop', ['-id', id, 'WM_WINDOW_ROLE', '_NET_WM_NAME'])).stdout;
+    const role = /WM_WINDOW_ROLE\(STRING\) = "([^"]*)"/.exec(props)?.[1];
+    if (!role) continue;
+    const title = /_NET_WM_NAME\(UTF8_STRING\) = "((?:[^"\\]|\\.)*)"/.exec(props)?.[1] ?? '';
+    const info = (await run('xwininfo', ['-id', id])).stdout;
+    windows[role] = {
+      id,
+      title,
+      mapped: /Map State: IsViewable/.test(info),
+      width: Number(/Width: (\d+)/.exec(info)?.[1]),
+      height: Number(/Height: (\d+)/.exec(info)?.[1]),
+    };
+  }
+  return windows;
+}
+
+// Starts the program a second time, as a user would, and waits for that start to end.
+export function startAgain(home, env = {}) {
+  return new Promise((done, fail) => {
+    const child = spawn(programPath, [], { env: { ...process.env, ...homeEnv(home), ...env }, stdio: 'ignore' });
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      fail(new Error('the second start did not end'));
+    }, 20000);
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      done(code);
+    });
+    child.on('error', fail);
+  });
+}
+
+export const pageVisibility = (driver) => driver.executeScript('return document.visibilityState');
+export const pageHasFocus = (driver) => driver.executeScript('return document.hasFocus()');

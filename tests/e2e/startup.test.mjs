@@ -1,0 +1,87 @@
+// Start-up as a user sees it: the splash window first, the main window hidden until the interface
+// reports ready, the hand-over, the splash fallback, and a second start of the program.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import {
+  freshHome,
+  launch,
+  pageHasFocus,
+  pageVisibility,
+  programWindows,
+  startAgain,
+  waitFor,
+} from './harness.mjs';
+
+const IGNORE_ALL_READY = '1000000';
+
+async function assertSplashOnly(driver) {
+  const windows = await programWindows();
+  assert.equal(windows.splashscreen?.mapped, true, 'the splash window is shown');
+  assert.deepEqual([windows.splashscreen.width, windows.splashscreen.height], [420, 300]);
+  assert.notEqual(windows.main?.mapped, true, 'the main window is still hidden');
+  assert.equal(await pageVisibility(driver), 'hidden');
+}
+
+async function waitForHandOver(driver, options) {
+  return waitFor(
+    'the main window to take over',
+    async () => {
+      const windows = await programWindows();
+      return windows.main?.mapped && !windows.splashscreen && (await pageVisibility(driver)) === 'visible'
+        ? windows
+        : null;
+    },
+    options,
+  );
+}
+
+test('the main window takes over from the splash on app-ready, titled with the trimmed business name', async () => {
+  const home = freshHome();
+  const first = await launch({ home });
+  try {
+    await waitForHandOver(first.driver);
+  } finally {
+    await first.stop();
+  }
+  const database = join(home.data, 'com.kilomark.app', 'kilomark.db');
+  execFileSync('sqlite3', [database, "UPDATE tarvo_settings SET value = '  کارگاه آزمون  ' WHERE key = 'tarvo_name'"]);
+
+  // The page's own app-ready is held back once, so the windows can be seen before the hand-over.
+  const app = await launch({ home, env: { KILOMARK_TEST_SUPPRESS_READY: '1' } });
+  try {
+    await assertSplashOnly(app.driver);
+
+    assert.equal(await startAgain(home), 0, 'a second start ends at once');
+    await assertSplashOnly(app.driver);
+
+    await app.driver.executeScript("return window.__kilomarkShell.emit('app-ready')");
+    const windows = await waitForHandOver(app.driver);
+    assert.equal(windows.main.title, 'کارگاه آزمون');
+    assert.deepEqual([windows.main.width, windows.main.height], [1280, 800]);
+    assert.equal(await pageHasFocus(app.driver), true, 'the main window has the focus');
+
+    assert.equal(await startAgain(home), 0, 'a second start hands over and ends');
+    const after = await programWindows();
+    assert.deepEqual(Object.keys(after), ['main'], 'no window was added');
+    assert.equal(after.main.mapped, true);
+    assert.equal(await pageHasFocus(app.driver), true, 'the running main window keeps the focus');
+  } finally {
+    await app.stop();
+  }
+});
+
+test('without app-ready the splash fallback shows the main window and closes the splash', async () => {
+  const app = await launch({ env: { KILOMARK_TEST_SUPPRESS_READY: IGNORE_ALL_READY } });
+  try {
+    await assertSplashOnly(app.driver);
+    const windows = await waitForHandOver(app.driver, { timeout: 45000, interval: 500 });
+    assert.equal(windows.main.mapped, true);
+    assert.equal(windows.main.title, 'کیلومارک');
+    assert.equal(await pageVisibility(app.driver), 'visible');
+    assert.equal(await pageHasFocus(app.driver), true);
+  } finally {
+    await app.stop();
+  }
+});
