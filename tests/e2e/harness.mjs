@@ -145,11 +145,17 @@ export async function programWindows() {
   const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+) .*\("kilomark" "Kilomark"\)/gm)].map((m) => m[1]);
   const windows = {};
   for (const id of ids) {
-    const props = (await run('xprop', ['-id', id, 'WM_WINDOW_ROLE', '_NET_WM_NAME'])).stdout;
+    let props;
+    let info;
+    try {
+      props = (await run('xprop', ['-id', id, 'WM_WINDOW_ROLE', '_NET_WM_NAME'])).stdout;
+      info = (await run('xwininfo', ['-id', id])).stdout;
+    } catch {
+      continue; // the window closed while it was being looked at
+    }
     const role = /WM_WINDOW_ROLE\(STRING\) = "([^"]*)"/.exec(props)?.[1];
     if (!role) continue;
     const title = /_NET_WM_NAME\(UTF8_STRING\) = "((?:[^"\\]|\\.)*)"/.exec(props)?.[1] ?? '';
-    const info = (await run('xwininfo', ['-id', id])).stdout;
     windows[role] = {
       id,
       title,
