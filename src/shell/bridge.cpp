@@ -124,14 +124,17 @@ void Bridge::listen(const std::string& event, std::function<void()> handler) {
     core_listeners_[event].push_back(std::move(handler));
 }
 
+Bridge::PageMessage Bridge::take_message(JSCValue* message, WebKitScriptMessageReply* reply, const char* first,
+                                         const char* second) {
+    return PageMessage{message_reply_channel(reply, jsc_value_get_context(message)), string_property(message, first),
+                       string_property(message, second)};
+}
+
 gboolean Bridge::on_invoke_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                    gpointer data) {
     auto* page = static_cast<Page*>(data);
-    auto channel = message_reply_channel(reply, jsc_value_get_context(message));
-    std::string name = string_property(message, "name");
-    std::string args = string_property(message, "args");
-    page->bridge->when_ready([page, name = std::move(name), args = std::move(args), channel]() mutable {
-        page->bridge->call(*page, name, std::move(args), channel);
+    page->bridge->when_ready([page, call = take_message(message, reply, "name", "args")]() mutable {
+        page->bridge->call(*page, call.first, std::move(call.second), call.reply);
     });
     return TRUE;
 }
@@ -139,11 +142,8 @@ gboolean Bridge::on_invoke_message(WebKitUserContentManager*, JSCValue* message,
 gboolean Bridge::on_emit_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                  gpointer data) {
     auto* page = static_cast<Page*>(data);
-    auto channel = message_reply_channel(reply, jsc_value_get_context(message));
-    std::string event = string_property(message, "event");
-    std::string payload = string_property(message, "payload");
-    page->bridge->when_ready([page, event = std::move(event), payload = std::move(payload), channel] {
-        page->bridge->emit_from_page(*page, event, payload, channel);
+    page->bridge->when_ready([page, event = take_message(message, reply, "event", "payload")] {
+        page->bridge->emit_from_page(*page, event.first, event.second, event.reply);
     });
     return TRUE;
 }

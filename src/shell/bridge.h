@@ -55,6 +55,14 @@ private:
     bool admits_shell_operations(const Page& page) const;
     const Page* page_of(WebKitWebView* view) const;
 
+    // A script message {first, second} of two texts, with the channel that answers it.
+    struct PageMessage {
+        std::shared_ptr<ReplyChannel> reply;
+        std::string first;
+        std::string second;
+    };
+    static PageMessage take_message(JSCValue* message, WebKitScriptMessageReply* reply, const char* first,
+                                    const char* second);
     static gboolean on_invoke_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                       gpointer page);
     static gboolean on_emit_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

@@ -22,13 +22,27 @@ void make_transparent(GtkWindow* window, WebKitWebView* view) {
     webkit_web_view_set_background_color(view, &clear);
 }
 
+// Both windows use the interface's favicon as their icon, when it has one.
+void set_default_icon(std::span<const AssetEntry> assets) {
+    const AssetEntry* entry = resolve_asset(assets, "/favicon.png");
+    if (!entry || entry->path != "/favicon.png") return;
+    const auto bytes = decode_asset(*entry);
+    if (!bytes) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    if (gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(icon);
+    }
+    g_object_unref(loader);
+}
+
 }  // namespace
 
 GtkShell::GtkShell(const AppContext& context, WebKitWebContext* web_context, bool automation)
     : context_(context), web_context_(web_context), automation_(automation) {}
 
-GtkWindow* GtkShell::create_window(GtkApplication* application, const WindowSpec& spec, Bridge& bridge,
-                                   WebKitWebView** view_out) {
+void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec, Bridge& bridge,
+                             ShellWindow& into) {
     const bool is_main = spec.label == kMainWindow;
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
@@ -56,41 +70,34 @@ GtkWindow* GtkShell::create_window(GtkApplication* application, const WindowSpec
 
     const std::string uri = "app://localhost/" + spec.page;
     webkit_web_view_load_uri(view, uri.c_str());
-    *view_out = view;
-    return window;
+
+    into.window = window;
+    into.view = view;
+    into.alive = true;
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* gone = static_cast<ShellWindow*>(data);
+                         gone->alive = false;
+                         gone->window = nullptr;
+                         gone->view = nullptr;
+                     }),
+                     &into);
+    if (spec.visible) gtk_widget_show(GTK_WIDGET(window));
 }
 
 void GtkShell::create_windows(GtkApplication* application, Bridge& bridge) {
     bridge_ = &bridge;
+    set_default_icon(context_.assets);
     for (const WindowSpec& spec : context_.windows) {
         if (spec.label == kMainWindow) {
-            main_ = create_window(application, spec, bridge, &main_view_);
-            main_alive_ = true;
-            g_signal_connect(main_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                                 auto* self = static_cast<GtkShell*>(data);
-                                 self->main_alive_ = false;
-                                 self->main_ = nullptr;
-                                 self->main_view_ = nullptr;
-                             }),
-                             this);
+            create_window(application, spec, bridge, main_);
         } else if (spec.label == kSplashWindow) {
-            splash_ = create_window(application, spec, bridge, &splash_view_);
-            splash_alive_ = true;
-            g_signal_connect(splash_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                                 auto* self = static_cast<GtkShell*>(data);
-                                 self->splash_alive_ = false;
-                                 self->splash_ = nullptr;
-                                 self->splash_view_ = nullptr;
-                                 self->pending_splash_scripts_.clear();
-                             }),
-                             this);
-            g_signal_connect(splash_view_, "load-changed",
+            create_window(application, spec, bridge, splash_);
+            g_signal_connect(splash_.view, "load-changed",
                              G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                                  if (event == WEBKIT_LOAD_FINISHED) static_cast<GtkShell*>(data)->on_splash_loaded();
                              }),
                              this);
         }
-        if (spec.visible) gtk_widget_show(GTK_WIDGET(spec.label == kMainWindow ? main_ : splash_));
     }
 }
 
@@ -101,7 +108,7 @@ void GtkShell::on_splash_loaded() {
 
 void GtkShell::set_main_window_title(const std::string& title) {
     run_on_main([this, title] {
-        if (main_) gtk_window_set_title(main_, title.c_str());
+        if (main_.window) gtk_window_set_title(main_.window, title.c_str());
     });
 }
 
@@ -109,7 +116,7 @@ std::optional<std::filesystem::path> GtkShell::ask_save_path(const SaveDialogReq
     auto answer = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
     auto future = answer->get_future();
     run_on_main([this, request, answer] {
-        show_save_dialog(main_, request, [answer](std::optional<std::filesystem::path> path) {
+        show_save_dialog(main_.window, request, [answer](std::optional<std::filesystem::path> path) {
             answer->set_value(std::move(path));
         });
     });
@@ -132,8 +139,8 @@ std::optional<bool> GtkShell::main_window_visible() {
     auto answer = std::make_shared<std::promise<std::optional<bool>>>();
     auto future = answer->get_future();
     run_on_main([this, answer] {
-        answer->set_value(main_ ? std::optional(static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(main_))))
-                                : std::nullopt);
+        answer->set_value(main_.window ? std::optional(static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(main_.window))))
+                                       : std::nullopt);
     });
     if (future.wait_for(kAnswerWait) != std::future_status::ready) return std::nullopt;
     return future.get();
@@ -141,39 +148,39 @@ std::optional<bool> GtkShell::main_window_visible() {
 
 void GtkShell::show_main_window() {
     run_on_main([this] {
-        if (main_) gtk_widget_show(GTK_WIDGET(main_));
+        if (main_.window) gtk_widget_show(GTK_WIDGET(main_.window));
     });
 }
 
 void GtkShell::focus_main_window() {
     run_on_main([this] {
         // Focusing never shows a hidden window.
-        if (!main_ || !gtk_widget_get_visible(GTK_WIDGET(main_))) return;
-        gtk_window_present(main_);
-        if (main_view_) gtk_widget_grab_focus(GTK_WIDGET(main_view_));
+        if (!main_.window || !gtk_widget_get_visible(GTK_WIDGET(main_.window))) return;
+        gtk_window_present(main_.window);
+        gtk_widget_grab_focus(GTK_WIDGET(main_.view));
     });
 }
 
 void GtkShell::unminimize_main_window() {
     run_on_main([this] {
-        if (main_) gtk_window_deiconify(main_);
+        if (main_.window) gtk_window_deiconify(main_.window);
     });
 }
 
 void GtkShell::close_splash_window() {
     run_on_main([this] {
-        if (splash_) gtk_widget_destroy(GTK_WIDGET(splash_));
+        if (splash_.window) gtk_widget_destroy(GTK_WIDGET(splash_.window));
     });
 }
 
 void GtkShell::run_splash_script(const std::string& script) {
     run_on_main([this, script] {
-        if (!splash_view_) return;
+        if (!splash_.view) return;
         if (!splash_loaded_) {
             pending_splash_scripts_.push_back(script);
             return;
         }
-        webkit_web_view_evaluate_javascript(splash_view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        webkit_web_view_evaluate_javascript(splash_.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                             nullptr);
     });
 }

@@ -23,12 +23,12 @@ public:
     void create_windows(GtkApplication* application, Bridge& bridge);
 
     // Main thread; null once the window is gone.
-    GtkWindow* main_window() const { return main_; }
-    WebKitWebView* main_view() const { return main_view_; }
+    GtkWindow* main_window() const { return main_.window; }
+    WebKitWebView* main_view() const { return main_.view; }
 
     // StartupShell, any thread.
     void set_main_window_title(const std::string& title) override;
-    bool has_main_window() const override { return main_alive_; }
+    bool has_main_window() const override { return main_.alive; }
     std::optional<std::filesystem::path> ask_save_path(const SaveDialogRequest& request) override;
     void open_with_default_handler(const std::string& target) override;
     void listen(const std::string& event, std::function<void()> handler) override;
@@ -36,13 +36,19 @@ public:
     void show_main_window() override;
     void focus_main_window() override;
     void unminimize_main_window() override;
-    bool has_splash_window() const override { return splash_alive_; }
+    bool has_splash_window() const override { return splash_.alive; }
     void close_splash_window() override;
     void run_splash_script(const std::string& script) override;
 
 private:
-    GtkWindow* create_window(GtkApplication* application, const WindowSpec& spec, Bridge& bridge,
-                             WebKitWebView** view);
+    // A window and its page; emptied when the window is destroyed.
+    struct ShellWindow {
+        GtkWindow* window = nullptr;
+        WebKitWebView* view = nullptr;
+        std::atomic<bool> alive{false};
+    };
+
+    void create_window(GtkApplication* application, const WindowSpec& spec, Bridge& bridge, ShellWindow& into);
     void on_splash_loaded();
 
     const AppContext& context_;
@@ -50,12 +56,8 @@ private:
     bool automation_;
     Bridge* bridge_ = nullptr;
 
-    GtkWindow* main_ = nullptr;
-    WebKitWebView* main_view_ = nullptr;
-    GtkWindow* splash_ = nullptr;
-    WebKitWebView* splash_view_ = nullptr;
-    std::atomic<bool> main_alive_{false};
-    std::atomic<bool> splash_alive_{false};
+    ShellWindow main_;
+    ShellWindow splash_;
 
     // Scripts for the splash page that arrived before it had loaded (main thread only).
     bool splash_loaded_ = false;

@@ -78,10 +78,11 @@ test('a 64 MiB byte array travels as an argument', async () => {
   const result = await script(`const done = arguments[0];
     const blob = new Array(64 * 1024 * 1024);
     for (let i = 0; i < blob.length; i++) blob[i] = i & 255;
-    Promise.all([
-      window.__kilomarkShell.invoke('get_tarvo_data', { blob }),
-      window.__kilomarkShell.invoke('no_such_command', { blob }).then(() => 'resolved', (e) => e),
-    ]).then(([data, unknown]) => done({ name: data.tarvoName, unknown }), (e) => done({ error: String(e) }));`);
+    (async () => {
+      const data = await window.__kilomarkShell.invoke('get_tarvo_data', { blob });
+      const unknown = await window.__kilomarkShell.invoke('no_such_command', { blob }).then(() => 'resolved', (e) => e);
+      done({ name: data.tarvoName, unknown });
+    })().catch((e) => done({ error: String(e) }));`);
   assert.deepEqual(result, { name: 'کیلومارک', unknown: 'Command no_such_command not found' });
 });
 
@@ -155,12 +156,18 @@ test('the content security policy stops loads from other origins', async () => {
 test('a page of another origin gets no bridge and its calls are refused', async () => {
   await app.driver.get('data:text/html,<p>outside</p>');
   const result = await script(`const done = arguments[0];
-    const handlers = window.webkit && window.webkit.messageHandlers;
-    const bridge = typeof window.__kilomarkShell;
-    if (!handlers || !handlers.invoke) { done({ bridge, handlers: false }); return; }
-    handlers.invoke.postMessage({ name: 'get_tarvo_data', args: '{}' }).then(
-      (reply) => done({ bridge, reply }),
-      (error) => done({ bridge, refused: error.message }));`);
-  assert.equal(result.bridge, 'undefined');
-  if (result.handlers !== false) assert.equal(result.refused, 'get_tarvo_data not allowed on window "main"');
+    (async () => {
+      const bridge = typeof window.__kilomarkShell;
+      const refused = await window.webkit.messageHandlers.invoke
+        .postMessage({ name: 'get_tarvo_data', args: '{}' })
+        .then((reply) => 'answered ' + reply, (error) => error.message);
+      const fetched = await fetch('app://localhost/__invoke/get_tarvo_data', { method: 'POST', body: '{}' })
+        .then((response) => response.text(), () => 'blocked');
+      done({ bridge, refused, fetched });
+    })().catch((e) => done({ error: String(e) }));`);
+  assert.deepEqual(result, {
+    bridge: 'undefined',
+    refused: 'get_tarvo_data not allowed on window "main"',
+    fetched: 'blocked',
+  });
 });

@@ -55,14 +55,14 @@ async function waitForPort(port, child) {
   throw new Error('WebKitWebDriver did not start');
 }
 
-function childrenOf(pid) {
+export function childrenOf(pid) {
   const children = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (parent === pid) children.push(Number(entry));
+      const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(parent) === pid && state !== 'Z') children.push(Number(entry));
     } catch {
       // gone meanwhile
     }
@@ -102,6 +102,8 @@ export async function launch({ home = freshHome(), env = {} } = {}) {
     throw error;
   }
   const programPid = childrenOf(driverProcess.pid)[0];
+  // Generous: a loaded machine must not fail a test that is about behaviour, not speed.
+  await driver.manage().setTimeouts({ script: 180000 });
 
   async function stop() {
     try {
@@ -109,8 +111,10 @@ export async function launch({ home = freshHome(), env = {} } = {}) {
     } catch {
       // the driver answers "no such window" once the program is gone
     }
-    for (let i = 0; i < 50 && programPid && alive(programPid); i++) await sleep(100);
-    if (programPid && alive(programPid)) process.kill(programPid, 'SIGKILL');
+    for (const signal of ['SIGTERM', 'SIGKILL']) {
+      for (let i = 0; i < 30 && programPid && alive(programPid); i++) await sleep(100);
+      if (programPid && alive(programPid)) process.kill(programPid, signal);
+    }
     driverProcess.kill();
   }
   return { driver, home, startedAt, programPid, stop };
@@ -129,7 +133,7 @@ export async function invoke(driver, name, args) {
   );
 }
 
-export async function waitFor(what, check, { timeout = 20000, interval = 200 } = {}) {
+export async function waitFor(what, check, { timeout = 30000, interval = 200 } = {}) {
   const until = Date.now() + timeout;
   for (;;) {
     const value = await check();

@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import {
+  childrenOf,
   freshHome,
   launch,
   pageHasFocus,
@@ -81,6 +82,25 @@ test('without app-ready the splash fallback shows the main window and closes the
     assert.equal(windows.main.title, 'کیلومارک');
     assert.equal(await pageVisibility(app.driver), 'visible');
     assert.equal(await pageHasFocus(app.driver), true);
+  } finally {
+    await app.stop();
+  }
+});
+
+test('a restart asked by the page starts the program afresh in the same process', async () => {
+  const app = await launch();
+  try {
+    await waitForHandOver(app.driver);
+    // The web processes of the running copy; a fresh start has its own.
+    const before = new Set(childrenOf(app.programPid));
+    assert.ok(before.size > 0);
+    await app.driver.executeScript("window.__kilomarkShell.invoke('shell:restart', {}); return true").catch(() => {});
+    const windows = await waitFor('the program to start again', async () => {
+      const fresh = childrenOf(app.programPid);
+      const w = await programWindows();
+      return fresh.length > 0 && fresh.every((pid) => !before.has(pid)) && w.main?.mapped && !w.splashscreen ? w : null;
+    });
+    assert.equal(windows.main.title, 'کیلومارک');
   } finally {
     await app.stop();
   }
