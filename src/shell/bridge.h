@@ -1,8 +1,18 @@
 #pragma once
 // Carries calls from the pages to the core and events both ways. Commands come as script messages, or
 // as fetch POSTs to app://localhost/__invoke/<name> (raw-byte replies, large arguments); the shell's own
-// operations ("shell:..." names) and page events are admitted only for the main window's page of the
-// program's own origin. Nothing is delivered before start-up has finished.
+// operations and page events are admitted only for the main window's page of the program's own origin,
+// and no call at all from a page of another origin. Nothing is delivered before start-up has finished.
+//
+// The shell's own operations, called as window.__kilomarkShell.invoke(name, args):
+//   "shell:app_version"    {}                                   -> "1.0.0"
+//   "shell:open_dialog"    {title?, directory?, multiple?, defaultPath?,
+//                           filters?: [{name, extensions: ["db"]}]} -> a path, an array of paths when
+//                                                                   multiple, or null when cancelled
+//   "shell:restart"        {}                                   -> the program starts again
+//   "shell:close_resource" {rid}                                -> refused: no operation hands one out
+//   "shell:listen"         {event}                              -> used by listen() itself
+// Every other "shell:..." name is refused with "<name> not allowed on window \"<label>\"".
 #include <webkit2/webkit2.h>
 
 #include <functional>

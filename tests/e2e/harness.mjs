@@ -152,7 +152,7 @@ export async function programWindows() {
     let props;
     let info;
     try {
-      props = (await run('xprop', ['-id', id, 'WM_WINDOW_ROLE', '_NET_WM_NAME'])).stdout;
+      props = (await run('xprop', ['-id', id, 'WM_WINDOW_ROLE', '_NET_WM_NAME', 'WM_NORMAL_HINTS'])).stdout;
       info = (await run('xwininfo', ['-id', id])).stdout;
     } catch {
       continue; // the window closed while it was being looked at
@@ -166,6 +166,8 @@ export async function programWindows() {
       mapped: /Map State: IsViewable/.test(info),
       width: Number(/Width: (\d+)/.exec(info)?.[1]),
       height: Number(/Height: (\d+)/.exec(info)?.[1]),
+      minimumSize: /minimum size: (\d+ by \d+)/.exec(props)?.[1] ?? null,
+      maximumSize: /maximum size: (\d+ by \d+)/.exec(props)?.[1] ?? null,
     };
   }
   return windows;

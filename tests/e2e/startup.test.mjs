@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { Key } from 'selenium-webdriver';
 import {
   childrenOf,
   freshHome,
@@ -11,6 +12,7 @@ import {
   pageHasFocus,
   pageVisibility,
   programWindows,
+  sleep,
   startAgain,
   waitFor,
 } from './harness.mjs';
@@ -21,6 +23,8 @@ async function assertSplashOnly(driver) {
   const windows = await programWindows();
   assert.equal(windows.splashscreen?.mapped, true, 'the splash window is shown');
   assert.deepEqual([windows.splashscreen.width, windows.splashscreen.height], [420, 300]);
+  assert.deepEqual([windows.splashscreen.minimumSize, windows.splashscreen.maximumSize], ['420 by 300', '420 by 300'],
+    'the splash window cannot be resized');
   assert.notEqual(windows.main?.mapped, true, 'the main window is still hidden');
   assert.equal(await pageVisibility(driver), 'hidden');
 }
@@ -61,6 +65,13 @@ test('the main window takes over from the splash on app-ready, titled with the t
     const windows = await waitForHandOver(app.driver);
     assert.equal(windows.main.title, 'کارگاه آزمون');
     assert.deepEqual([windows.main.width, windows.main.height], [1280, 800]);
+    assert.deepEqual([windows.main.minimumSize, windows.main.maximumSize], ['1024 by 680', null]);
+    const zoomBefore = await app.driver.executeScript('return [window.innerWidth, window.devicePixelRatio]');
+    const body = await app.driver.findElement({ css: 'body' });
+    await body.sendKeys(Key.chord(Key.CONTROL, '='), Key.chord(Key.CONTROL, Key.ADD), Key.chord(Key.CONTROL, '-'));
+    await sleep(300);
+    assert.deepEqual(await app.driver.executeScript('return [window.innerWidth, window.devicePixelRatio]'), zoomBefore,
+      'zoom keys do not zoom the page');
     assert.equal(await pageHasFocus(app.driver), true, 'the main window has the focus');
 
     assert.equal(await startAgain(home), 0, 'a second start hands over and ends');
