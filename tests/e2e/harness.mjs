@@ -1,7 +1,7 @@
 // Starts the real program under WebKitWebDriver and looks at its windows through the X server.
 // Every run gets fresh XDG folders unless a test hands in its own, so runs never share a database.
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -18,8 +18,15 @@ export const artifactsDir = join(buildDir, 'e2e-artifacts');
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+const homes = [];
+process.on('exit', () => {
+  for (const root of homes) rmSync(root, { recursive: true, force: true });
+});
+
+// Fresh XDG data, cache and config folders, removed when the test process ends.
 export function freshHome() {
   const root = mkdtempSync(join(tmpdir(), 'kilomark-e2e-'));
+  homes.push(root);
   const home = { data: join(root, 'data'), cache: join(root, 'cache'), config: join(root, 'config') };
   for (const folder of Object.values(home)) mkdirSync(folder, { recursive: true });
   return home;
@@ -173,17 +180,25 @@ export async function programWindows() {
   return windows;
 }
 
-// Starts the program a second time, as a user would, and waits for that start to end.
+// Starts the program without WebDriver, as a user would, and waits for that start to end. Answers the
+// exit code and what it wrote to standard error.
 export function startAgain(home, env = {}) {
   return new Promise((done, fail) => {
-    const child = spawn(programPath, [], { env: { ...process.env, ...homeEnv(home), ...env }, stdio: 'ignore' });
+    const child = spawn(programPath, [], {
+      env: { ...process.env, ...homeEnv(home), ...env },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => {
+      stderr += chunk;
+    });
     const timer = setTimeout(() => {
       child.kill('SIGKILL');
       fail(new Error('the second start did not end'));
     }, 20000);
-    child.on('exit', (code) => {
+    child.on('close', (code) => {
       clearTimeout(timer);
-      done(code);
+      done({ code, stderr });
     });
     child.on('error', fail);
   });

@@ -2,6 +2,7 @@
 // reports ready, the hand-over, the splash fallback, and a second start of the program.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { Key } from 'selenium-webdriver';
@@ -58,7 +59,7 @@ test('the main window takes over from the splash on app-ready, titled with the t
   try {
     await assertSplashOnly(app.driver);
 
-    assert.equal(await startAgain(home), 0, 'a second start ends at once');
+    assert.equal((await startAgain(home)).code, 0, 'a second start ends at once');
     await assertSplashOnly(app.driver);
 
     await app.driver.executeScript("return window.__kilomarkShell.emit('app-ready')");
@@ -74,7 +75,7 @@ test('the main window takes over from the splash on app-ready, titled with the t
       'zoom keys do not zoom the page');
     assert.equal(await pageHasFocus(app.driver), true, 'the main window has the focus');
 
-    assert.equal(await startAgain(home), 0, 'a second start hands over and ends');
+    assert.equal((await startAgain(home)).code, 0, 'a second start hands over and ends');
     const after = await programWindows();
     assert.deepEqual(Object.keys(after), ['main'], 'no window was added');
     assert.equal(after.main.mapped, true);
@@ -115,4 +116,12 @@ test('a restart asked by the page starts the program afresh in the same process'
   } finally {
     await app.stop();
   }
+});
+
+test('a data folder that cannot be made ends start-up with the step\'s message', async () => {
+  const home = freshHome();
+  writeFileSync(join(home.data, 'com.kilomark.app'), 'a file where the data folder belongs');
+  const { code, stderr } = await startAgain(home);
+  assert.equal(code, 1);
+  assert.match(stderr, /^Failed to setup app: ساخت پوشه دادههای برنامه ناموفق بود: .+$/m);
 });
