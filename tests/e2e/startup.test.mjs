@@ -2,11 +2,12 @@
 // reports ready, the hand-over, the splash fallback, and a second start of the program.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { Key } from 'selenium-webdriver';
 import {
+  artifactsDir,
   childrenOf,
   freshHome,
   launch,
@@ -58,6 +59,9 @@ test('the main window takes over from the splash on app-ready, titled with the t
   const app = await launch({ home, env: { KILOMARK_TEST_SUPPRESS_READY: '1' } });
   try {
     await assertSplashOnly(app.driver);
+    await sleep(500); // let the splash page paint before it is kept as an artefact
+    mkdirSync(artifactsDir, { recursive: true });
+    execFileSync('import', ['-window', (await programWindows()).splashscreen.id, join(artifactsDir, 'splash.png')]);
 
     assert.equal((await startAgain(home)).code, 0, 'a second start ends at once');
     await assertSplashOnly(app.driver);
