@@ -44,10 +44,10 @@ test('failures reach the page as the plain error text', async () => {
     },
     { name: 'an unknown command', command: 'no_such_command', args: {}, want: 'Command no_such_command not found' },
     {
-      name: 'an unknown command on the raw-bytes path',
+      name: 'a refusal on the raw-bytes path',
       command: 'get_product_image',
-      args: { productId: 1 },
-      want: 'Command get_product_image not found',
+      args: { productId: 999 },
+      want: 'این کالا تصویر ندارد',
     },
     { name: 'a shell operation no page may call', command: 'shell:exit', args: {}, want: 'shell:exit not allowed on window "main"' },
     { name: 'closing a resource never handed out', command: 'shell:close_resource', args: { rid: 7 }, want: 'resource id 7 is invalid' },
@@ -72,6 +72,23 @@ test('a fetch to the invoke path answers JSON, and a failure as status 500 with 
   assert.equal(result.good.tarvoName, 'کیلومارک');
   assert.equal(result.badStatus, 500);
   assert.equal(result.bad, 'Command nope_nope_nope not found');
+});
+
+test('a product picture comes back as the raw bytes that were stored', async () => {
+  const result = await script(`const done = arguments[0];
+    (async () => {
+      const shell = window.__kilomarkShell;
+      const id = await shell.invoke('save_product', { input: { name: 'فیلتر روغن', salePrice: 1000 } });
+      const jpeg = [0xff, 0xd8, 0xff, 0xe0, 1, 2, 3, 250, 0, 0xff, 0xd9];
+      const version = await shell.invoke('set_product_image', { productId: id, image: jpeg });
+      const reply = await shell.invoke('get_product_image', { productId: id });
+      done({ isBuffer: reply instanceof ArrayBuffer, bytes: Array.from(new Uint8Array(reply)), jpeg,
+             versionIsNumber: typeof version === 'number' });
+    })().catch((e) => done({ error: String(e) }));`);
+  assert.equal(result.error, undefined, result.error);
+  assert.equal(result.isBuffer, true);
+  assert.deepEqual(result.bytes, result.jpeg);
+  assert.equal(result.versionIsNumber, true);
 });
 
 test('a 64 MiB byte array travels as an argument', async () => {
