@@ -2,6 +2,7 @@
 // `as_task` runs on the worker pool and may answer out of order.
 #include "dispatcher.h"
 #include "maintenance_commands.h"
+#include "commands/sample/sample_commands.h"
 #include "passcode.h"
 #include "settings_commands.h"
 
@@ -28,6 +29,10 @@ constexpr CommandEntry kCommands[] = {
     {"set_settings_password", Runs::now, set_settings_password},
     {"verify_settings_password", Runs::now, verify_settings_password},
     {"get_settings_password_status", Runs::now, get_settings_password_status},
+    // Sample shop
+    {"open_sample", Runs::as_task, open_sample},
+    {"leave_sample", Runs::as_task, leave_sample},
+    {"get_sample_status", Runs::as_task, get_sample_status},
 };
 
 }  // namespace
