@@ -4,6 +4,7 @@
 #include <map>
 #include <numeric>
 
+#include "demo/demo_draft_data.h"
 #include "demo/demo_plans.h"
 
 namespace kilomark {
@@ -185,6 +186,13 @@ TEST(DemoRules, Purchases) {
         return id == shop.products[8].id ? std::int64_t{9'599} : shop.products[9].id == id ? 8'400 : 30'000;
     });
     EXPECT_EQ(restock, (DemoPurchaseItems{{8, 16 - 9}}));
+}
+
+TEST(DemoRules, OpenInvoiceDataIsCompactWithSortedKeys) {
+    EXPECT_EQ(demo_draft_data(23'620, {{13, 240'000}, {20, 150'000}}),
+              R"({"lines":[{"deduction":0,"nextTyped":null,"productId":13,"quantity":1000,"title":"","unitPrice":240000},)"
+              R"({"deduction":0,"nextTyped":null,"productId":20,"quantity":1000,"title":"","unitPrice":150000}],)"
+              R"("note":"","odometer":23620})");
 }
 
 }  // namespace
