@@ -1,8 +1,10 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
 // `as_task` runs on the worker pool and may answer out of order.
+#include "commands/sales/sales_commands.h"
+#include "commands/sample/sample_commands.h"
+#include "commands/workshop/workshop_commands.h"
 #include "dispatcher.h"
 #include "maintenance_commands.h"
-#include "commands/sample/sample_commands.h"
 #include "passcode.h"
 #include "settings_commands.h"
 
@@ -29,6 +31,32 @@ constexpr CommandEntry kCommands[] = {
     {"set_settings_password", Runs::now, set_settings_password},
     {"verify_settings_password", Runs::now, verify_settings_password},
     {"get_settings_password_status", Runs::now, get_settings_password_status},
+    // Invoices
+    {"save_invoice", Runs::as_task, save_invoice},
+    {"cancel_invoice", Runs::as_task, cancel_invoice},
+    {"get_invoice", Runs::as_task, get_invoice},
+    {"list_invoices", Runs::as_task, list_invoices},
+    // Products, stock and pictures
+    {"list_products", Runs::as_task, list_products},
+    {"save_product", Runs::as_task, save_product},
+    {"delete_product", Runs::as_task, delete_product},
+    {"adjust_product_stock", Runs::as_task, adjust_product_stock},
+    {"list_stock_movements", Runs::as_task, list_stock_movements},
+    {"get_product_image", Runs::as_task, get_product_image},
+    {"set_product_image", Runs::as_task, set_product_image},
+    {"delete_product_image", Runs::as_task, delete_product_image},
+    // Open invoices
+    {"list_invoice_drafts", Runs::as_task, list_invoice_drafts},
+    {"get_invoice_draft", Runs::as_task, get_invoice_draft},
+    {"save_invoice_draft", Runs::as_task, save_invoice_draft},
+    {"delete_invoice_draft", Runs::as_task, delete_invoice_draft},
+    // Vehicles, their files and service reminders
+    {"list_vehicles", Runs::as_task, list_vehicles},
+    {"save_vehicle", Runs::as_task, save_vehicle},
+    {"delete_vehicle", Runs::as_task, delete_vehicle},
+    {"get_vehicle_file", Runs::as_task, get_vehicle_file},
+    {"list_service_dues", Runs::as_task, list_service_dues},
+    {"close_service_reminder", Runs::as_task, close_service_reminder},
     // Sample shop
     {"open_sample", Runs::as_task, open_sample},
     {"leave_sample", Runs::as_task, leave_sample},

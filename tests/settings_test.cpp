@@ -120,7 +120,7 @@ TEST(Settings, BackupHistoryNewestFiftyFirst) {
         conn.run("INSERT INTO backup_history(destination, created_at, success, message) VALUES ('/b', ?1, ?2, 'ok')",
                  std::int64_t{1000 + i}, std::int64_t{i == 51 ? 2 : 1});
     }
-    const auto rows = shop.call("list_backup_history").value();
+    const auto rows = shop.call("list_backup_history").ordered();
     ASSERT_EQ(rows.size(), 50u);
     EXPECT_EQ(rows[0].dump(), R"({"id":51,"destination":"/b","createdAt":1051,"success":true,"message":"ok"})");
     EXPECT_EQ(rows[49]["createdAt"], 1002) << "the oldest row is left out";

@@ -52,8 +52,9 @@ struct Outcome {
     bool is_bytes = false;
     std::vector<std::uint8_t> bytes;
 
+    nlohmann::json value() const { return nlohmann::json::parse(json); }
     // Parsed with the keys in the order the command wrote them.
-    nlohmann::ordered_json value() const { return nlohmann::ordered_json::parse(json); }
+    nlohmann::ordered_json ordered() const { return nlohmann::ordered_json::parse(json); }
 };
 
 // A shop in a temporary folder: "kilomark.db" prepared, the state published, the commands reachable.

@@ -1,0 +1,130 @@
+// Reading invoices as list rows and whole, cancelled ones like active ones. Nothing here writes.
+#include <string>
+
+#include "command_error.h"
+#include "commands/sales/row_reads.h"
+#include "commands/sales/record_fields.h"
+#include "commands/sales/sales_commands.h"
+
+namespace kilomark {
+
+namespace {
+
+// The 19 columns of an invoice list row, in key order.
+constexpr const char* kInvoiceListColumns =
+    "i.id, i.kind, i.number, i.at, i.party_id,"
+    " (SELECT name FROM parties p WHERE p.id=i.party_id),"
+    " i.items_amount, i.discount_amount, i.total_amount,"
+    " COALESCE((SELECT SUM(t.amount) FROM transactions t WHERE t.invoice_id=i.id), 0),"
+    " i.status, i.note,"
+    " (SELECT COUNT(*) FROM invoice_items x WHERE x.invoice_id=i.id),"
+    " COALESCE((SELECT group_concat(title, '، ') FROM"
+    " (SELECT title FROM invoice_items x WHERE x.invoice_id=i.id ORDER BY x.id LIMIT 3)), ''),"
+    " COALESCE((SELECT group_concat(title || ' ' || code, ' ') FROM invoice_items x WHERE x.invoice_id=i.id), '')"
+    " || COALESCE((SELECT ' ' || v.plate || ' ' || v.plate_key || ' ' || v.model FROM vehicles v WHERE v.id=i.vehicle_id), ''),"
+    " i.vehicle_id,"
+    " (SELECT v.plate FROM vehicles v WHERE v.id=i.vehicle_id),"
+    " (SELECT v.model FROM vehicles v WHERE v.id=i.vehicle_id),"
+    " i.odometer";
+
+const std::string kInvoiceById = std::string("SELECT ") + kInvoiceListColumns + " FROM invoices i WHERE i.id=?1";
+const std::string kInvoicesOfPeriod =
+    std::string("SELECT ") + kInvoiceListColumns +
+    " FROM invoices i WHERE (?1 IS NULL OR i.kind=?1) AND (?2 IS NULL OR i.party_id=?2) AND i.at>=?3 AND i.at<?4"
+    " ORDER BY i.at DESC, i.id DESC LIMIT 2000";
+constexpr const char* kPartyContact = "SELECT phone, address FROM parties WHERE id=?1";
+constexpr const char* kInvoiceLines =
+    "SELECT id, product_id, title, unit, quantity, unit_price, total_amount, code, next_odometer, deduction"
+    " FROM invoice_items WHERE invoice_id=?1 ORDER BY id";
+constexpr const char* kInvoicePayments =
+    "SELECT t.id, t.account_id, a.name, t.amount FROM transactions t JOIN accounts a ON a.id=t.account_id"
+    " WHERE t.invoice_id=?1 ORDER BY t.id";
+
+constexpr const char* kReadInvoiceFailed = "خواندن فاکتور ناموفق بود";
+
+ordered_json read_invoice_row(const Statement& s) {
+    return ordered_json{
+        {"id", int_column(s, 0)},
+        {"kind", text_column(s, 1)},
+        {"number", int_column(s, 2)},
+        {"at", int_column(s, 3)},
+        {"partyId", nullable(optional_int_column(s, 4))},
+        {"partyName", nullable(optional_text_column(s, 5))},
+        {"itemsAmount", int_column(s, 6)},
+        {"discountAmount", int_column(s, 7)},
+        {"totalAmount", int_column(s, 8)},
+        {"paidAmount", int_column(s, 9)},
+        {"status", text_column(s, 10)},
+        {"note", text_column(s, 11)},
+        {"itemCount", int_column(s, 12)},
+        {"summary", text_column(s, 13)},
+        {"searchText", text_column(s, 14)},
+        {"vehicleId", nullable(optional_int_column(s, 15))},
+        {"vehiclePlate", nullable(optional_text_column(s, 16))},
+        {"vehicleModel", nullable(optional_text_column(s, 17))},
+        {"odometer", nullable(optional_int_column(s, 18))},
+    };
+}
+
+ordered_json read_invoice_line_row(const Statement& s) {
+    return ordered_json{
+        {"id", int_column(s, 0)},
+        {"productId", nullable(optional_int_column(s, 1))},
+        {"code", text_column(s, 7)},
+        {"title", text_column(s, 2)},
+        {"unit", text_column(s, 3)},
+        {"quantity", int_column(s, 4)},
+        {"unitPrice", int_column(s, 5)},
+        {"totalAmount", int_column(s, 6)},
+        {"nextOdometer", nullable(optional_int_column(s, 8))},
+        {"deduction", int_column(s, 9)},
+    };
+}
+
+ordered_json read_invoice_payment_row(const Statement& s) {
+    return ordered_json{
+        {"id", int_column(s, 0)},
+        {"accountId", int_column(s, 1)},
+        {"accountName", text_column(s, 2)},
+        {"amount", int_column(s, 3)},
+    };
+}
+
+}  // namespace
+
+Reply get_invoice(const Args& args, App& app) {
+    const std::int64_t id = args.integer("id");
+    Connection conn = open_active_connection(app.database());
+    auto invoice = with_db_error(kReadInvoiceFailed, [&]() -> std::optional<ordered_json> {
+        auto stmt = conn.prepare(kInvoiceById);
+        stmt.bind(1, id);
+        if (!stmt.step()) return std::nullopt;
+        return read_invoice_row(stmt);
+    });
+    if (!invoice) throw CommandError("فاکتور پیدا نشد");
+    const auto [phone, address] = with_db_error(kReadInvoiceFailed, [&] {
+        std::pair<std::string, std::string> contact;
+        if ((*invoice)["partyId"].is_null()) return contact;
+        auto stmt = conn.prepare(kPartyContact);
+        stmt.bind(1, (*invoice)["partyId"].get<std::int64_t>());
+        if (stmt.step()) contact = {text_column(stmt, 0), text_column(stmt, 1)};
+        return contact;
+    });
+    (*invoice)["partyPhone"] = phone;
+    (*invoice)["partyAddress"] = address;
+    (*invoice)["items"] = json_rows(conn, kInvoiceLines, kReadInvoiceFailed, read_invoice_line_row, id);
+    (*invoice)["payments"] = json_rows(conn, kInvoicePayments, kReadInvoiceFailed, read_invoice_payment_row, id);
+    return Reply::of(*invoice);
+}
+
+Reply list_invoices(const Args& args, App& app) {
+    const auto kind = args.optional_text("kind");
+    const auto party_id = args.optional_integer("partyId");
+    const std::int64_t from = args.integer("from");
+    const std::int64_t to = args.integer("to");
+    Connection conn = open_active_connection(app.database());
+    return Reply::of(
+        json_rows(conn, kInvoicesOfPeriod, "خواندن فاکتورها ناموفق بود", read_invoice_row, kind, party_id, from, to));
+}
+
+}  // namespace kilomark

@@ -1,0 +1,69 @@
+#include "commands/sales/product_record.h"
+
+#include "commands/sales/row_reads.h"
+#include "commands/sales/record_fields.h"
+#include "ledger/ledger_sums.h"
+
+namespace kilomark {
+
+const std::string& product_columns() {
+    static const std::string columns =
+        std::string("pr.id, pr.code, pr.name, pr.unit, pr.sale_price, pr.buy_price, pr.track_stock, pr.low_stock, ") +
+        product_stock_sql +
+        ", (SELECT version FROM product_images pi WHERE pi.product_id=pr.id), pr.service_interval_km, pr.service_name";
+    return columns;
+}
+
+Product read_product(const json& value) {
+    const RecordFields r(value, "Product");
+    Product product;
+    product.id = r.optional_integer("id");
+    product.code = r.text_or("code", "");
+    product.name = r.text("name");
+    product.unit = r.text_or("unit", "");
+    product.sale_price = r.integer_or("salePrice", 0);
+    product.buy_price = r.integer_or("buyPrice", 0);
+    product.track_stock = r.boolean_or("trackStock", true);
+    product.low_stock = r.integer_or("lowStock", 0);
+    product.service_interval_km = r.integer_or("serviceIntervalKm", 0);
+    product.service_name = r.text_or("serviceName", "");
+    product.stock = r.integer_or("stock", 0);
+    product.image_version = r.optional_integer("imageVersion");  // read and ignored
+    return product;
+}
+
+Product read_product_row(const Statement& s) {
+    Product product;
+    product.id = int_column(s, 0);
+    product.code = text_column(s, 1);
+    product.name = text_column(s, 2);
+    product.unit = text_column(s, 3);
+    product.sale_price = int_column(s, 4);
+    product.buy_price = int_column(s, 5);
+    product.track_stock = int_column(s, 6) != 0;
+    product.low_stock = int_column(s, 7);
+    product.stock = int_column(s, 8);
+    product.image_version = optional_int_column(s, 9);
+    product.service_interval_km = int_column(s, 10);
+    product.service_name = text_column(s, 11);
+    return product;
+}
+
+ordered_json to_json(const Product& p) {
+    return ordered_json{
+        {"id", nullable(p.id)},
+        {"code", p.code},
+        {"name", p.name},
+        {"unit", p.unit},
+        {"salePrice", p.sale_price},
+        {"buyPrice", p.buy_price},
+        {"trackStock", p.track_stock},
+        {"lowStock", p.low_stock},
+        {"serviceIntervalKm", p.service_interval_km},
+        {"serviceName", p.service_name},
+        {"stock", p.stock},
+        {"imageVersion", nullable(p.image_version)},
+    };
+}
+
+}  // namespace kilomark

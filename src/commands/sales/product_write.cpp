@@ -1,0 +1,124 @@
+#include "commands/sales/product_write.h"
+
+#include <string>
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/sales/sales_commands.h"
+#include "commands/sales/write_transaction.h"
+#include "ledger/input_checks.h"
+#include "text.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kSaveProductFailed = "ذخیره کالا ناموفق بود";
+constexpr std::size_t kLongestCode = 20;
+
+constexpr const char* kCodeTaken =
+    "SELECT EXISTS(SELECT 1 FROM products WHERE active=1 AND code=?1 AND id IS NOT ?2)";
+// Numbering counts every product, active or not, whose code is at most 15 ASCII digits.
+constexpr const char* kCountedCodes = "code <> '' AND code NOT GLOB '*[^0-9]*' AND length(code) <= 15";
+const std::string kNextNumericCode =
+    std::string("SELECT COALESCE(MAX(CAST(code AS INTEGER)), ?1 - 1) + 1 FROM products WHERE ") + kCountedCodes;
+// Past the largest counted code there is no room (the next one would have 16 digits, which numbering
+// does not count and so would hand out again): take the smallest free counted number from 1001 up.
+const std::string kFirstFreeNumericCode =
+    std::string("WITH counted(n) AS (SELECT CAST(code AS INTEGER) FROM products WHERE ") + kCountedCodes + ")" +
+    " SELECT MIN(c.n + 1) FROM (SELECT n FROM counted WHERE n >= 1000 UNION ALL SELECT 1000) c"
+    " WHERE c.n < 999999999999999 AND c.n + 1 NOT IN (SELECT n FROM counted)";
+constexpr std::int64_t kFirstCode = 1001;
+constexpr std::int64_t kLargestCountedCode = 999'999'999'999'999;
+
+constexpr const char* kUpdateProduct =
+    "UPDATE products SET name=?1, unit=?2, sale_price=?3, buy_price=?4, track_stock=?5, low_stock=?6, code=?7,"
+    " own_buy_price=CASE WHEN buy_price!=?4 THEN ?4 ELSE own_buy_price END, service_interval_km=?9, service_name=?10"
+    " WHERE id=?8 AND active=1";
+constexpr const char* kInsertProduct =
+    "INSERT INTO products(name, unit, sale_price, buy_price, track_stock, low_stock, created_at, code, own_buy_price,"
+    " service_interval_km, service_name) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?4, ?9, ?10)";
+constexpr const char* kInsertOpeningStock =
+    "INSERT INTO stock_movements(product_id, quantity, kind, note, at) VALUES (?1, ?2, 'adjust', 'موجودی اولیه', ?3)";
+
+std::int64_t single_integer(Connection& conn, const std::string& sql, std::int64_t bound) {
+    auto stmt = conn.prepare(sql);
+    stmt.bind(1, bound);
+    stmt.step_row();
+    return stmt.int64(0);
+}
+
+std::string next_numeric_code(Connection& conn) {
+    return with_db_error(kSaveProductFailed, [&] {
+        std::int64_t next = single_integer(conn, kNextNumericCode, kFirstCode);
+        if (next > kLargestCountedCode) {
+            auto stmt = conn.prepare(kFirstFreeNumericCode);
+            stmt.step_row();
+            if (stmt.is_null(0)) throw SqliteError(SQLITE_FULL, "no free product code");
+            next = stmt.int64(0);
+        }
+        return std::to_string(next);
+    });
+}
+
+}  // namespace
+
+std::string resolve_product_code(Connection& conn, std::string_view typed, std::optional<std::int64_t> product_id) {
+    std::string code = trim(typed);
+    if (code.empty()) return next_numeric_code(conn);
+    if (code_point_count(code) > kLongestCode) {
+        throw CommandError("کد کالا حداکثر " + std::to_string(kLongestCode) + " نویسه است");
+    }
+    const bool taken = with_db_error(kSaveProductFailed, [&] {
+        auto stmt = conn.prepare(kCodeTaken);
+        stmt.bind_all(code, product_id);
+        stmt.step_row();
+        return stmt.boolean(0);
+    });
+    if (taken) throw CommandError("کد «" + code + "» برای کالای دیگری ثبت شده است");
+    return code;
+}
+
+std::int64_t write_product(Connection& conn, const Product& product, std::int64_t now) {
+    const std::string name = trim(product.name);
+    if (name.empty()) throw CommandError("نام کالا را وارد کنید");
+    check_nonnegative_amount(product.sale_price, "قیمت فروش");
+    check_nonnegative_amount(product.buy_price, "قیمت خرید");
+    check_nonnegative_amount(product.low_stock, "حد هشدار موجودی");
+    check_nonnegative_amount(product.service_interval_km, "فاصله سرویس");
+    std::string unit = trim(product.unit);
+    if (unit.empty()) unit = "عدد";
+
+    WriteTransaction transaction(conn, kSaveProductFailed);
+    const std::string code = resolve_product_code(conn, product.code, product.id);
+    const std::string service_name = trim(product.service_name);
+    std::int64_t id = 0;
+    if (product.id) {
+        const int changed = with_db_error(kSaveProductFailed, [&] {
+            conn.run(kUpdateProduct, name, unit, product.sale_price, product.buy_price, product.track_stock,
+                     product.low_stock, code, *product.id, product.service_interval_km, service_name);
+            return conn.changes();
+        });
+        if (changed == 0) throw CommandError("کالا پیدا نشد");
+        id = *product.id;
+    } else {
+        check_nonnegative_amount(product.stock, "موجودی اولیه");
+        id = with_db_error(kSaveProductFailed, [&] {
+            conn.run(kInsertProduct, name, unit, product.sale_price, product.buy_price, product.track_stock,
+                     product.low_stock, now, code, product.service_interval_km, service_name);
+            const std::int64_t new_id = conn.last_insert_rowid();
+            if (product.track_stock && product.stock > 0) conn.run(kInsertOpeningStock, new_id, product.stock, now);
+            return new_id;
+        });
+    }
+    transaction.commit();
+    return id;
+}
+
+Reply save_product(const Args& args, App& app) {
+    const Product product = args.record("input", read_product);
+    Connection conn = open_active_connection(app.database());
+    return Reply::of(json(write_product(conn, product, now_unix_seconds())));
+}
+
+}  // namespace kilomark

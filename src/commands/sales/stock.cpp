@@ -1,0 +1,67 @@
+#include "commands/sales/stock.h"
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/sales/row_reads.h"
+#include "commands/sales/record_fields.h"
+#include "commands/sales/sales_commands.h"
+#include "commands/sales/write_transaction.h"
+#include "ledger/input_checks.h"
+#include "ledger/ledger_sums.h"
+#include "text.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kWriteCountFailed = "ثبت موجودی ناموفق بود";
+constexpr const char* kInsertAdjustment =
+    "INSERT INTO stock_movements(product_id, quantity, kind, note, at) VALUES (?1, ?2, 'adjust', ?3, ?4)";
+constexpr const char* kProductMovements =
+    "SELECT m.id, m.quantity, m.kind, (SELECT number FROM invoices i WHERE i.id=m.invoice_id), m.note, m.at"
+    " FROM stock_movements m WHERE m.product_id=?1 ORDER BY m.at DESC, m.id DESC LIMIT 500";
+
+ordered_json read_stock_movement_row(const Statement& s) {
+    return ordered_json{
+        {"id", int_column(s, 0)},
+        {"quantity", int_column(s, 1)},
+        {"kind", text_column(s, 2)},
+        {"invoiceNumber", nullable(optional_int_column(s, 3))},
+        {"note", text_column(s, 4)},
+        {"at", int_column(s, 5)},
+    };
+}
+
+}  // namespace
+
+void record_stock_adjustment(Connection& conn, std::int64_t product_id, std::int64_t counted, std::string_view note,
+                             std::int64_t at) {
+    check_nonnegative_amount(counted, "موجودی");
+    WriteTransaction transaction(conn, kWriteCountFailed);
+    require_active_row(conn, "products", product_id, "کالا پیدا نشد");
+    const std::int64_t current = product_stock(conn, product_id);
+    with_db_error(kWriteCountFailed, [&] {
+        std::int64_t difference = 0;
+        if (__builtin_sub_overflow(counted, current, &difference)) throw SqliteError(SQLITE_TOOBIG, "integer overflow");
+        if (difference != 0) conn.run(kInsertAdjustment, product_id, difference, trim(note), at);
+    });
+    transaction.commit();
+}
+
+Reply adjust_product_stock(const Args& args, App& app) {
+    const std::int64_t product_id = args.integer("productId");
+    const std::int64_t counted = args.integer("stock");
+    const std::string note = args.text("note");
+    Connection conn = open_active_connection(app.database());
+    record_stock_adjustment(conn, product_id, counted, note, now_unix_seconds());
+    return Reply::null();
+}
+
+Reply list_stock_movements(const Args& args, App& app) {
+    const std::int64_t product_id = args.integer("productId");
+    Connection conn = open_active_connection(app.database());
+    return Reply::of(
+        json_rows(conn, kProductMovements, "خواندن گردش کالا ناموفق بود", read_stock_movement_row, product_id));
+}
+
+}  // namespace kilomark

@@ -1,0 +1,144 @@
+#include "commands/workshop/invoice_drafts.h"
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/sales/row_reads.h"
+#include "commands/sales/record_fields.h"
+#include "commands/workshop/workshop_commands.h"
+#include "ledger/input_checks.h"
+#include "text.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr std::size_t kLongestSummary = 200;  // characters
+
+constexpr const char* kUpsertDraft =
+    "INSERT INTO invoice_drafts(vehicle_id, party_id, data, item_count, total_amount, summary, updated_at)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+    " ON CONFLICT(vehicle_id) DO UPDATE SET party_id=?2, data=?3, item_count=?4, total_amount=?5, summary=?6,"
+    " updated_at=?7";
+constexpr const char* kDraftColumns =
+    "d.vehicle_id, d.party_id, d.data, d.item_count, d.total_amount, d.summary, d.updated_at,"
+    " v.plate, v.model, (SELECT p.name FROM parties p WHERE p.id=d.party_id)";
+const std::string kDraftOfVehicle = std::string("SELECT ") + kDraftColumns +
+                                    " FROM invoice_drafts d JOIN vehicles v ON v.id=d.vehicle_id AND v.active=1"
+                                    " WHERE d.vehicle_id=?1";
+const std::string kDraftsOfActiveVehicles = std::string("SELECT ") + kDraftColumns +
+                                            " FROM invoice_drafts d JOIN vehicles v ON v.id=d.vehicle_id AND v.active=1"
+                                            " ORDER BY d.updated_at DESC, d.vehicle_id DESC";
+constexpr const char* kDeleteDraft = "DELETE FROM invoice_drafts WHERE vehicle_id=?1";
+
+// The first `count` code points of a text.
+std::string first_code_points(const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
+InvoiceDraft read_invoice_draft_row(const Statement& s) {
+    InvoiceDraft draft;
+    draft.vehicle_id = int_column(s, 0);
+    draft.party_id = optional_int_column(s, 1);
+    draft.data = text_column(s, 2);
+    draft.item_count = int_column(s, 3);
+    draft.total_amount = int_column(s, 4);
+    draft.summary = text_column(s, 5);
+    draft.updated_at = int_column(s, 6);
+    draft.plate = text_column(s, 7);
+    draft.model = text_column(s, 8);
+    draft.party_name = optional_text_column(s, 9);
+    return draft;
+}
+
+ordered_json serialize_invoice_draft(const InvoiceDraft& d) {
+    return ordered_json{
+        {"vehicleId", d.vehicle_id},
+        {"partyId", nullable(d.party_id)},
+        {"data", d.data},
+        {"itemCount", d.item_count},
+        {"totalAmount", d.total_amount},
+        {"summary", d.summary},
+        {"updatedAt", d.updated_at},
+        {"plate", d.plate},
+        {"model", d.model},
+        {"partyName", nullable(d.party_name)},
+    };
+}
+
+}  // namespace
+
+bool is_one_json_value(std::string_view text) {
+    // The JSON reader would skip a byte order mark; before the value only JSON white space may stand.
+    const auto first = text.find_first_not_of(" \t\n\r");
+    if (first == std::string_view::npos || text.substr(first).starts_with("\xEF\xBB\xBF")) return false;
+    return json::accept(text.substr(first));
+}
+
+InvoiceDraft read_invoice_draft(const json& value) {
+    const RecordFields r(value, "InvoiceDraft");
+    InvoiceDraft draft;
+    draft.vehicle_id = r.integer("vehicleId");
+    draft.party_id = r.optional_integer("partyId");
+    draft.data = r.text("data");
+    draft.item_count = r.integer("itemCount");
+    draft.total_amount = r.integer("totalAmount");
+    draft.summary = r.text_or("summary", "");
+    draft.updated_at = r.integer_or("updatedAt", 0);
+    draft.plate = r.text_or("plate", "");
+    draft.model = r.text_or("model", "");
+    draft.party_name = r.optional_text("partyName");
+    return draft;
+}
+
+void write_invoice_draft(Connection& conn, const InvoiceDraft& draft, std::int64_t now) {
+    require_active_row(conn, "vehicles", draft.vehicle_id, "خودرو پیدا نشد");
+    if (draft.party_id) require_active_row(conn, "parties", *draft.party_id, "مشتری پیدا نشد");
+    if (draft.item_count < 1) throw CommandError("فاکتور باز دستکم یک قلم دارد");
+    check_nonnegative_amount(draft.total_amount, "مبلغ");
+    if (draft.data.size() > kLargestDraftData || !is_one_json_value(draft.data)) {
+        throw CommandError("اطلاعات فاکتور باز نامعتبر است");
+    }
+    const std::string summary = first_code_points(trim(draft.summary), kLongestSummary);
+    with_db_error("ذخیره فاکتور باز ناموفق بود", [&] {
+        conn.run(kUpsertDraft, draft.vehicle_id, draft.party_id, draft.data, draft.item_count, draft.total_amount,
+                 summary, now);
+    });
+}
+
+Reply save_invoice_draft(const Args& args, App& app) {
+    const InvoiceDraft draft = args.record("input", read_invoice_draft);
+    Connection conn = open_active_connection(app.database());
+    write_invoice_draft(conn, draft, now_unix_seconds());
+    return Reply::null();
+}
+
+Reply get_invoice_draft(const Args& args, App& app) {
+    const std::int64_t vehicle_id = args.integer("vehicleId");
+    Connection conn = open_active_connection(app.database());
+    return with_db_error("خواندن فاکتور باز ناموفق بود", [&] {
+        auto stmt = conn.prepare(kDraftOfVehicle);
+        stmt.bind(1, vehicle_id);
+        if (!stmt.step()) return Reply::null();
+        return Reply::of(serialize_invoice_draft(read_invoice_draft_row(stmt)));
+    });
+}
+
+Reply list_invoice_drafts(const Args&, App& app) {
+    Connection conn = open_active_connection(app.database());
+    return Reply::of(json_rows(conn, kDraftsOfActiveVehicles, "خواندن فاکتورهای باز ناموفق بود",
+                               [](const Statement& row) { return serialize_invoice_draft(read_invoice_draft_row(row)); }));
+}
+
+Reply delete_invoice_draft(const Args& args, App& app) {
+    const std::int64_t vehicle_id = args.integer("vehicleId");
+    Connection conn = open_active_connection(app.database());
+    with_db_error("حذف فاکتور باز ناموفق بود", [&] { conn.run(kDeleteDraft, vehicle_id); });
+    return Reply::null();
+}
+
+}  // namespace kilomark

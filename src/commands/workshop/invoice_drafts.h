@@ -1,0 +1,39 @@
+#pragma once
+// The open invoice of a vehicle: the unfinished invoice form kept until it is saved as a sale. A note
+// outside the books: no stock, money or reminder moves with it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "json_args.h"
+#include "sqlite/connection.h"
+
+namespace kilomark {
+
+struct InvoiceDraft {
+    std::int64_t vehicle_id = 0;
+    std::optional<std::int64_t> party_id;
+    std::string data;  // the form's own JSON, stored exactly as given
+    std::int64_t item_count = 0;
+    std::int64_t total_amount = 0;
+    std::string summary;
+    // Answered only; read from a save and ignored.
+    std::int64_t updated_at = 0;
+    std::string plate;
+    std::string model;
+    std::optional<std::string> party_name;
+};
+
+inline constexpr std::size_t kLargestDraftData = 200'000;  // bytes
+
+// Failures throw ValueError.
+InvoiceDraft read_invoice_draft(const json& value);
+
+// Checks and stores (replacing the vehicle's earlier one) an open invoice stamped `now`. No transaction
+// of its own: the checks and the one upsert are separate statements. CommandError on failure.
+void write_invoice_draft(Connection& conn, const InvoiceDraft& draft, std::int64_t now);
+
+// True for one well-formed JSON value with only spaces, tabs, line feeds and carriage returns around it.
+bool is_one_json_value(std::string_view text);
+
+}  // namespace kilomark

@@ -1,0 +1,54 @@
+#pragma once
+// Service reminders: for every active vehicle and kind of work, the newest line while it carries an
+// open next-service reading, with the day it is estimated to come due.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json_args.h"
+#include "sqlite/connection.h"
+
+namespace kilomark {
+
+struct ServiceDue {
+    std::int64_t vehicle_id = 0;
+    std::string plate;
+    std::string model;
+    std::optional<std::int64_t> party_id;
+    std::optional<std::string> party_name;
+    std::optional<std::string> party_phone;
+    std::string title;  // the service name when the line has one, else its title
+    std::int64_t invoice_id = 0;
+    std::int64_t item_id = 0;
+    std::int64_t done_at = 0;
+    std::optional<std::int64_t> odometer;
+    std::int64_t next_odometer = 0;
+    std::int64_t last_odometer = 0;
+    std::int64_t estimated_odometer = 0;
+    std::int64_t daily_km = 0;
+    std::int64_t due_at = 0;
+};
+
+// One odometer reading of a vehicle.
+struct OdometerReading {
+    std::int64_t at = 0;
+    std::int64_t odometer = 0;
+};
+
+// The estimate of one reminder from the vehicle's readings (oldest first, at least one) and the clock.
+struct DueEstimate {
+    std::int64_t last_odometer = 0;
+    std::int64_t estimated_odometer = 0;
+    std::int64_t daily_km = 0;
+    std::int64_t due_at = 0;
+};
+DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int64_t next_odometer, std::int64_t now);
+
+// The reminders of one vehicle, or of every active vehicle without one, sorted by due time, vehicle and
+// title. `now` is passed in so that callers can fix the clock. CommandError on failure.
+std::vector<ServiceDue> compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id,
+                                             std::int64_t now);
+ordered_json serialize_service_due(const std::vector<ServiceDue>& dues);
+
+}  // namespace kilomark

@@ -1,0 +1,70 @@
+#include "commands/workshop/vehicle_record.h"
+
+#include "commands/sales/row_reads.h"
+#include "commands/sales/record_fields.h"
+
+namespace kilomark {
+
+const char* const kVehicleColumns =
+    "v.id, v.plate, v.model, v.color, v.note, v.party_id, v.year,"
+    " (SELECT p.name FROM parties p WHERE p.id=v.party_id),"
+    " (SELECT p.phone FROM parties p WHERE p.id=v.party_id),"
+    " (SELECT MAX(i.at) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active'),"
+    " (SELECT i.odometer FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active' AND i.odometer IS NOT NULL"
+    " ORDER BY i.at DESC, i.id DESC LIMIT 1),"
+    " (SELECT COUNT(*) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active')";
+
+Vehicle read_vehicle(const json& value) {
+    const RecordFields r(value, "Vehicle");
+    Vehicle vehicle;
+    vehicle.id = r.optional_integer("id");
+    vehicle.plate = r.text("plate");
+    vehicle.model = r.text_or("model", "");
+    vehicle.year = r.optional_integer("year");
+    vehicle.color = r.text_or("color", "");
+    vehicle.note = r.text_or("note", "");
+    vehicle.party_id = r.optional_integer("partyId");
+    // Read so that a wrong type is refused, then ignored.
+    r.optional_text("partyName");
+    r.optional_text("partyPhone");
+    r.optional_integer("lastVisitAt");
+    r.optional_integer("lastOdometer");
+    r.integer_or("visits", 0);
+    return vehicle;
+}
+
+Vehicle read_vehicle_row(const Statement& s) {
+    Vehicle vehicle;
+    vehicle.id = int_column(s, 0);
+    vehicle.plate = text_column(s, 1);
+    vehicle.model = text_column(s, 2);
+    vehicle.color = text_column(s, 3);
+    vehicle.note = text_column(s, 4);
+    vehicle.party_id = optional_int_column(s, 5);
+    vehicle.year = optional_int_column(s, 6);
+    vehicle.party_name = optional_text_column(s, 7);
+    vehicle.party_phone = optional_text_column(s, 8);
+    vehicle.last_visit_at = optional_int_column(s, 9);
+    vehicle.last_odometer = optional_int_column(s, 10);
+    vehicle.visits = int_column(s, 11);
+    return vehicle;
+}
+
+ordered_json serialize_vehicle(const Vehicle& v) {
+    return ordered_json{
+        {"id", nullable(v.id)},
+        {"plate", v.plate},
+        {"model", v.model},
+        {"year", nullable(v.year)},
+        {"color", v.color},
+        {"note", v.note},
+        {"partyId", nullable(v.party_id)},
+        {"partyName", nullable(v.party_name)},
+        {"partyPhone", nullable(v.party_phone)},
+        {"lastVisitAt", nullable(v.last_visit_at)},
+        {"lastOdometer", nullable(v.last_odometer)},
+        {"visits", v.visits},
+    };
+}
+
+}  // namespace kilomark

@@ -1,0 +1,37 @@
+#pragma once
+// The Vehicle record: what save_vehicle takes, and what the vehicle list and file answer.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "json_args.h"
+#include "sqlite/connection.h"
+
+namespace kilomark {
+
+struct Vehicle {
+    std::optional<std::int64_t> id;  // none: a new vehicle
+    std::string plate;
+    std::string model;
+    std::optional<std::int64_t> year;
+    std::string color;
+    std::string note;
+    std::optional<std::int64_t> party_id;
+    // Answered only; read from a save and ignored.
+    std::optional<std::string> party_name;
+    std::optional<std::string> party_phone;
+    std::optional<std::int64_t> last_visit_at;
+    std::optional<std::int64_t> last_odometer;
+    std::int64_t visits = 0;
+};
+
+// `plate` is the only required key. Failures throw ValueError.
+Vehicle read_vehicle(const json& value);
+
+// The select list of one vehicle over `vehicles v`; cancelled invoices count nowhere in it.
+extern const char* const kVehicleColumns;
+// Reads a row of kVehicleColumns; SqliteError when a column has another type.
+Vehicle read_vehicle_row(const Statement& stmt);
+ordered_json serialize_vehicle(const Vehicle& vehicle);
+
+}  // namespace kilomark

@@ -1,0 +1,96 @@
+#include "commands/workshop/vehicle_write.h"
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/sales/row_reads.h"
+#include "commands/sales/write_transaction.h"
+#include "commands/workshop/plate_text.h"
+#include "commands/workshop/workshop_commands.h"
+#include "ledger/input_checks.h"
+#include "text.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kSaveVehicleFailed = "ذخیره خودرو ناموفق بود";
+constexpr const char* kDeleteVehicleFailed = "حذف خودرو ناموفق بود";
+constexpr std::size_t kLongestPlate = 30;
+
+constexpr const char* kActiveVehicleWithKey = "SELECT id FROM vehicles WHERE plate_key=?1 AND active=1";
+constexpr const char* kInsertVehicle =
+    "INSERT INTO vehicles(plate, plate_key, model, color, note, party_id, created_at, year)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+constexpr const char* kUpdateVehicle =
+    "UPDATE vehicles SET plate=?1, plate_key=?2, model=?3, color=?4, note=?5, party_id=?6, year=?8"
+    " WHERE id=?7 AND active=1";
+constexpr const char* kDeactivateVehicle = "UPDATE vehicles SET active=0 WHERE id=?1 AND active=1";
+constexpr const char* kDeleteVehicleDraft = "DELETE FROM invoice_drafts WHERE vehicle_id=?1";
+
+const std::string kActiveVehicles =
+    std::string("SELECT ") + kVehicleColumns + " FROM vehicles v WHERE v.active=1 ORDER BY v.id DESC";
+
+}  // namespace
+
+std::int64_t write_vehicle(Connection& conn, const Vehicle& vehicle, std::int64_t created_at) {
+    const std::string plate = normalize_text(vehicle.plate);
+    if (plate.empty()) throw CommandError("پلاک را وارد کنید");
+    const std::string key = plate_key_of(plate);
+    if (key.empty() || code_point_count(plate) > kLongestPlate) throw CommandError("پلاک نامعتبر است");
+    if (vehicle.party_id) require_active_row(conn, "parties", *vehicle.party_id, "مشتری پیدا نشد");
+    const auto holder = with_db_error(kSaveVehicleFailed, [&]() -> std::optional<std::int64_t> {
+        auto stmt = conn.prepare(kActiveVehicleWithKey);
+        stmt.bind(1, key);
+        if (!stmt.step()) return std::nullopt;
+        return stmt.int64(0);
+    });
+    if (holder && holder != vehicle.id) throw CommandError("خودرویی با این پلاک قبلاً ثبت شده است");
+    if (vehicle.year && (*vehicle.year < 1300 || *vehicle.year > 2100)) {
+        throw CommandError("مدل خودرو (سال ساخت) نامعتبر است");
+    }
+    const std::string model = normalize_text(vehicle.model);
+    const std::string color = trim(vehicle.color);
+    const std::string note = trim(vehicle.note);
+
+    if (!vehicle.id) {
+        return with_db_error(kSaveVehicleFailed, [&] {
+            conn.run(kInsertVehicle, plate, key, model, color, note, vehicle.party_id, created_at, vehicle.year);
+            return conn.last_insert_rowid();
+        });
+    }
+    const int changed = with_db_error(kSaveVehicleFailed, [&] {
+        conn.run(kUpdateVehicle, plate, key, model, color, note, vehicle.party_id, *vehicle.id, vehicle.year);
+        return conn.changes();
+    });
+    if (changed == 0) throw CommandError("خودرو پیدا نشد");
+    return *vehicle.id;
+}
+
+Reply save_vehicle(const Args& args, App& app) {
+    const Vehicle vehicle = args.record("input", read_vehicle);
+    Connection conn = open_active_connection(app.database());
+    return Reply::of(json(write_vehicle(conn, vehicle, now_unix_seconds())));
+}
+
+Reply list_vehicles(const Args&, App& app) {
+    Connection conn = open_active_connection(app.database());
+    return Reply::of(json_rows(conn, kActiveVehicles, "خواندن خودروها ناموفق بود",
+                               [](const Statement& row) { return serialize_vehicle(read_vehicle_row(row)); }));
+}
+
+// The deactivation and the removal of the open invoice stand or fall together.
+Reply delete_vehicle(const Args& args, App& app) {
+    const std::int64_t id = args.integer("id");
+    Connection conn = open_active_connection(app.database());
+    WriteTransaction transaction(conn, kDeleteVehicleFailed);
+    const int changed = with_db_error(kDeleteVehicleFailed, [&] {
+        conn.run(kDeactivateVehicle, id);
+        return conn.changes();
+    });
+    if (changed == 0) throw CommandError("خودرو پیدا نشد");
+    with_db_error(kDeleteVehicleFailed, [&] { conn.run(kDeleteVehicleDraft, id); });
+    transaction.commit();
+    return Reply::null();
+}
+
+}  // namespace kilomark

@@ -1,0 +1,20 @@
+#pragma once
+// The command bodies of the workshop: vehicles, their files, open invoices and service reminders.
+#include "dispatcher.h"
+
+namespace kilomark {
+
+Reply list_vehicles(const Args& args, App& app);
+Reply save_vehicle(const Args& args, App& app);
+Reply delete_vehicle(const Args& args, App& app);
+Reply get_vehicle_file(const Args& args, App& app);
+
+Reply list_invoice_drafts(const Args& args, App& app);
+Reply get_invoice_draft(const Args& args, App& app);
+Reply save_invoice_draft(const Args& args, App& app);
+Reply delete_invoice_draft(const Args& args, App& app);
+
+Reply list_service_dues(const Args& args, App& app);
+Reply close_service_reminder(const Args& args, App& app);
+
+}  // namespace kilomark

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "clock.h"
+#include "commands/workshop/service_dues.h"
+#include "sales_fixture.h"
+
+namespace kilomark {
+namespace {
+
+using nlohmann::json;
+using testing::hand_line;
+using testing::kDay;
+using testing::product_line;
+using testing::sale;
+using testing::SalesShop;
+
+TEST(ServiceDues, WorkedExampleThroughTheCommand) {
+    SalesShop shop;
+    const auto owner = shop.add_party("مالک");
+    const auto car = shop.add_vehicle("12 ب 345", {{"model", "پژو"}, {"partyId", owner}});
+    const std::int64_t day0 = now_unix_seconds() - 40 * kDay;  // "now" is day 40
+    const auto visit = [&](std::int64_t day, std::int64_t odometer, json items) {
+        return shop.save_invoice(
+            sale(items, {{"partyId", owner}, {"vehicleId", car}, {"odometer", odometer}, {"at", day0 + day * kDay}}));
+    };
+    const auto first = visit(0, 10'000, {hand_line("تعویض روغن", 1000, 100, {{"nextOdometer", 15'000}})});
+    visit(30, 13'000, {hand_line("شستشو", 1000, 100)});
+
+    const auto dues = shop.ok("list_service_dues", json::object());
+    ASSERT_EQ(dues.size(), 1u);
+    const std::string raw = nlohmann::ordered_json::parse(shop.call("list_service_dues").json)[0].dump();
+    const nlohmann::ordered_json want{
+        {"vehicleId", car}, {"plate", "12 ب 345"}, {"model", "پژو"}, {"partyId", owner}, {"partyName", "مالک"},
+        {"partyPhone", "مالک-phone"}, {"title", "تعویض روغن"}, {"invoiceId", first}, {"itemId", 1},
+        {"doneAt", day0}, {"odometer", 10'000}, {"nextOdometer", 15'000}, {"lastOdometer", 13'000},
+        {"estimatedOdometer", 14'000}, {"dailyKm", 100}, {"dueAt", day0 + 50 * kDay}};
+    EXPECT_EQ(raw, want.dump());
+
+    // Closing it: gone from the list; closing again, or a line without a reading, is refused.
+    EXPECT_TRUE(shop.ok("close_service_reminder", {{"itemId", 1}}).is_null());
+    EXPECT_TRUE(shop.ok("list_service_dues", json::object()).empty());
+    EXPECT_EQ(shop.refused("close_service_reminder", {{"itemId", 1}}), "این یادآوری پیدا نشد یا قبلاً بسته شده است");
+    EXPECT_EQ(shop.refused("close_service_reminder", {{"itemId", 2}}), "این یادآوری پیدا نشد یا قبلاً بسته شده است");
+    // The same work sold again with a reading opens a new reminder from the new line.
+    visit(35, 13'500, {hand_line("تعویض روغن", 1000, 100, {{"nextOdometer", 18'500}})});
+    const auto reopened = shop.ok("list_service_dues", json::object());
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened[0]["itemId"], 3);
+}
+
+TEST(ServiceDues, EstimatesWithAFixedClock) {
+    const std::int64_t t = 1'700'000'000;
+    struct Case {
+        const char* name;
+        std::vector<OdometerReading> readings;
+        std::int64_t next, now;
+        DueEstimate want;  // last, estimated, daily km, due at
+    };
+    const Case cases[] = {
+        {"one reading gives 40 a day", {{t, 1000}}, 1400, t + 2 * kDay, {1000, 1080, 40, t + 10 * kDay}},
+        {"a span one second short of 14 days", {{t, 0}, {t + 1'209'599, 14'000}}, 14'000, t + 1'209'599,
+         {14'000, 14'000, 40, t + 1'209'599}},
+        {"exactly 14 days", {{t, 0}, {t + 1'209'600, 14'000}}, 15'000, t + 1'209'600,
+         {14'000, 14'000, 1000, t + 1'209'600 + kDay}},
+        {"an odometer that went down", {{t, 5000}, {t + 30 * kDay, 4000}}, 4400, t + 30 * kDay,
+         {4000, 4000, 40, t + 40 * kDay}},
+        {"a slow car is raised to 5", {{t, 0}, {t + 30 * kDay, 90}}, 100, t + 30 * kDay, {90, 90, 5, t + 32 * kDay}},
+        {"a fast car is held at 1000", {{t, 0}, {t + 20 * kDay, 50'000}}, 51'000, t + 20 * kDay,
+         {50'000, 50'000, 1000, t + 21 * kDay}},
+        {"already reached: due at the newest reading", {{t, 9000}}, 8000, t + 5 * kDay, {9000, 9200, 40, t}},
+        {"a reading dated ahead of now", {{t, 9000}}, 9400, t - 40'000, {9000, 9000, 40, t + 10 * kDay}},
+        {"far-off dates are held, not wrapped", {{INT64_MAX - 10, 0}}, 9'999'999, INT64_MAX,
+         {0, 0, 40, INT64_MAX}},
+    };
+    for (const auto& c : cases) {
+        const DueEstimate got = estimate_due(c.readings, c.next, c.now);
+        EXPECT_EQ(got.last_odometer, c.want.last_odometer) << c.name;
+        EXPECT_EQ(got.estimated_odometer, c.want.estimated_odometer) << c.name;
+        EXPECT_EQ(got.daily_km, c.want.daily_km) << c.name;
+        EXPECT_EQ(got.due_at, c.want.due_at) << c.name;
+    }
+}
+
+TEST(ServiceDues, GroupingByWorkAndTheSort) {
+    SalesShop shop;
+    const auto owner = shop.add_party("مالک");
+    const auto oil_a = shop.add_product({{"name", "روغن الف"}, {"serviceName", "تعویض روغن"}, {"trackStock", false}});
+    const auto oil_b = shop.add_product({{"name", "روغن ب"}, {"serviceName", "تعویض روغن"}, {"trackStock", false}});
+    const auto filter = shop.add_product({{"name", "فیلتر"}, {"trackStock", false}});
+    const auto car = shop.add_vehicle("11 ب 111");
+    const auto other = shop.add_vehicle("22 ب 222");
+    const std::int64_t t0 = 1'600'000'000;
+    const auto visit = [&](std::int64_t vehicle, std::int64_t day, std::int64_t odometer, json items) {
+        return shop.save_invoice(
+            sale(items, {{"partyId", owner}, {"vehicleId", vehicle}, {"odometer", odometer}, {"at", t0 + day * kDay}}));
+    };
+    const std::int64_t now = t0 + 100 * kDay;
+    auto conn = shop.connect();
+    const auto titles = [&] {
+        std::string out;
+        for (const auto& due : compute_service_dues(conn, std::nullopt, now)) {
+            out += std::to_string(due.vehicle_id) + ":" + due.title + "@" + std::to_string(due.next_odometer) + " ";
+        }
+        return out;
+    };
+
+    visit(car, 0, 1000, {product_line(oil_a, 1000, 1, {{"nextOdometer", 6000}}),
+                         product_line(filter, 1000, 1, {{"nextOdometer", 3000}})});
+    visit(car, 10, 1500, {product_line(oil_b, 1000, 1, {{"nextOdometer", 5500}})});
+    visit(other, 0, 100, {hand_line("b", 1000, 1, {{"nextOdometer", 500}}), hand_line("a", 1000, 1, {{"nextOdometer", 500}})});
+    EXPECT_EQ(titles(), "2:a@500 2:b@500 1:فیلتر@3000 1:تعویض روغن@5500 ")
+        << "products sharing a service name are one work, from the newer line; sorted by due, vehicle, title";
+
+    // A newer visit without a reading for the work hides the older reminder; cancelling it brings it back.
+    const auto hiding = visit(car, 20, 2000, {product_line(filter, 1000, 1)});
+    EXPECT_EQ(titles(), "2:a@500 2:b@500 1:تعویض روغن@5500 ");
+    shop.ok("cancel_invoice", {{"id", hiding}});
+    EXPECT_EQ(titles(), "2:a@500 2:b@500 1:فیلتر@3000 1:تعویض روغن@5500 ");
+
+    // A deactivated vehicle has none; one vehicle alone for its file.
+    shop.ok("delete_vehicle", {{"id", other}});
+    EXPECT_EQ(titles(), "1:فیلتر@3000 1:تعویض روغن@5500 ");
+    EXPECT_EQ(compute_service_dues(conn, car, now).size(), 2u);
+    EXPECT_TRUE(compute_service_dues(conn, other, now).empty());
+}
+
+}  // namespace
+}  // namespace kilomark

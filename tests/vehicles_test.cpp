@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "commands/workshop/plate_text.h"
+#include "sales_fixture.h"
+
+namespace kilomark {
+namespace {
+
+using nlohmann::json;
+using testing::SalesShop;
+
+TEST(Vehicles, PlateKeys) {
+    struct Case {
+        const char* name;
+        std::string plate, want_key;
+    };
+    const Case cases[] = {
+        {"the shop's way of typing", "12 ب 345 ایران 67", "12ب34567"},
+        {"Persian digits and a double space", "۱۲  ب ۳۴۵ ایران ۶۷", "12ب34567"},
+        {"dashes and Arabic yeh in the word", "12-ب-345 ايران67", "12ب34567"},
+        {"Arabic-Indic digits", "١٢ب٣٤٥٦٧", "12ب34567"},
+        {"Arabic kaf folds to Persian kaf", "22 ك 333", "22ک333"},
+        {"Latin letters in full upper case", "ab-12.3/x", "AB123X"},
+        {"full case mapping may lengthen", "ß1", "SS1"},
+        {"zero width non-joiner goes", "12\u200cب", "12ب"},
+        {"the word alone", "ایران", ""},
+        {"dashes alone", "- - -", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plate_key_of(c.plate), c.want_key) << c.name;
+    EXPECT_EQ(normalize_text("  ۱۲\t ب\u00a0۳۴۵  ایران ۶۷ "), "12 ب 345 ایران 67");
+    EXPECT_EQ(normalize_text("پژو\u200cی  ٢٠٦"), "پژو\u200cی 206") << "the non-joiner is no white space";
+    EXPECT_EQ(to_latin_digits("يكى"), "یکی");
+}
+
+TEST(Vehicles, SaveRefusalsAndDuplicatePlates) {
+    SalesShop shop;
+    const auto owner = shop.add_party("مالک");
+    const auto gone = shop.add_party("رفته", false);
+    const auto first = shop.add_vehicle("۱۲  ب ۳۴۵ ایران ۶۷", {{"partyId", owner}});
+    std::string thirty;
+    for (int i = 0; i < 30; ++i) thirty += "ب";
+    struct Case {
+        const char* name;
+        json input;
+        std::string want;  // "" when saved
+    };
+    const Case cases[] = {
+        {"white space alone", {{"plate", " \t "}}, "پلاک را وارد کنید"},
+        {"the word alone", {{"plate", "ایران"}}, "پلاک نامعتبر است"},
+        {"dashes alone", {{"plate", "---"}}, "پلاک نامعتبر است"},
+        {"31 characters", {{"plate", thirty + "1"}}, "پلاک نامعتبر است"},
+        {"deactivated owner", {{"plate", "99 د 999"}, {"partyId", gone}}, "مشتری پیدا نشد"},
+        {"spacing differs", {{"plate", "12ب345ایران67"}}, "خودرویی با این پلاک قبلاً ثبت شده است"},
+        {"dashes and digit script differ", {{"plate", "۱۲-ب-۳۴۵-۶۷"}}, "خودرویی با این پلاک قبلاً ثبت شده است"},
+        {"model year too old", {{"plate", "55 س 555"}, {"year", 1299}}, "مدل خودرو (سال ساخت) نامعتبر است"},
+        {"model year too new", {{"plate", "55 س 555"}, {"year", 2101}}, "مدل خودرو (سال ساخت) نامعتبر است"},
+        {"model year zero", {{"plate", "55 س 555"}, {"year", 0}}, "مدل خودرو (سال ساخت) نامعتبر است"},
+        {"edit of an unknown vehicle", {{"id", 99}, {"plate", "55 س 555"}}, "خودرو پیدا نشد"},
+        {"30 two-byte letters pass", {{"plate", thirty}}, ""},
+        {"years 1300 and 2100 pass", {{"plate", "66 ل 666"}, {"year", 1300}}, ""},
+        {"the same plate as an edit of itself", {{"id", first}, {"plate", "12 ب 345 ایران 67"}, {"year", 2100}}, ""},
+    };
+    for (const auto& c : cases) {
+        const json args = {{"input", c.input}};
+        if (c.want.empty()) {
+            EXPECT_TRUE(shop.ok("save_vehicle", args).is_number_integer()) << c.name;
+        } else {
+            EXPECT_EQ(shop.refused("save_vehicle", args), c.want) << c.name;
+        }
+    }
+    EXPECT_EQ(shop.query("SELECT plate || '|' || plate_key || '|' || year || '|' || COALESCE(party_id, 'none') FROM vehicles"
+                         " WHERE id=1"),
+              "12 ب 345 ایران 67|12ب34567|2100|none")
+        << "the edit cleared the owner";
+    EXPECT_EQ(shop.count("SELECT COUNT(*) FROM vehicles"), 3);
+    shop.add_vehicle("AB 12");
+    EXPECT_EQ(shop.refused("save_vehicle", {{"input", {{"plate", "ab-12"}}}}), "خودرویی با این پلاک قبلاً ثبت شده است")
+        << "Latin letters differ only in case";
+}
+
+TEST(Vehicles, ListDeleteAndReuseOfAPlate) {
+    SalesShop shop;
+    const auto owner = shop.add_party("مالک");
+    const auto car = shop.add_vehicle("12 ب 345 ایران 67",
+                                      {{"model", " پژو   ۲۰۶ "}, {"color", " سفید "}, {"note", " x "}, {"year", 1395},
+                                       {"partyId", owner}, {"visits", 9}, {"partyName", "ignored"}});
+    shop.ok("save_invoice_draft", {{"input", {{"vehicleId", car}, {"data", "{}"}, {"itemCount", 1}, {"totalAmount", 0}}}});
+    auto conn = shop.connect();
+    conn.execute("UPDATE parties SET active=0");
+    const std::string raw = nlohmann::ordered_json::parse(shop.call("list_vehicles").json)[0].dump();
+    EXPECT_EQ(raw, R"({"id":1,"plate":"12 ب 345 ایران 67","model":"پژو 206","year":1395,"color":"سفید","note":"x",)"
+                   R"("partyId":1,"partyName":"مالک","partyPhone":"مالک-phone","lastVisitAt":null,"lastOdometer":null,)"
+                   R"("visits":0})");
+    EXPECT_EQ(shop.refused("save_vehicle", {{"input", {{"id", car}, {"plate", "12 ب 345 ایران 67"}, {"partyId", owner}}}}),
+              "مشتری پیدا نشد")
+        << "an edit that keeps a deactivated owner";
+    shop.ok("save_vehicle", {{"input", {{"id", car}, {"plate", "12 ب 345 ایران 67"}}}});
+    EXPECT_EQ(shop.query("SELECT COALESCE(party_id, 'none') || ' ' || COALESCE(year, 'none') FROM vehicles"), "none none")
+        << "an edit writes null owner and year";
+
+    EXPECT_TRUE(shop.ok("delete_vehicle", {{"id", car}}).is_null());
+    EXPECT_EQ(shop.count("SELECT COUNT(*) FROM invoice_drafts"), 0) << "its open invoice goes with it";
+    EXPECT_EQ(shop.refused("delete_vehicle", {{"id", car}}), "خودرو پیدا نشد");
+    EXPECT_TRUE(shop.ok("list_vehicles", json::object()).empty());
+    const auto again = shop.add_vehicle("12-ب-345-67");
+    EXPECT_NE(again, car);
+    EXPECT_EQ(shop.refused("save_vehicle", {{"input", {{"id", car}, {"plate", "77 ط 777"}}}}), "خودرو پیدا نشد");
+}
+
+TEST(Vehicles, DeleteKeepsTheVehicleWhenItsOpenInvoiceCannotGo) {
+    SalesShop shop;
+    const auto car = shop.add_vehicle("12 ب 345");
+    shop.ok("save_invoice_draft", {{"input", {{"vehicleId", car}, {"data", "{}"}, {"itemCount", 1}, {"totalAmount", 0}}}});
+    auto conn = shop.connect();
+    conn.execute("CREATE TRIGGER keep_drafts BEFORE DELETE ON invoice_drafts BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
+    EXPECT_EQ(shop.refused("delete_vehicle", {{"id", car}}), "حذف خودرو ناموفق بود: blocked");
+    EXPECT_EQ(shop.query("SELECT active FROM vehicles"), "1") << "both writes stand or fall together";
+}
+
+TEST(Vehicles, VisitSummaryLeavesCancelledInvoicesOut) {
+    SalesShop shop;
+    const auto customer = shop.add_party("مشتری");
+    const auto car = shop.add_vehicle("12 ب 345");
+    const std::int64_t t0 = 1'700'000'000;
+    shop.save_invoice(testing::sale({testing::hand_line("a", 1000, 1)},
+                                    {{"partyId", customer}, {"vehicleId", car}, {"odometer", 1000}, {"at", t0}}));
+    shop.save_invoice(testing::sale({testing::hand_line("b", 1000, 1)},
+                                    {{"partyId", customer}, {"vehicleId", car}, {"at", t0 + 10}}));
+    const auto cancelled = shop.save_invoice(testing::sale(
+        {testing::hand_line("c", 1000, 1)}, {{"partyId", customer}, {"vehicleId", car}, {"odometer", 3000}, {"at", t0 + 20}}));
+    shop.ok("cancel_invoice", {{"id", cancelled}});
+    const auto listed = shop.ok("list_vehicles", json::object())[0];
+    EXPECT_EQ(listed["visits"], 2);
+    EXPECT_EQ(listed["lastVisitAt"], t0 + 10);
+    EXPECT_EQ(listed["lastOdometer"], 1000) << "from the newest active invoice that has a reading";
+}
+
+}  // namespace
+}  // namespace kilomark

@@ -1,0 +1,467 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
+import { appCommands, DATA_CHANGED_EVENT, invokeMutation, loadTarvoData, shopCommands } from '.';
+import { clearTarvoDataCache } from './tarvoData';
+import type { Account, InvoiceDraft, InvoiceInput, Product, TarvoData, Transaction, Vehicle } from './types';
+
+const account: Account = { id: null, name: 'صندوق', kind: 'cash', openingBalance: 0, note: '' };
+const expense: Transaction = { kind: 'expense', at: 1_700_000_000, amount: 5, paid: false };
+const invoice: InvoiceInput = {
+  kind: 'sale',
+  partyId: null,
+  at: 1_700_000_000,
+  items: [{ productId: 3, title: '', quantity: 1500, unitPrice: 20, nextOdometer: null, deduction: 0 }],
+  discountAmount: 0,
+  payments: [{ accountId: 1, amount: 30 }],
+  note: '',
+  vehicleId: null,
+  odometer: null,
+};
+const draft: InvoiceDraft = { vehicleId: 7, partyId: null, data: '{}', itemCount: 1, totalAmount: 30, summary: '' };
+const product: Product = { name: 'فیلتر روغن', stock: 0 };
+const vehicle: Vehicle = { plate: '12ب345-67' };
+const tarvo: TarvoData = {
+  tarvoName: 'اتوسرویس',
+  shopPhone: '',
+  shopAddress: '',
+  invoiceNote: '',
+  currencyUnit: 'rial',
+  setupDone: true,
+};
+
+interface Case {
+  command: string;
+  call: () => Promise<unknown>;
+  /** The arguments exactly as sent, keys in the order of the command table. */
+  args: Record<string, unknown>;
+  /** Whether success raises the data-changed event. */
+  changes: boolean;
+}
+
+const s = shopCommands;
+const a = appCommands;
+
+const cases: Case[] = [
+  { command: 'list_accounts', call: () => s.listAccounts(), args: {}, changes: false },
+  { command: 'save_account', call: () => s.saveAccount(account), args: { input: account }, changes: true },
+  { command: 'delete_account', call: () => s.deleteAccount(4), args: { id: 4 }, changes: true },
+  { command: 'list_categories', call: () => s.listCategories(), args: {}, changes: false },
+  {
+    command: 'save_category',
+    call: () => s.saveCategory({ name: 'اجاره', kind: 'expense' }),
+    args: { input: { name: 'اجاره', kind: 'expense' } },
+    changes: true,
+  },
+  { command: 'delete_category', call: () => s.deleteCategory(2), args: { id: 2 }, changes: true },
+  { command: 'list_parties', call: () => s.listParties(), args: {}, changes: false },
+  {
+    command: 'save_party',
+    call: () => s.saveParty({ name: 'رضا', kind: 'customer' }),
+    args: { input: { name: 'رضا', kind: 'customer' } },
+    changes: true,
+  },
+  { command: 'delete_party', call: () => s.deleteParty(5), args: { id: 5 }, changes: true },
+  { command: 'get_party_statement', call: () => s.getPartyStatement(5), args: { partyId: 5 }, changes: false },
+  { command: 'list_transactions', call: () => s.listTransactions(10, 20), args: { from: 10, to: 20 }, changes: false },
+  { command: 'list_due_expenses', call: () => s.listDueExpenses(30), args: { until: 30 }, changes: false },
+  { command: 'save_transaction', call: () => s.saveTransaction(expense), args: { input: expense }, changes: true },
+  {
+    command: 'add_monthly_expenses',
+    call: () => s.addMonthlyExpenses(expense, [1, 2, 3]),
+    args: { input: expense, dates: [1, 2, 3] },
+    changes: true,
+  },
+  { command: 'pay_expense', call: () => s.payExpense(9, 1, 50), args: { id: 9, accountId: 1, at: 50 }, changes: true },
+  {
+    command: 'delete_transaction',
+    call: () => s.deleteTransaction(9),
+    args: { id: 9, following: false },
+    changes: true,
+  },
+  {
+    command: 'delete_transaction',
+    call: () => s.deleteTransaction(9, true),
+    args: { id: 9, following: true },
+    changes: true,
+  },
+  { command: 'list_cheques', call: () => s.listCheques(), args: {}, changes: false },
+  { command: 'list_due_cheques', call: () => s.listDueCheques(60), args: { until: 60 }, changes: false },
+  {
+    command: 'save_cheque',
+    call: () => s.saveCheque({ kind: 'received', amount: 10, dueAt: 70 }),
+    args: { input: { kind: 'received', amount: 10, dueAt: 70 } },
+    changes: true,
+  },
+  {
+    command: 'clear_cheque',
+    call: () => s.clearCheque(3, 1, 80),
+    args: { id: 3, accountId: 1, at: 80 },
+    changes: true,
+  },
+  { command: 'bounce_cheque', call: () => s.bounceCheque(3), args: { id: 3 }, changes: true },
+  { command: 'reopen_cheque', call: () => s.reopenCheque(3), args: { id: 3 }, changes: true },
+  { command: 'delete_cheque', call: () => s.deleteCheque(3), args: { id: 3 }, changes: true },
+  { command: 'list_vehicles', call: () => s.listVehicles(), args: {}, changes: false },
+  { command: 'save_vehicle', call: () => s.saveVehicle(vehicle), args: { input: vehicle }, changes: true },
+  { command: 'delete_vehicle', call: () => s.deleteVehicle(7), args: { id: 7 }, changes: true },
+  { command: 'get_vehicle_file', call: () => s.getVehicleFile(7), args: { id: 7 }, changes: false },
+  { command: 'list_service_dues', call: () => s.listServiceDues(), args: {}, changes: false },
+  {
+    command: 'close_service_reminder',
+    call: () => s.closeServiceReminder(11),
+    args: { itemId: 11 },
+    changes: true,
+  },
+  { command: 'list_invoice_drafts', call: () => s.listInvoiceDrafts(), args: {}, changes: false },
+  { command: 'get_invoice_draft', call: () => s.getInvoiceDraft(7), args: { vehicleId: 7 }, changes: false },
+  { command: 'save_invoice_draft', call: () => s.saveInvoiceDraft(draft), args: { input: draft }, changes: true },
+  { command: 'delete_invoice_draft', call: () => s.deleteInvoiceDraft(7), args: { vehicleId: 7 }, changes: true },
+  { command: 'list_products', call: () => s.listProducts(), args: {}, changes: false },
+  { command: 'save_product', call: () => s.saveProduct(product), args: { input: product }, changes: true },
+  { command: 'delete_product', call: () => s.deleteProduct(3), args: { id: 3 }, changes: true },
+  { command: 'get_product_image', call: () => s.getProductImage(3), args: { productId: 3 }, changes: false },
+  {
+    command: 'set_product_image',
+    call: () => s.setProductImage(3, new Uint8Array([0xff, 0xd8, 0xff, 0])),
+    args: { productId: 3, image: [255, 216, 255, 0] },
+    changes: true,
+  },
+  {
+    command: 'delete_product_image',
+    call: () => s.deleteProductImage(3),
+    args: { productId: 3 },
+    changes: true,
+  },
+  {
+    command: 'adjust_product_stock',
+    call: () => s.adjustProductStock(3, 2500),
+    args: { productId: 3, stock: 2500, note: '' },
+    changes: true,
+  },
+  {
+    command: 'list_stock_movements',
+    call: () => s.listStockMovements(3),
+    args: { productId: 3 },
+    changes: false,
+  },
+  {
+    command: 'list_invoices',
+    call: () => s.listInvoices('sale', 100, 200),
+    args: { kind: 'sale', partyId: null, from: 100, to: 200 },
+    changes: false,
+  },
+  {
+    command: 'list_invoices',
+    call: () => s.listInvoices(null, 100, 200, 5),
+    args: { kind: null, partyId: 5, from: 100, to: 200 },
+    changes: false,
+  },
+  { command: 'get_invoice', call: () => s.getInvoice(12), args: { id: 12 }, changes: false },
+  { command: 'save_invoice', call: () => s.saveInvoice(invoice), args: { input: invoice }, changes: true },
+  { command: 'cancel_invoice', call: () => s.cancelInvoice(12), args: { id: 12 }, changes: true },
+  { command: 'get_report_rows', call: () => s.getReportRows(100, 200), args: { from: 100, to: 200 }, changes: false },
+
+  { command: 'get_tarvo_data', call: () => loadTarvoData({ refresh: true }), args: {}, changes: false },
+  { command: 'set_tarvo_name', call: () => a.setTarvoName('آوا'), args: { name: 'آوا' }, changes: false },
+  {
+    command: 'set_invoice_details',
+    call: () => a.setInvoiceDetails('021', 'تهران', 'ممنون'),
+    args: { phone: '021', address: 'تهران', note: 'ممنون' },
+    changes: false,
+  },
+  { command: 'finish_setup', call: () => a.finishSetup(), args: {}, changes: false },
+  { command: 'set_currency_unit', call: () => a.setCurrencyUnit('rial'), args: { unit: 'rial' }, changes: false },
+  { command: 'set_window_title', call: () => a.setWindowTitle('آوا'), args: { title: 'آوا' }, changes: false },
+  {
+    command: 'get_settings_password_status',
+    call: () => a.getSettingsPasswordStatus(),
+    args: {},
+    changes: false,
+  },
+  {
+    command: 'verify_settings_password',
+    call: () => a.verifySettingsPassword('123456'),
+    args: { password: '123456' },
+    changes: false,
+  },
+  {
+    command: 'set_settings_password',
+    call: () => a.setSettingsPassword('123456', '654321'),
+    args: { currentPassword: '123456', newPassword: '654321' },
+    changes: false,
+  },
+  {
+    command: 'set_settings_password',
+    call: () => a.setSettingsPassword('', ''),
+    args: { currentPassword: null, newPassword: null },
+    changes: false,
+  },
+  {
+    command: 'set_settings_password',
+    call: () => a.setSettingsPassword(undefined, '654321'),
+    args: { currentPassword: null, newPassword: '654321' },
+    changes: false,
+  },
+  {
+    command: 'open_file_directory',
+    call: () => a.openFileDirectory('/tmp/a.pdf'),
+    args: { filePath: '/tmp/a.pdf' },
+    changes: false,
+  },
+  { command: 'list_backup_history', call: () => a.listBackupHistory(), args: {}, changes: false },
+  { command: 'get_backup_setting', call: () => a.getBackupSetting(), args: {}, changes: false },
+  {
+    command: 'set_backup_destination',
+    call: () => a.setBackupDestination('/backups'),
+    args: { destination: '/backups' },
+    changes: false,
+  },
+  { command: 'run_backup_now', call: () => a.runBackupNow(), args: {}, changes: false },
+  {
+    command: 'restore_backup',
+    call: () => a.restoreBackup('/backups/k.db'),
+    args: { source: '/backups/k.db' },
+    changes: false,
+  },
+  { command: 'get_sample_status', call: () => a.getSampleStatus(), args: {}, changes: false },
+  { command: 'open_sample', call: () => a.openSample(), args: { fresh: false }, changes: false },
+  { command: 'open_sample', call: () => a.openSample(true), args: { fresh: true }, changes: false },
+  { command: 'leave_sample', call: () => a.leaveSample(), args: {}, changes: false },
+  { command: 'reset_database', call: () => a.resetDatabase(), args: {}, changes: true },
+  { command: 'export_records', call: () => a.exportRecords(), args: {}, changes: false },
+  {
+    command: 'save_export_file',
+    call: () => a.saveExportFile('فاکتور', 'pdf', new Uint8Array([0x25, 0x50]).buffer),
+    args: { fileName: 'فاکتور', format: 'pdf', data: [0x25, 0x50] },
+    changes: false,
+  },
+  {
+    command: 'open_browser_url',
+    call: () => a.openBrowserUrl('https://example.com/'),
+    args: { url: 'https://example.com/' },
+    changes: false,
+  },
+];
+
+// Every command of the core, as its command table names them.
+const coreCommands = [
+  'open_browser_url', 'open_file_directory', 'reset_database', 'set_window_title', 'set_tarvo_name',
+  'get_tarvo_data', 'set_invoice_details', 'set_currency_unit', 'finish_setup', 'get_backup_setting',
+  'set_backup_destination', 'list_backup_history', 'set_settings_password', 'verify_settings_password',
+  'get_settings_password_status', 'list_accounts', 'save_account', 'delete_account', 'list_categories',
+  'save_category', 'delete_category', 'list_parties', 'save_party', 'delete_party', 'get_party_statement',
+  'list_transactions', 'save_transaction', 'delete_transaction', 'list_due_expenses', 'pay_expense',
+  'add_monthly_expenses', 'list_cheques', 'list_due_cheques', 'save_cheque', 'delete_cheque',
+  'clear_cheque', 'bounce_cheque', 'reopen_cheque', 'save_invoice', 'cancel_invoice', 'get_invoice',
+  'list_invoices', 'list_products', 'save_product', 'delete_product', 'adjust_product_stock',
+  'list_stock_movements', 'get_product_image', 'set_product_image', 'delete_product_image',
+  'list_invoice_drafts', 'get_invoice_draft', 'save_invoice_draft', 'delete_invoice_draft',
+  'list_vehicles', 'save_vehicle', 'delete_vehicle', 'get_vehicle_file', 'list_service_dues',
+  'close_service_reminder', 'get_report_rows', 'export_records', 'save_export_file',
+  'get_sample_status', 'open_sample', 'leave_sample', 'run_backup_now', 'restore_backup',
+];
+
+function countDataChanged() {
+  let count = 0;
+  const listener = () => count++;
+  window.addEventListener(DATA_CHANGED_EVENT, listener);
+  return {
+    get count() {
+      return count;
+    },
+    stop: () => window.removeEventListener(DATA_CHANGED_EVENT, listener),
+  };
+}
+
+beforeEach(() => clearTarvoDataCache());
+afterEach(() => uninstallShell());
+
+describe('command wrappers', () => {
+  it('cover every command of the core', () => {
+    expect(coreCommands).toHaveLength(68);
+    expect(new Set(cases.map((c) => c.command))).toEqual(new Set(coreCommands));
+  });
+
+  it.each(cases.map((c) => [`${c.command} ${JSON.stringify(c.args)}`, c] as const))(
+    '%s',
+    async (_, c) => {
+      const shell = installFakeShell({
+        get_product_image: () => new ArrayBuffer(3),
+        get_tarvo_data: () => tarvo,
+      });
+      const changed = countDataChanged();
+      await c.call();
+      changed.stop();
+
+      expect(shell.calls).toHaveLength(1);
+      expect(shell.calls[0].name).toBe(c.command);
+      // Same keys, same values, same order.
+      expect(JSON.stringify(shell.calls[0].args)).toBe(JSON.stringify(c.args));
+      expect(changed.count).toBe(c.changes ? 1 : 0);
+    },
+  );
+});
+
+describe('invokeMutation', () => {
+  it('raises the data-changed event before the caller gets the reply', async () => {
+    installFakeShell({ save_account: () => 41 });
+    const order: string[] = [];
+    const listener = () => order.push('event');
+    window.addEventListener(DATA_CHANGED_EVENT, listener);
+    await shopCommands.saveAccount(account).then((id) => order.push(`reply ${id}`));
+    window.removeEventListener(DATA_CHANGED_EVENT, listener);
+    expect(order).toEqual(['event', 'reply 41']);
+  });
+
+  it('raises nothing when the command fails and hands on its text', async () => {
+    installFakeShell({
+      delete_account: () => {
+        throw 'دستکم یک حساب باید بماند';
+      },
+    });
+    const changed = countDataChanged();
+    await expect(shopCommands.deleteAccount(1)).rejects.toBe('دستکم یک حساب باید بماند');
+    changed.stop();
+    expect(changed.count).toBe(0);
+  });
+
+  it('rejects with a plain string when the bridge rejects with an Error', async () => {
+    installFakeShell({
+      save_party: () => {
+        throw new Error('طرفحساب پیدا نشد');
+      },
+    });
+    await expect(invokeMutation('save_party', { input: {} })).rejects.toBe('طرفحساب پیدا نشد');
+  });
+
+  it('rejects outside the desktop shell without raising the event', async () => {
+    uninstallShell();
+    const changed = countDataChanged();
+    await expect(shopCommands.deleteCheque(1)).rejects.toBeTypeOf('string');
+    changed.stop();
+    expect(changed.count).toBe(0);
+  });
+});
+
+describe('binary data', () => {
+  const cases = [
+    { name: 'raw bytes pass through', reply: Uint8Array.from([1, 2, 3]).buffer },
+    { name: 'an array of byte values becomes raw bytes', reply: [1, 2, 3] },
+    { name: 'a typed array becomes raw bytes', reply: Uint8Array.from([9, 1, 2, 3, 9]).subarray(1, 4) },
+  ];
+  it.each(cases)('get_product_image: $name', async ({ reply }) => {
+    installFakeShell({ get_product_image: () => reply });
+    const image = await shopCommands.getProductImage(3);
+    expect(image).toBeInstanceOf(ArrayBuffer);
+    expect([...new Uint8Array(image)]).toEqual([1, 2, 3]);
+  });
+});
+
+describe('loadTarvoData', () => {
+  it('coalesces concurrent readers onto one command', async () => {
+    const reply = deferred<TarvoData>();
+    const shell = installFakeShell({ get_tarvo_data: () => reply.promise });
+    const first = loadTarvoData();
+    const second = loadTarvoData();
+    reply.resolve(tarvo);
+    expect(await first).toEqual(tarvo);
+    expect(await second).toEqual(tarvo);
+    expect(await loadTarvoData()).toEqual(tarvo);
+    expect(shell.calls.map((c) => c.name)).toEqual(['get_tarvo_data']);
+  });
+
+  it('asks again after a failure, and every waiting caller sees the failure', async () => {
+    let fail = true;
+    const shell = installFakeShell({
+      get_tarvo_data: () => {
+        if (fail) throw 'خواندن نام مجموعه ناموفق بود: locked';
+        return tarvo;
+      },
+    });
+    const first = loadTarvoData();
+    const second = loadTarvoData();
+    await expect(first).rejects.toBe('خواندن نام مجموعه ناموفق بود: locked');
+    await expect(second).rejects.toBe('خواندن نام مجموعه ناموفق بود: locked');
+    fail = false;
+    expect(await loadTarvoData()).toEqual(tarvo);
+    expect(shell.calls).toHaveLength(2);
+  });
+
+  it('starts a new request on refresh', async () => {
+    const shell = installFakeShell({ get_tarvo_data: () => tarvo });
+    await loadTarvoData();
+    await loadTarvoData({ refresh: true });
+    expect(shell.calls).toHaveLength(2);
+  });
+
+  it('is not dropped by the failure of a request that a refresh replaced', async () => {
+    const stale = deferred<TarvoData>();
+    let calls = 0;
+    const shell = installFakeShell({
+      get_tarvo_data: () => (++calls === 1 ? stale.promise : tarvo),
+    });
+    const old = loadTarvoData();
+    await loadTarvoData({ refresh: true });
+    stale.reject('late failure');
+    await expect(old).rejects.toBe('late failure');
+    await loadTarvoData();
+    expect(shell.calls).toHaveLength(2);
+  });
+
+  const clearing: { name: string; call: () => Promise<unknown>; command: string }[] = [
+    { name: 'set_tarvo_name', call: () => appCommands.setTarvoName('x'), command: 'set_tarvo_name' },
+    {
+      name: 'set_invoice_details',
+      call: () => appCommands.setInvoiceDetails('', '', ''),
+      command: 'set_invoice_details',
+    },
+    { name: 'finish_setup', call: () => appCommands.finishSetup(), command: 'finish_setup' },
+    { name: 'set_currency_unit', call: () => appCommands.setCurrencyUnit('toman'), command: 'set_currency_unit' },
+    { name: 'restore_backup', call: () => appCommands.restoreBackup('/b.db'), command: 'restore_backup' },
+    { name: 'open_sample', call: () => appCommands.openSample(), command: 'open_sample' },
+    { name: 'leave_sample', call: () => appCommands.leaveSample(), command: 'leave_sample' },
+  ];
+
+  it.each(clearing)('is dropped after $name succeeds, kept when it fails', async ({ call, command }) => {
+    let fail = true;
+    const shell = installFakeShell({
+      get_tarvo_data: () => tarvo,
+      [command]: () => {
+        if (fail) throw 'refused';
+        return null;
+      },
+    });
+    await loadTarvoData();
+    await expect(call()).rejects.toBe('refused');
+    await loadTarvoData();
+    expect(shell.calls.filter((c) => c.name === 'get_tarvo_data')).toHaveLength(1);
+
+    fail = false;
+    await call();
+    await loadTarvoData();
+    expect(shell.calls.filter((c) => c.name === 'get_tarvo_data')).toHaveLength(2);
+  });
+
+  it('is kept by commands that do not change the business data', async () => {
+    const shell = installFakeShell({ get_tarvo_data: () => tarvo });
+    await loadTarvoData();
+    await appCommands.setBackupDestination('/b');
+    await shopCommands.saveAccount(account);
+    await loadTarvoData();
+    expect(shell.calls.filter((c) => c.name === 'get_tarvo_data')).toHaveLength(1);
+  });
+});
+
+describe('outside the desktop shell', () => {
+  it('opens a web address in a new browser window instead', async () => {
+    uninstallShell();
+    const open = vi.spyOn(window, 'open').mockReturnValue(null);
+    await appCommands.openBrowserUrl('https://example.com/');
+    expect(open).toHaveBeenCalledWith('https://example.com/', '_blank', 'noopener');
+  });
+
+  it('rejects a query', async () => {
+    uninstallShell();
+    await expect(shopCommands.listAccounts()).rejects.toBeTypeOf('string');
+  });
+});

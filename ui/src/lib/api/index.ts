@@ -1,0 +1,20 @@
+// The command layer: the only road from the pages to the native core.
+import * as appCommands from './appCommands';
+import * as shopCommands from './shopCommands';
+
+export { appCommands, shopCommands };
+export {
+  DATA_CHANGED_EVENT,
+  announceDataChanged,
+  emitShellEvent,
+  errorText,
+  invokeCommand,
+  invokeMutation,
+  isDesktopShell,
+  listenShellEvent,
+} from './invoke';
+export { clearTarvoDataCache, loadTarvoData } from './tarvoData';
+export { toast } from './toast';
+export { answerConfirm, confirm, confirmDialog } from './confirmDialog.svelte';
+export type { ConfirmOptions, ConfirmRequest, PendingConfirm } from './confirmDialog.svelte';
+export type * from './types';

@@ -1,0 +1,113 @@
+// Wrappers of the commands on the shop's records. Queries invoke plainly;
+// changes go through invokeMutation so open screens reload.
+import { toArrayBuffer, toByteArray } from './bytes';
+import { invokeCommand as query, invokeMutation as change } from './invoke';
+import type {
+  Account,
+  Bytes,
+  Category,
+  Cheque,
+  Id,
+  InvoiceDetail,
+  InvoiceDraft,
+  InvoiceInput,
+  InvoiceKind,
+  InvoiceListRow,
+  Party,
+  Product,
+  ReportRows,
+  ServiceDue,
+  StatementRow,
+  StockMovementRow,
+  Transaction,
+  UnixSeconds,
+  Vehicle,
+  VehicleFileReply,
+} from './types';
+
+// Accounts, categories, parties
+export const listAccounts = () => query<Account[]>('list_accounts');
+export const saveAccount = (input: Account) => change<Id>('save_account', { input });
+export const deleteAccount = (id: Id) => change<null>('delete_account', { id });
+
+export const listCategories = () => query<Category[]>('list_categories');
+export const saveCategory = (input: Category) => change<Id>('save_category', { input });
+export const deleteCategory = (id: Id) => change<null>('delete_category', { id });
+
+export const listParties = () => query<Party[]>('list_parties');
+export const saveParty = (input: Party) => change<Id>('save_party', { input });
+export const deleteParty = (id: Id) => change<null>('delete_party', { id });
+export const getPartyStatement = (partyId: Id) =>
+  query<StatementRow[]>('get_party_statement', { partyId });
+
+// Money rows and monthly expenses
+export const listTransactions = (from: UnixSeconds, to: UnixSeconds) =>
+  query<Transaction[]>('list_transactions', { from, to });
+export const listDueExpenses = (until: UnixSeconds) =>
+  query<Transaction[]>('list_due_expenses', { until });
+export const saveTransaction = (input: Transaction) => change<Id>('save_transaction', { input });
+export const addMonthlyExpenses = (input: Transaction, dates: UnixSeconds[]) =>
+  change<number>('add_monthly_expenses', { input, dates });
+export const payExpense = (id: Id, accountId: Id, at: UnixSeconds) =>
+  change<null>('pay_expense', { id, accountId, at });
+export const deleteTransaction = (id: Id, following = false) =>
+  change<null>('delete_transaction', { id, following });
+
+// Cheques
+export const listCheques = () => query<Cheque[]>('list_cheques');
+export const listDueCheques = (until: UnixSeconds) => query<Cheque[]>('list_due_cheques', { until });
+export const saveCheque = (input: Cheque) => change<Id>('save_cheque', { input });
+export const clearCheque = (id: Id, accountId: Id, at: UnixSeconds) =>
+  change<null>('clear_cheque', { id, accountId, at });
+export const bounceCheque = (id: Id) => change<null>('bounce_cheque', { id });
+export const reopenCheque = (id: Id) => change<null>('reopen_cheque', { id });
+export const deleteCheque = (id: Id) => change<null>('delete_cheque', { id });
+
+// Vehicles and service reminders
+export const listVehicles = () => query<Vehicle[]>('list_vehicles');
+export const saveVehicle = (input: Vehicle) => change<Id>('save_vehicle', { input });
+export const deleteVehicle = (id: Id) => change<null>('delete_vehicle', { id });
+export const getVehicleFile = (id: Id) => query<VehicleFileReply>('get_vehicle_file', { id });
+export const listServiceDues = () => query<ServiceDue[]>('list_service_dues');
+export const closeServiceReminder = (itemId: Id) =>
+  change<null>('close_service_reminder', { itemId });
+
+// Open invoices, one per vehicle
+export const listInvoiceDrafts = () => query<InvoiceDraft[]>('list_invoice_drafts');
+export const getInvoiceDraft = (vehicleId: Id) =>
+  query<InvoiceDraft | null>('get_invoice_draft', { vehicleId });
+export const saveInvoiceDraft = (input: InvoiceDraft) => change<null>('save_invoice_draft', { input });
+export const deleteInvoiceDraft = (vehicleId: Id) =>
+  change<null>('delete_invoice_draft', { vehicleId });
+
+// Products, stock and pictures
+export const listProducts = () => query<Product[]>('list_products');
+export const saveProduct = (input: Product) => change<Id>('save_product', { input });
+export const deleteProduct = (id: Id) => change<null>('delete_product', { id });
+export const getProductImage = async (productId: Id): Promise<ArrayBuffer> =>
+  toArrayBuffer(await query<unknown>('get_product_image', { productId }));
+export const setProductImage = (productId: Id, image: Bytes) =>
+  change<number>('set_product_image', { productId, image: toByteArray(image) });
+export const deleteProductImage = (productId: Id) =>
+  change<null>('delete_product_image', { productId });
+/** `stock` is the counted quantity in thousandths. */
+export const adjustProductStock = (productId: Id, stock: number, note = '') =>
+  change<null>('adjust_product_stock', { productId, stock, note });
+export const listStockMovements = (productId: Id) =>
+  query<StockMovementRow[]>('list_stock_movements', { productId });
+
+// Invoices
+/** `kind` null lists both kinds; `partyId` null lists every party. */
+export const listInvoices = (
+  kind: InvoiceKind | null,
+  from: UnixSeconds,
+  to: UnixSeconds,
+  partyId: Id | null = null,
+) => query<InvoiceListRow[]>('list_invoices', { kind, partyId, from, to });
+export const getInvoice = (id: Id) => query<InvoiceDetail>('get_invoice', { id });
+export const saveInvoice = (input: InvoiceInput) => change<Id>('save_invoice', { input });
+export const cancelInvoice = (id: Id) => change<null>('cancel_invoice', { id });
+
+// Reports
+export const getReportRows = (from: UnixSeconds, to: UnixSeconds) =>
+  query<ReportRows>('get_report_rows', { from, to });

@@ -1,0 +1,26 @@
+import type { Component } from 'svelte';
+import { routeHref, routePath } from './paths';
+
+export interface Route {
+  path: string;
+  component: Component;
+}
+
+let current = $state(routePath(typeof location === 'undefined' ? '' : location.href));
+
+if (typeof window !== 'undefined') {
+  window.addEventListener('hashchange', () => {
+    current = routePath(location.href);
+  });
+}
+
+export const router = {
+  /** The route path now shown. */
+  get path(): string {
+    return current;
+  },
+  /** Moves to a route path. */
+  goto(path: string): void {
+    location.hash = routeHref(path);
+  },
+};
