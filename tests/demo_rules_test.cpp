@@ -4,6 +4,7 @@
 #include <map>
 #include <numeric>
 
+#include "commands/sales/invoice_amounts.h"
 #include "demo/demo_draft_data.h"
 #include "demo/demo_plans.h"
 
@@ -148,8 +149,8 @@ TEST(DemoRules, PlannedSalesKeepTheStoreRules) {
             ++written;
             std::int64_t total = 0, paid = 0;
             for (const DemoLine& line : sale->lines) {
-                total += demo_line_amount(line.quantity, line.unit_price) - line.deduction;
-                EXPECT_LE(line.deduction, demo_line_amount(line.quantity, line.unit_price));
+                total += line_amount(line.quantity, line.unit_price) - line.deduction;
+                EXPECT_LE(line.deduction, line_amount(line.quantity, line.unit_price));
                 if (line.next_odometer) {
                     ASSERT_TRUE(sale->odometer.has_value());
                     EXPECT_GT(*line.next_odometer, *sale->odometer);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sqlite/connection.h"
+
 namespace kilomark {
 
 struct DemoLine {
@@ -35,7 +37,7 @@ struct DemoInvoice {
     }
 };
 
-// (quantity × unit price + 500) ÷ 1000 with a 128-bit intermediate, held at the largest 64-bit value.
-std::int64_t demo_line_amount(std::int64_t quantity, std::int64_t unit_price);
+// Writes the invoice through the invoice store, with its own time as `now`; answers its id.
+std::int64_t write_demo_invoice(Connection& conn, const DemoInvoice& invoice);
 
 }  // namespace kilomark

@@ -1,7 +1,8 @@
 #include "demo/demo_plans.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "commands/sales/invoice_amounts.h"
 
 namespace kilomark {
 
@@ -32,7 +33,7 @@ void try_product_line(DemoShop& shop, SaleDraft& draft, int day, int sale, const
     draft.taken_rows.push_back(p);
     const std::int64_t deduction = demo_line_deduction(row, quantity, p, day, sale);
     draft.invoice.lines.push_back({product.id, quantity, row.sale_price, std::nullopt, deduction});
-    draft.total += demo_line_amount(quantity, row.sale_price) - deduction;
+    draft.total += line_amount(quantity, row.sale_price) - deduction;
     draft.add_service_kind(row.service_kind);
 }
 
@@ -83,12 +84,6 @@ void set_next_odometers(const DemoShop& shop, SaleDraft& draft) {
 }
 
 }  // namespace
-
-std::int64_t demo_line_amount(std::int64_t quantity, std::int64_t unit_price) {
-    const __int128 amount = (static_cast<__int128>(quantity) * unit_price + 500) / 1000;
-    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-    return amount > most ? most : static_cast<std::int64_t>(amount);
-}
 
 std::int64_t demo_sale_quantity(std::uint32_t v, bool by_litre) {
     if (by_litre) return static_cast<std::int64_t>(v % 13) * 500 + 2000;
