@@ -3,6 +3,9 @@
 #include "commands/sales/sales_commands.h"
 #include "commands/sample/sample_commands.h"
 #include "commands/workshop/workshop_commands.h"
+#include "commands/backup/backup_commands.h"
+#include "commands/export/export_commands.h"
+#include "commands/books/books_commands.h"
 #include "dispatcher.h"
 #include "maintenance_commands.h"
 #include "passcode.h"
@@ -57,6 +60,37 @@ constexpr CommandEntry kCommands[] = {
     {"get_vehicle_file", Runs::as_task, get_vehicle_file},
     {"list_service_dues", Runs::as_task, list_service_dues},
     {"close_service_reminder", Runs::as_task, close_service_reminder},
+    // Reports and export
+    {"get_report_rows", Runs::as_task, get_report_rows},
+    {"export_records", Runs::as_task, export_records},
+    {"save_export_file", Runs::as_task, save_export_file},
+    // Backups
+    {"run_backup_now", Runs::as_task, run_backup_now},
+    {"restore_backup", Runs::as_task, restore_backup},
+    // Books
+    {"list_accounts", Runs::as_task, books::list_accounts},
+    {"save_account", Runs::as_task, books::save_account},
+    {"delete_account", Runs::as_task, books::delete_account},
+    {"list_categories", Runs::as_task, books::list_categories},
+    {"save_category", Runs::as_task, books::save_category},
+    {"delete_category", Runs::as_task, books::delete_category},
+    {"list_parties", Runs::as_task, books::list_parties},
+    {"save_party", Runs::as_task, books::save_party},
+    {"delete_party", Runs::as_task, books::delete_party},
+    {"get_party_statement", Runs::as_task, books::get_party_statement},
+    {"list_transactions", Runs::as_task, books::list_transactions},
+    {"save_transaction", Runs::as_task, books::save_transaction},
+    {"delete_transaction", Runs::as_task, books::delete_transaction},
+    {"list_due_expenses", Runs::as_task, books::list_due_expenses},
+    {"pay_expense", Runs::as_task, books::pay_expense},
+    {"add_monthly_expenses", Runs::as_task, books::add_monthly_expenses},
+    {"list_cheques", Runs::as_task, books::list_cheques},
+    {"list_due_cheques", Runs::as_task, books::list_due_cheques},
+    {"save_cheque", Runs::as_task, books::save_cheque},
+    {"delete_cheque", Runs::as_task, books::delete_cheque},
+    {"clear_cheque", Runs::as_task, books::clear_cheque},
+    {"bounce_cheque", Runs::as_task, books::bounce_cheque},
+    {"reopen_cheque", Runs::as_task, books::reopen_cheque},
     // Sample shop
     {"open_sample", Runs::as_task, open_sample},
     {"leave_sample", Runs::as_task, leave_sample},

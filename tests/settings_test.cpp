@@ -125,7 +125,7 @@ TEST(Settings, BackupHistoryNewestFiftyFirst) {
     EXPECT_EQ(rows[0].dump(), R"({"id":51,"destination":"/b","createdAt":1051,"success":true,"message":"ok"})");
     EXPECT_EQ(rows[49]["createdAt"], 1002) << "the oldest row is left out";
     conn.execute("UPDATE backup_history SET created_at = 'x' WHERE id = 51");
-    EXPECT_EQ(answer(shop, "list_backup_history"), "error: Invalid column type at index: 2, name: created_at");
+    EXPECT_EQ(answer(shop, "list_backup_history"), "error: Invalid column type Text at index: 2, name: created_at");
 }
 
 TEST(Passcode, DigestVectors) {

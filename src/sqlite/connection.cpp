@@ -3,11 +3,18 @@
 namespace kilomark {
 
 Connection Connection::open(const std::string& path) {
+    return open_with_flags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+}
+
+Connection Connection::open_read_only(const std::string& path) {
+    return open_with_flags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
+Connection Connection::open_with_flags(const std::string& path, int flags) {
     if (path.find('\0') != std::string::npos) {
         throw SqliteError(SQLITE_CANTOPEN, "path contains a NUL character");
     }
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

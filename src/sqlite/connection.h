@@ -34,6 +34,10 @@ class Connection {
 public:
     // Opens (creating when missing) with URI names, no per-connection mutex and extended result codes.
     static Connection open(const std::string& path);
+    // Opens an existing file read-only and without asking for URI names; nothing is created. SQLite
+    // builds with URI names on by default still read a name that begins with "file:" as a URI, so
+    // callers that must rule that out pass an absolute path.
+    static Connection open_read_only(const std::string& path);
 
     Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
     Connection& operator=(Connection&& other) noexcept;
@@ -57,6 +61,7 @@ public:
     [[noreturn]] void throw_last_error() const;
 
 private:
+    static Connection open_with_flags(const std::string& path, int flags);
     explicit Connection(sqlite3* db) : db_(db) {}
     sqlite3* db_ = nullptr;
 };

@@ -1,24 +1,21 @@
 #include "commands/backup/backup_history.h"
 
+#include "command_error.h"
+#include "sqlite/column_type.h"
+
 namespace kilomark {
 
 namespace {
-
-void require_type(const Statement& stmt, int column, int type, const char* name) {
-    if (sqlite3_column_type(stmt.handle(), column) != type) {
-        throw SqliteError(SQLITE_MISMATCH, std::string("Invalid column type at index: ") + std::to_string(column) +
-                                               ", name: " + name);
-    }
+constexpr const char* kInsertHistory =
+    "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,1,?3)";
 }
 
-}  // namespace
-
 BackupHistoryEntry read_backup_history_entry(const Statement& stmt) {
-    require_type(stmt, 0, SQLITE_INTEGER, "id");
-    require_type(stmt, 1, SQLITE_TEXT, "destination");
-    require_type(stmt, 2, SQLITE_INTEGER, "created_at");
-    require_type(stmt, 3, SQLITE_INTEGER, "success");
-    require_type(stmt, 4, SQLITE_TEXT, "message");
+    require_column_type(stmt, 0, SQLITE_INTEGER);
+    require_column_type(stmt, 1, SQLITE_TEXT);
+    require_column_type(stmt, 2, SQLITE_INTEGER);
+    require_column_type(stmt, 3, SQLITE_INTEGER);
+    require_column_type(stmt, 4, SQLITE_TEXT);
     return BackupHistoryEntry{stmt.int64(0), stmt.text(1), stmt.int64(2), stmt.int64(3) != 0, stmt.text(4)};
 }
 
@@ -35,6 +32,12 @@ std::vector<BackupHistoryEntry> newest_backup_history(Connection& conn) {
     std::vector<BackupHistoryEntry> rows;
     while (stmt.step()) rows.push_back(read_backup_history_entry(stmt));
     return rows;
+}
+
+void record_backup_history(const Database& db, const std::string& destination, std::int64_t created_at,
+                           const std::string& message) {
+    Connection conn = open_active_connection(db);
+    with_db_error("ثبت سابقه پشتیبان ناموفق بود", [&] { conn.run(kInsertHistory, destination, created_at, message); });
 }
 
 }  // namespace kilomark

@@ -5,6 +5,7 @@
 
 #include "json_args.h"
 #include "sqlite/connection.h"
+#include "store.h"
 
 namespace kilomark {
 
@@ -27,5 +28,9 @@ ordered_json to_json(const BackupHistoryEntry& entry);
 
 // The newest 50 rows, newest first. Failures: SqliteError.
 std::vector<BackupHistoryEntry> newest_backup_history(Connection& conn);
+
+// Writes the row of a successful backup or restore into the active file of `db`. CommandError on failure.
+void record_backup_history(const Database& db, const std::string& destination, std::int64_t created_at,
+                           const std::string& message);
 
 }  // namespace kilomark

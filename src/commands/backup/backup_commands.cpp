@@ -1,0 +1,39 @@
+#include "commands/backup/backup_commands.h"
+
+#include "clock.h"
+#include "commands/backup/backup_destination.h"
+#include "commands/backup/blocking_job.h"
+#include "commands/backup/make_backup.h"
+#include "commands/backup/restore.h"
+#include "text.h"
+
+namespace kilomark {
+
+// Always backs up "kilomark.db", also while the sample shop is open, into the folder in effect; no
+// folder (none stored, no Documents folder) means the data folder's "backups".
+Reply run_backup_now(const Args&, App& app) {
+    const Database main = main_database_of(app.database().data_folder);
+    const std::string folder = trim(resolve_backup_destination(main));
+    std::optional<std::filesystem::path> destination;
+    if (!folder.empty()) destination = folder;
+    const BackupResult result = run_blocking_job(app, "اجرای پشتیبانگیری ناموفق بود", [main, destination] {
+        return make_backup(main, destination, false, now_unix_seconds());
+    });
+    return Reply::of(to_json(result));
+}
+
+Reply restore_backup(const Args& args, App& app) {
+    const std::filesystem::path source = args.text("source");
+    const Database db = app.database();
+    if (db.sample_active()) {
+        throw CommandError("در حالت اتوسرویس نمونه بازیابی پشتیبان ممکن نیست؛ اول «شروع کار واقعی» را بزنید");
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec)) throw CommandError("فایل نسخه پشتیبان پیدا نشد");
+    const BackupResult result = run_blocking_job(app, "اجرای بازیابی پشتیبان ناموفق بود", [db, source] {
+        return restore_from_file(db, source, now_unix_seconds);
+    });
+    return Reply::of(to_json(result));
+}
+
+}  // namespace kilomark

@@ -1,0 +1,66 @@
+#include "commands/backup/make_backup.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+#include "commands/backup/backup_history.h"
+#include "commands/backup/backup_pruning.h"
+#include "commands/backup/backup_stamp.h"
+#include "commands/backup/disk_sync.h"
+#include "command_error.h"
+#include "commands/backup/path_text.h"
+
+namespace kilomark {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kVacuumInto = "VACUUM INTO ?1";
+constexpr const char* kBackupFailed = "ساخت نسخه پشتیبان ناموفق بود";
+constexpr const char* kManualDone = "نسخه پشتیبان با موفقیت ساخته شد";
+constexpr const char* kScheduledDone = "پشتیبانگیری خودکار روزانه با موفقیت انجام شد";
+
+// An absolute folder: the file name bound to "VACUUM INTO" then begins with "/", which SQLite never
+// reads as a URI, whatever the stored destination looks like.
+fs::path create_backup_folder(const fs::path& folder) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(folder, ec);
+    if (!ec) fs::create_directories(absolute, ec);
+    if (ec) {
+        throw CommandError("ساخت پوشه مقصد پشتیبان ناموفق بود: " + path_text(folder) + " (" + ec.message() + ")");
+    }
+    return absolute;
+}
+
+}  // namespace
+
+void vacuum_into(Connection& conn, const fs::path& target, const char* failure_message) {
+    with_db_error(failure_message, [&] { conn.run(kVacuumInto, path_text(target)); });
+    try {
+        sync_file_to_disk(target);
+    } catch (const std::system_error& e) {
+        ::unlink(target.c_str());  // a copy that may not be on the disk is no backup
+        throw CommandError(std::string(failure_message) + ": " + e.code().message());
+    }
+    sync_folder_to_disk(target.parent_path());
+}
+
+BackupResult make_backup(const Database& db, const std::optional<fs::path>& destination, bool scheduled,
+                         std::int64_t now) {
+    const fs::path folder = create_backup_folder(destination.value_or(db.data_folder / "backups"));
+    const std::string name = std::string(kBackupFilePrefix) + format_backup_stamp(now) + ".db";
+    const fs::path target = folder / name;
+    {
+        Connection source = open_active_connection(db);
+        vacuum_into(source, target, kBackupFailed);
+    }
+    prune_backup_folder(folder, name);
+    const std::string message = scheduled ? kScheduledDone : kManualDone;
+    record_backup_history(db, path_text(target), now, message);
+    return BackupResult{true, message, path_text(target)};
+}
+
+}  // namespace kilomark
+

@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+
+#include "clock.h"
+#include "commands/backup/backup_result.h"
+#include "store.h"
+
+namespace kilomark {
+
+// Replaces the content of the active file of `db` with the backup at `source`: the file is checked
+// fully first, a safety copy of the current content goes to the data folder's "backups", the backup is
+// copied in with SQLite's online backup, the migrations bring it to the current schema, the sample shop
+// is marked closed in "kilomark.db" and the restore is recorded in the restored history. CommandError
+// on failure.
+BackupResult restore_from_file(const Database& db, const std::filesystem::path& source, const Clock& clock);
+
+}  // namespace kilomark

@@ -1,0 +1,112 @@
+#include "commands/backup/restore_checks.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "command_error.h"
+#include "commands/backup/schema_tables.h"
+#include "sqlite/column_type.h"
+
+namespace kilomark {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kSqliteHeader[16] = "SQLite format 3";  // with its closing zero byte: 16 bytes
+constexpr const char* kBackupReadFailed = "خواندن نسخه پشتیبان ناموفق بود";
+constexpr const char* kNotThisProgram = "این فایل نسخه پشتیبان این برنامه نیست";
+
+constexpr const char* kCountCoreTables =
+    "SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
+    "AND name IN ('tarvo_settings','backup_history','schema_migrations')";
+constexpr const char* kSchemaVersion = "SELECT MAX(version) FROM schema_migrations";
+constexpr const char* kQuickCheck = "PRAGMA quick_check";
+constexpr const char* kHasTable = "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1)";
+
+// Reads up to 16 bytes; false when the file cannot be opened or read, or is shorter.
+bool read_header(const fs::path& source, char (&header)[16]) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got == sizeof header;
+}
+
+template <typename Read>
+auto reading_backup(Read&& read) {
+    return with_db_error(kBackupReadFailed, std::forward<Read>(read));
+}
+
+}  // namespace
+
+void check_sqlite_header(const fs::path& source) {
+    char header[16];
+    if (!read_header(source, header)) throw CommandError("فایل انتخابی قابل خواندن نیست");
+    if (std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
+        throw CommandError("فایل انتخابی یک پایگاه داده معتبر نیست");
+    }
+}
+
+Connection open_backup_source(const fs::path& source) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(source, ec);
+    Connection conn = with_db_error("باز کردن نسخه پشتیبان ناموفق بود", [&] {
+        if (ec) throw SqliteError(SQLITE_CANTOPEN, ec.message());
+        return Connection::open_read_only(absolute.string());
+    });
+    sqlite3_busy_timeout(conn.handle(), 5000);
+    return conn;
+}
+
+void require_core_tables(Connection& backup) {
+    const std::int64_t count = reading_backup([&] {
+        auto stmt = backup.prepare(kCountCoreTables);
+        stmt.step_row();
+        return stmt.int64(0);
+    });
+    if (count < 3) throw CommandError(kNotThisProgram);
+}
+
+std::int64_t read_schema_version(Connection& conn) {
+    auto stmt = conn.prepare(kSchemaVersion);
+    stmt.step_row();
+    require_column_type(stmt, 0, SQLITE_INTEGER);
+    return stmt.int64(0);
+}
+
+std::int64_t read_backup_version(Connection& backup) {
+    return reading_backup([&] { return read_schema_version(backup); });
+}
+
+void require_complete_backup(Connection& backup, std::int64_t version) {
+    const bool intact = reading_backup([&] {
+        auto stmt = backup.prepare(kQuickCheck);
+        return stmt.step() && stmt.text_view(0) == "ok" && !stmt.step();
+    });
+    if (!intact) throw CommandError("فایل نسخه پشتیبان آسیب دیده است");
+
+    const auto tables = tables_of_schema_version(version);
+    const bool complete = reading_backup([&] {
+        auto has_table = backup.prepare(kHasTable);
+        return std::all_of(tables.begin(), tables.end(), [&](const std::string& table) {
+            has_table.reset();
+            has_table.bind(1, table);
+            has_table.step_row();
+            return has_table.boolean(0);
+        });
+    });
+    if (!complete) throw CommandError(kNotThisProgram);
+}
+
+}  // namespace kilomark

@@ -1,0 +1,19 @@
+#include "commands/backup/schema_tables.h"
+
+#include "migrations.h"
+#include "sqlite/connection.h"
+
+namespace kilomark {
+
+std::vector<std::string> tables_of_schema_version(std::int64_t version) {
+    Connection scratch = Connection::open(":memory:");
+    for (const Migration& migration : migrations()) {
+        if (static_cast<std::int64_t>(migration.version) <= version) scratch.execute(migration.sql);
+    }
+    std::vector<std::string> tables{"schema_migrations"};
+    auto stmt = scratch.prepare("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
+    while (stmt.step()) tables.push_back(stmt.text(0));
+    return tables;
+}
+
+}  // namespace kilomark

@@ -1,0 +1,94 @@
+#include "commands/books/accounts.h"
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/books/books_checks.h"
+#include "commands/books/books_commands.h"
+#include "commands/books/row_reading.h"
+#include "ledger/ledger_sums.h"
+#include "text.h"
+
+namespace kilomark::books {
+
+namespace {
+
+constexpr const char* kUpdateAccount =
+    "UPDATE accounts SET name=?1, kind=?2, opening_balance=?3, note=?4 WHERE id=?5 AND active=1";
+constexpr const char* kInsertAccount =
+    "INSERT INTO accounts(name, kind, opening_balance, note, created_at) VALUES (?1, ?2, ?3, ?4, ?5)";
+const std::string kSelectAccounts = std::string("SELECT a.id, a.name, a.kind, a.opening_balance, a.note, ") +
+                                    account_balance_sql +
+                                    "\nFROM accounts a WHERE a.active=1 ORDER BY a.kind='bank', a.id";
+constexpr const char* kCountOtherActive = "SELECT COUNT(*) FROM accounts WHERE active=1 AND id!=?1";
+constexpr const char* kIsReferenced =
+    "SELECT EXISTS(SELECT 1 FROM transactions WHERE account_id=?1 OR to_account_id=?1)";
+constexpr const char* kDeleteAccount = "DELETE FROM accounts WHERE id=?1";
+constexpr const char* kDeactivateAccount = "UPDATE accounts SET active=0 WHERE id=?1";
+
+constexpr const char* kSaveFailed = "ذخیره حساب ناموفق بود";
+constexpr const char* kDeleteFailed = "حذف حساب ناموفق بود";
+
+std::int64_t read_count(Connection& conn, const char* sql, std::int64_t id) {
+    auto stmt = conn.prepare(sql);
+    stmt.bind(1, id);
+    stmt.step_row();
+    return stmt.int64(0);
+}
+
+}  // namespace
+
+std::int64_t write_account(Connection& conn, const Account& account, std::int64_t created_at) {
+    const std::string name = require_name(account.name, "نام حساب");
+    if (account.kind != "cash" && account.kind != "bank") throw CommandError("نوع حساب را انتخاب کنید");
+    check_opening_balance(account.opening_balance, "موجودی اولیه");
+    const std::string note = trim(account.note);
+    return with_db_error(kSaveFailed, [&]() -> std::int64_t {
+        if (account.id) {
+            conn.run(kUpdateAccount, name, account.kind, account.opening_balance, note, *account.id);
+            if (conn.changes() == 0) throw CommandError("حساب پیدا نشد");
+            return *account.id;
+        }
+        conn.run(kInsertAccount, name, account.kind, account.opening_balance, note, created_at);
+        return conn.last_insert_rowid();
+    });
+}
+
+std::vector<Account> query_accounts(Connection& conn) {
+    return read_rows(conn, "خواندن حسابها ناموفق بود", kSelectAccounts, {}, read_account_row);
+}
+
+void remove_account(Connection& conn, std::int64_t id) {
+    const auto others = with_db_error(kDeleteFailed, [&] { return read_count(conn, kCountOtherActive, id); });
+    if (others == 0) throw CommandError("دستکم یک حساب باید بماند");
+    const bool referenced = with_db_error(kDeleteFailed, [&] { return read_count(conn, kIsReferenced, id) != 0; });
+    if (!referenced) {
+        with_db_error(kDeleteFailed, [&] { conn.run(kDeleteAccount, id); });
+        return;
+    }
+    if (account_balance(conn, id) != 0) {
+        throw CommandError("موجودی این حساب صفر نیست؛ ابتدا آن را به حساب دیگری انتقال دهید");
+    }
+    with_db_error(kDeleteFailed, [&] { conn.run(kDeactivateAccount, id); });
+}
+
+Reply list_accounts(const Args&, App& app) {
+    auto conn = open_active_connection(app.database());
+    ordered_json rows = ordered_json::array();
+    for (const Account& account : query_accounts(conn)) rows.push_back(to_json(account));
+    return Reply::of(rows);
+}
+
+Reply save_account(const Args& args, App& app) {
+    const Account input = args.record("input", read_account);
+    auto conn = open_active_connection(app.database());
+    return Reply::of(json(write_account(conn, input, now_unix_seconds())));
+}
+
+Reply delete_account(const Args& args, App& app) {
+    const auto id = args.integer("id");
+    auto conn = open_active_connection(app.database());
+    remove_account(conn, id);
+    return Reply::null();
+}
+
+}  // namespace kilomark::books

@@ -1,0 +1,61 @@
+#include "commands/books/categories.h"
+
+#include "command_error.h"
+#include "commands/books/books_checks.h"
+#include "commands/books/books_commands.h"
+#include "commands/books/row_reading.h"
+
+namespace kilomark::books {
+
+namespace {
+
+constexpr const char* kNameTaken =
+    "SELECT EXISTS(SELECT 1 FROM categories WHERE active=1 AND kind=?1 AND name=?2 AND id IS NOT ?3)";
+constexpr const char* kRenameCategory = "UPDATE categories SET name=?1 WHERE id=?2 AND active=1 AND kind=?3";
+constexpr const char* kInsertCategory = "INSERT INTO categories(name, kind) VALUES (?1, ?2)";
+constexpr const char* kSelectCategories = "SELECT id, name, kind FROM categories WHERE active=1 ORDER BY kind, id";
+constexpr const char* kDeactivateCategory = "UPDATE categories SET active=0 WHERE id=?1";
+
+}  // namespace
+
+std::int64_t write_category(Connection& conn, const Category& category) {
+    const std::string name = require_name(category.name, "نام دسته");
+    if (category.kind != "income" && category.kind != "expense") throw CommandError("نوع دسته را انتخاب کنید");
+    return with_db_error("ذخیره دسته ناموفق بود", [&]() -> std::int64_t {
+        auto taken = conn.prepare(kNameTaken);
+        taken.bind_all(category.kind, name, category.id);
+        taken.step_row();
+        if (taken.boolean(0)) throw CommandError("دسته «" + name + "» از قبل هست");
+        if (category.id) {
+            conn.run(kRenameCategory, name, *category.id, category.kind);
+            if (conn.changes() == 0) throw CommandError("دسته پیدا نشد");
+            return *category.id;
+        }
+        conn.run(kInsertCategory, name, category.kind);
+        return conn.last_insert_rowid();
+    });
+}
+
+Reply list_categories(const Args&, App& app) {
+    auto conn = open_active_connection(app.database());
+    ordered_json rows = ordered_json::array();
+    for (const Category& category : read_rows(conn, "خواندن دستهها ناموفق بود", kSelectCategories, {}, read_category_row)) {
+        rows.push_back(to_json(category));
+    }
+    return Reply::of(rows);
+}
+
+Reply save_category(const Args& args, App& app) {
+    const Category input = args.record("input", read_category);
+    auto conn = open_active_connection(app.database());
+    return Reply::of(json(write_category(conn, input)));
+}
+
+Reply delete_category(const Args& args, App& app) {
+    const auto id = args.integer("id");
+    auto conn = open_active_connection(app.database());
+    with_db_error("حذف دسته ناموفق بود", [&] { conn.run(kDeactivateCategory, id); });
+    return Reply::null();
+}
+
+}  // namespace kilomark::books

@@ -1,0 +1,25 @@
+#include "commands/books/category.h"
+
+#include "commands/books/record_fields.h"
+#include "commands/books/row_reading.h"
+
+namespace kilomark::books {
+
+Category read_category(const json& value) {
+    const RecordFields r(value, "Category", kCategoryKeys);
+    Category c;
+    c.id = r.optional_integer("id");
+    c.name = r.text("name");
+    c.kind = r.text("kind");
+    return c;
+}
+
+Category read_category_row(const Statement& stmt) {
+    return Category{integer_column(stmt, 0), text_column(stmt, 1), text_column(stmt, 2)};
+}
+
+ordered_json to_json(const Category& c) {
+    return ordered_json{{"id", nullable(c.id)}, {"name", c.name}, {"kind", c.kind}};
+}
+
+}  // namespace kilomark::books

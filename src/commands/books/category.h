@@ -1,0 +1,26 @@
+#pragma once
+// `Category`: what an income or an expense was for.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "json_args.h"
+#include "sqlite/connection.h"
+
+namespace kilomark::books {
+
+struct Category {
+    std::optional<std::int64_t> id;  // none: a new category
+    std::string name;
+    std::string kind;  // "income" or "expense"
+};
+
+inline constexpr std::array<const char*, 3> kCategoryKeys = {"id", "name", "kind"};
+
+Category read_category(const json& value);
+// Columns: id, name, kind.
+Category read_category_row(const Statement& stmt);
+ordered_json to_json(const Category& category);
+
+}  // namespace kilomark::books

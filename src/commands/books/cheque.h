@@ -1,0 +1,42 @@
+#pragma once
+// `Cheque`: a cheque taken from a customer ("received") or written by the shop ("issued").
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json_args.h"
+#include "sqlite/connection.h"
+
+namespace kilomark::books {
+
+struct Cheque {
+    std::optional<std::int64_t> id;  // none: a new cheque
+    std::string kind;                // "received" or "issued"
+    std::optional<std::int64_t> party_id;
+    std::optional<std::int64_t> category_id;  // only without a party
+    std::int64_t amount = 0;
+    std::int64_t due_at = 0;
+    std::string number;
+    std::string bank;
+    std::string note;
+    // Replies only; read from a save and not used.
+    std::string status;  // "pending", "cleared" or "bounced"
+    std::optional<std::int64_t> settled_at;
+    std::optional<std::string> party_name;
+    std::optional<std::string> category_name;
+    std::optional<std::string> account_name;  // the clearing account
+};
+
+inline constexpr std::array<const char*, 14> kChequeKeys = {
+    "id",   "kind", "partyId", "categoryId", "amount",    "dueAt",        "number",
+    "bank", "note", "status",  "settledAt",  "partyName", "categoryName", "accountName"};
+
+Cheque read_cheque(const json& value);
+// Columns in the order of the keys above.
+Cheque read_cheque_row(const Statement& stmt);
+ordered_json to_json(const Cheque& cheque);
+ordered_json serialize_cheque_list(const std::vector<Cheque>& cheques);
+
+}  // namespace kilomark::books

@@ -1,0 +1,133 @@
+#include "commands/books/cheques.h"
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/books/books_commands.h"
+#include "commands/books/row_reading.h"
+#include "ledger/input_checks.h"
+#include "text.h"
+
+namespace kilomark::books {
+
+namespace {
+
+constexpr const char* kCategoryOfKind = "SELECT EXISTS(SELECT 1 FROM categories WHERE id=?1 AND kind=?2)";
+constexpr const char* kUpdateCheque =
+    "UPDATE cheques SET party_id=?1, category_id=?2, amount=?3, due_at=?4, number=?5, bank=?6, note=?7\n"
+    "WHERE id=?8 AND kind=?9 AND status='pending'";
+constexpr const char* kInsertCheque =
+    "INSERT INTO cheques(kind, party_id, category_id, amount, due_at, number, bank, note, created_at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+constexpr const char* kSelectStatus = "SELECT status FROM cheques WHERE id=?1";
+constexpr const char* kDeleteCheque = "DELETE FROM cheques WHERE id=?1 AND status!='cleared'";
+constexpr const char* kChequeSelectHead =
+    "SELECT c.id, c.kind, c.party_id, c.category_id, c.amount, c.due_at, c.number, c.bank, c.note,\n"
+    "  c.status, c.settled_at, p.name, g.name,\n"
+    "  (SELECT a.name FROM transactions t JOIN accounts a ON a.id=t.account_id WHERE t.cheque_id=c.id)\n"
+    "FROM cheques c\n"
+    "LEFT JOIN parties p ON p.id=c.party_id\n"
+    "LEFT JOIN categories g ON g.id=c.category_id\n"
+    "WHERE ";
+// Pending first by due date; then cleared and bounced together, latest due date first.
+constexpr const char* kListTail =
+    "1 ORDER BY c.status!='pending', CASE WHEN c.status='pending' THEN c.due_at ELSE -c.due_at END, c.id LIMIT 2000";
+constexpr const char* kDueTail = "c.status='pending' AND c.due_at<?1 ORDER BY c.due_at, c.id LIMIT 500";
+
+constexpr const char* kSaveFailed = "ذخیره چک ناموفق بود";
+
+// The category a received cheque may stand for is an income, an issued one's an expense.
+const char* category_kind_of(const std::string& cheque_kind) {
+    if (cheque_kind == "received") return "income";
+    if (cheque_kind == "issued") return "expense";
+    throw CommandError("نوع چک نامعتبر است");
+}
+
+// Step 3 of a save: a party drops the category; without one the category must be of the right kind.
+std::optional<std::int64_t> checked_category(Connection& conn, const Cheque& cheque, const char* category_kind) {
+    if (cheque.party_id) {
+        require_active_row(conn, "parties", *cheque.party_id, "طرفحساب پیدا نشد");
+        return std::nullopt;
+    }
+    if (!cheque.category_id) return std::nullopt;
+    const bool exists = with_db_error(kSaveFailed, [&] {
+        auto stmt = conn.prepare(kCategoryOfKind);
+        stmt.bind_all(*cheque.category_id, category_kind);
+        stmt.step_row();
+        return stmt.boolean(0);
+    });
+    if (!exists) throw CommandError("دسته پیدا نشد");
+    return cheque.category_id;
+}
+
+}  // namespace
+
+std::int64_t write_cheque(Connection& conn, const Cheque& cheque, std::int64_t created_at) {
+    const char* category_kind = category_kind_of(cheque.kind);
+    check_positive_amount(cheque.amount, "مبلغ چک");
+    const auto category_id = checked_category(conn, cheque, category_kind);
+    if (cheque.id && read_cheque_status(conn, *cheque.id) != "pending") {
+        throw CommandError("فقط چک در جریان قابل ویرایش است");
+    }
+    const std::string number = trim(cheque.number), bank = trim(cheque.bank), note = trim(cheque.note);
+    return with_db_error(kSaveFailed, [&]() -> std::int64_t {
+        if (cheque.id) {
+            conn.run(kUpdateCheque, cheque.party_id, category_id, cheque.amount, cheque.due_at, number, bank, note,
+                     *cheque.id, cheque.kind);
+            // The status was pending a moment ago, so what failed the guard is the kind.
+            if (conn.changes() == 0) throw CommandError("نوع چک (دریافتی یا پرداختی) قابل تغییر نیست");
+            return *cheque.id;
+        }
+        conn.run(kInsertCheque, cheque.kind, cheque.party_id, category_id, cheque.amount, cheque.due_at, number,
+                 bank, note, created_at);
+        return conn.last_insert_rowid();
+    });
+}
+
+std::string read_cheque_status(Connection& conn, std::int64_t id) {
+    const auto status = with_db_error("خواندن چک ناموفق بود", [&]() -> std::optional<std::string> {
+        auto stmt = conn.prepare(kSelectStatus);
+        stmt.bind(1, id);
+        if (!stmt.step()) return std::nullopt;
+        return stmt.text(0);
+    });
+    if (!status) throw CommandError("چک پیدا نشد");
+    return *status;
+}
+
+std::vector<Cheque> query_cheques(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
+    return read_rows(conn, "خواندن چکها ناموفق بود", std::string(kChequeSelectHead) + std::string(tail), values,
+                     read_cheque_row);
+}
+
+void remove_cheque(Connection& conn, std::int64_t id) {
+    if (read_cheque_status(conn, id) == "cleared") {
+        throw CommandError("این چک وصول شده است؛ ابتدا وصول آن را برگردانید");
+    }
+    with_db_error("حذف چک ناموفق بود", [&] { conn.run(kDeleteCheque, id); });
+}
+
+Reply list_cheques(const Args&, App& app) {
+    auto conn = open_active_connection(app.database());
+    return Reply::of(serialize_cheque_list(query_cheques(conn, kListTail, {})));
+}
+
+Reply list_due_cheques(const Args& args, App& app) {
+    const auto until = args.integer("until");
+    auto conn = open_active_connection(app.database());
+    return Reply::of(serialize_cheque_list(query_cheques(conn, kDueTail, {until})));
+}
+
+Reply save_cheque(const Args& args, App& app) {
+    const Cheque input = args.record("input", read_cheque);
+    auto conn = open_active_connection(app.database());
+    return Reply::of(json(write_cheque(conn, input, now_unix_seconds())));
+}
+
+Reply delete_cheque(const Args& args, App& app) {
+    const auto id = args.integer("id");
+    auto conn = open_active_connection(app.database());
+    remove_cheque(conn, id);
+    return Reply::null();
+}
+
+}  // namespace kilomark::books

@@ -1,0 +1,83 @@
+#include "commands/books/expenses.h"
+
+#include <optional>
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/books/books_commands.h"
+#include "commands/books/transactions.h"
+#include "ledger/input_checks.h"
+
+namespace kilomark::books {
+
+namespace {
+
+constexpr const char* kMarkSeries = "UPDATE transactions SET series_id=?1 WHERE id=?2";
+constexpr const char* kDueTail = "t.kind='expense' AND t.paid=0 AND t.at<?1 ORDER BY t.at, t.id LIMIT 500";
+constexpr const char* kPayExpense =
+    "UPDATE transactions SET paid=1, account_id=?2, at=?3 WHERE id=?1 AND kind='expense' AND paid=0";
+
+constexpr const char* kSeriesFailed = "ثبت هزینه ماهانه ناموفق بود";
+constexpr std::size_t kMaxSeriesRows = 120;
+
+// The rule of check_not_future as a question; a difference too large for 64 bits is past the slack.
+bool within_date_slack(std::int64_t date, std::int64_t now) {
+    if (date <= now) return true;
+    std::int64_t ahead;
+    if (__builtin_sub_overflow(date, now, &ahead)) return false;
+    return ahead <= future_date_slack;
+}
+
+}  // namespace
+
+std::int64_t insert_expense_series(Connection& conn, const Transaction& row, std::span<const std::int64_t> dates,
+                                   std::int64_t now) {
+    if (row.kind != "expense") throw CommandError("فقط هزینه میتواند ماهانه تکرار شود");
+    if (dates.empty() || dates.size() > kMaxSeriesRows) throw CommandError("بازه تکرار ماهانه نامعتبر است");
+    std::optional<kilomark::Transaction> tx;  // the SQLite write transaction; rolls back unless committed
+    with_db_error(kSeriesFailed, [&] { tx.emplace(conn); });
+    std::optional<std::int64_t> series_id;
+    for (const std::int64_t date : dates) {
+        Transaction copy = row;
+        copy.id.reset();
+        copy.at = date;
+        copy.paid = row.paid && within_date_slack(date, now);
+        const std::int64_t id = write_transaction(conn, copy, now);
+        if (!series_id) series_id = id;
+        with_db_error(kSeriesFailed, [&] { conn.run(kMarkSeries, *series_id, id); });
+    }
+    with_db_error(kSeriesFailed, [&] { tx->commit(); });
+    return static_cast<std::int64_t>(dates.size());
+}
+
+void record_expense_payment(Connection& conn, std::int64_t id, std::int64_t account_id, std::int64_t at,
+                            std::int64_t now) {
+    check_not_future(at, now);
+    require_active_row(conn, "accounts", account_id, "حساب پیدا نشد");
+    with_db_error("ثبت پرداخت ناموفق بود", [&] { conn.run(kPayExpense, id, account_id, at); });
+    if (conn.changes() == 0) throw CommandError("هزینه پرداختنشدهای با این مشخصات پیدا نشد");
+}
+
+Reply add_monthly_expenses(const Args& args, App& app) {
+    const Transaction input = args.record("input", read_transaction);
+    const auto dates = args.integers("dates");
+    auto conn = open_active_connection(app.database());
+    return Reply::of(json(insert_expense_series(conn, input, dates, now_unix_seconds())));
+}
+
+Reply list_due_expenses(const Args& args, App& app) {
+    const auto until = args.integer("until");
+    auto conn = open_active_connection(app.database());
+    return Reply::of(serialize_transaction_list(query_transactions(conn, kDueTail, {until})));
+}
+
+Reply pay_expense(const Args& args, App& app) {
+    const auto id = args.integer("id");
+    const auto account_id = args.integer("accountId");
+    const auto at = args.integer("at");
+    auto conn = open_active_connection(app.database());
+    record_expense_payment(conn, id, account_id, at, now_unix_seconds());
+    return Reply::null();
+}
+
+}  // namespace kilomark::books

@@ -1,0 +1,96 @@
+#include "commands/books/parties.h"
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/books/books_checks.h"
+#include "commands/books/books_commands.h"
+#include "commands/books/row_reading.h"
+#include "ledger/ledger_sums.h"
+#include "text.h"
+
+namespace kilomark::books {
+
+namespace {
+
+constexpr const char* kUpdateParty =
+    "UPDATE parties SET name=?1, phone=?2, address=?3, note=?4, kind=?5, opening_balance=?6\n"
+    "WHERE id=?7 AND active=1";
+constexpr const char* kInsertParty =
+    "INSERT INTO parties(name, phone, address, note, kind, opening_balance, created_at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+const std::string kSelectParties =
+    std::string("SELECT p.id, p.name, p.phone, p.address, p.note, p.kind, p.opening_balance, ") + party_balance_sql +
+    "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
+constexpr const char* kHasPendingCheque =
+    "SELECT EXISTS(SELECT 1 FROM cheques WHERE party_id=?1 AND status='pending')";
+constexpr const char* kDeactivateParty = "UPDATE parties SET active=0 WHERE id=?1";
+
+constexpr const char* kDeleteFailed = "حذف طرفحساب ناموفق بود";
+
+}  // namespace
+
+std::string phone_digits(std::string_view phone) {
+    // UTF-8 never uses the bytes of '0'..'9' inside another character, so a byte filter keeps exactly
+    // the characters U+0030..U+0039.
+    std::string digits;
+    for (const char c : phone) {
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    }
+    return digits;
+}
+
+std::int64_t write_party(Connection& conn, const Party& party, std::int64_t created_at) {
+    const std::string name = require_name(party.name, "نام طرفحساب");
+    if (party.kind != "customer" && party.kind != "supplier") throw CommandError("نوع طرفحساب را انتخاب کنید");
+    check_opening_balance(party.opening_balance, "مانده اولیه");
+    const std::string phone = phone_digits(party.phone);
+    const std::string address = trim(party.address);
+    const std::string note = trim(party.note);
+    return with_db_error("ذخیره طرفحساب ناموفق بود", [&]() -> std::int64_t {
+        if (party.id) {
+            conn.run(kUpdateParty, name, phone, address, note, party.kind, party.opening_balance, *party.id);
+            if (conn.changes() == 0) throw CommandError("طرفحساب پیدا نشد");
+            return *party.id;
+        }
+        conn.run(kInsertParty, name, phone, address, note, party.kind, party.opening_balance, created_at);
+        return conn.last_insert_rowid();
+    });
+}
+
+std::vector<Party> query_parties(Connection& conn) {
+    return read_rows(conn, "خواندن طرفحسابها ناموفق بود", kSelectParties, {}, read_party_row);
+}
+
+void deactivate_party(Connection& conn, std::int64_t id) {
+    const bool pending = with_db_error(kDeleteFailed, [&] {
+        auto stmt = conn.prepare(kHasPendingCheque);
+        stmt.bind(1, id);
+        stmt.step_row();
+        return stmt.boolean(0);
+    });
+    if (pending) throw CommandError("این طرفحساب چک در جریان دارد");
+    if (party_balance(conn, id) != 0) throw CommandError("مانده این طرفحساب صفر نیست؛ ابتدا حساب را تسویه کنید");
+    with_db_error(kDeleteFailed, [&] { conn.run(kDeactivateParty, id); });
+}
+
+Reply list_parties(const Args&, App& app) {
+    auto conn = open_active_connection(app.database());
+    ordered_json rows = ordered_json::array();
+    for (const Party& party : query_parties(conn)) rows.push_back(to_json(party));
+    return Reply::of(rows);
+}
+
+Reply save_party(const Args& args, App& app) {
+    const Party input = args.record("input", read_party);
+    auto conn = open_active_connection(app.database());
+    return Reply::of(json(write_party(conn, input, now_unix_seconds())));
+}
+
+Reply delete_party(const Args& args, App& app) {
+    const auto id = args.integer("id");
+    auto conn = open_active_connection(app.database());
+    deactivate_party(conn, id);
+    return Reply::null();
+}
+
+}  // namespace kilomark::books

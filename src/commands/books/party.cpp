@@ -1,0 +1,35 @@
+#include "commands/books/party.h"
+
+#include "commands/books/record_fields.h"
+#include "commands/books/row_reading.h"
+
+namespace kilomark::books {
+
+Party read_party(const json& value) {
+    const RecordFields r(value, "Party", kPartyKeys);
+    Party p;
+    p.id = r.optional_integer("id");
+    p.name = r.text("name");
+    p.phone = r.text_or("phone", "");
+    p.address = r.text_or("address", "");
+    p.note = r.text_or("note", "");
+    p.kind = r.text("kind");
+    p.opening_balance = r.integer_or("openingBalance", 0);
+    r.integer_or("balance", 0);
+    return p;
+}
+
+Party read_party_row(const Statement& stmt) {
+    return Party{integer_column(stmt, 0), text_column(stmt, 1),    text_column(stmt, 2),
+                 text_column(stmt, 3),    text_column(stmt, 4),    text_column(stmt, 5),
+                 integer_column(stmt, 6), integer_column(stmt, 7)};
+}
+
+ordered_json to_json(const Party& p) {
+    return ordered_json{{"id", nullable(p.id)}, {"name", p.name},
+                        {"phone", p.phone},     {"address", p.address},
+                        {"note", p.note},       {"kind", p.kind},
+                        {"openingBalance", p.opening_balance}, {"balance", p.balance}};
+}
+
+}  // namespace kilomark::books

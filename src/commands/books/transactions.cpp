@@ -1,0 +1,177 @@
+#include "commands/books/transactions.h"
+
+#include <optional>
+
+#include "clock.h"
+#include "command_error.h"
+#include "commands/books/books_commands.h"
+#include "commands/books/row_reading.h"
+#include "ledger/input_checks.h"
+#include "text.h"
+
+namespace kilomark::books {
+
+namespace {
+
+constexpr const char* kUpdateTransaction =
+    "UPDATE transactions SET at=?1, amount=?2, account_id=?3, to_account_id=?4, category_id=?5,\n"
+    "party_id=?6, title=?7, note=?8, paid=?9 WHERE id=?10";
+constexpr const char* kInsertTransaction =
+    "INSERT INTO transactions(kind, at, amount, account_id, to_account_id, category_id, party_id,\n"
+    "title, note, paid, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+constexpr const char* kSelectGuard =
+    "SELECT kind, invoice_id, cheque_id, account_id, to_account_id, party_id FROM transactions WHERE id=?1";
+constexpr const char* kSelectTransactionsHead =
+    "SELECT t.id, t.kind, t.at, t.amount, t.account_id, t.to_account_id, t.category_id, t.party_id,\n"
+    "  t.title, t.note, t.paid, t.series_id, t.invoice_id, i.number, i.kind, t.cheque_id,\n"
+    "  a.name, b.name, c.name, p.name\n"
+    "FROM transactions t\n"
+    "LEFT JOIN accounts a ON a.id=t.account_id\n"
+    "LEFT JOIN accounts b ON b.id=t.to_account_id\n"
+    "LEFT JOIN categories c ON c.id=t.category_id\n"
+    "LEFT JOIN parties p ON p.id=t.party_id\n"
+    "LEFT JOIN invoices i ON i.id=t.invoice_id\n"
+    "WHERE ";
+constexpr const char* kListTail = "t.at>=?1 AND t.at<?2 ORDER BY t.at DESC, t.id DESC LIMIT 5000";
+constexpr const char* kSelectSeries = "SELECT series_id FROM transactions WHERE id=?1";
+constexpr const char* kSelectLaterInSeries = "SELECT id FROM transactions WHERE series_id=?1 AND id>?2";
+constexpr const char* kDeleteFromSeries = "DELETE FROM transactions WHERE series_id=?1 AND id>=?2";
+constexpr const char* kDeleteTransaction = "DELETE FROM transactions WHERE id=?1";
+
+constexpr const char* kDeleteFailed = "حذف تراکنش ناموفق بود";
+
+// What a row stores once its kind's rules have passed: references the kind does not use are dropped.
+struct CheckedRefs {
+    std::optional<std::int64_t> account_id;
+    std::optional<std::int64_t> to_account_id;
+    std::optional<std::int64_t> category_id;
+    std::optional<std::int64_t> party_id;
+    bool paid = true;
+};
+
+CheckedRefs check_kind_rules(Connection& conn, const Transaction& row, std::int64_t now) {
+    CheckedRefs refs;
+    if (row.kind == "income") {
+        check_not_future(row.at, now);
+        refs.account_id = require_account(conn, row.account_id, "حساب");
+        refs.category_id = check_category_kind(conn, row.category_id, "income");
+    } else if (row.kind == "expense") {
+        refs.category_id = check_category_kind(conn, row.category_id, "expense");
+        if (!row.paid) {
+            refs.paid = false;  // entered ahead: no account, any date
+            return refs;
+        }
+        check_not_future(row.at, now);
+        refs.account_id = require_account(conn, row.account_id, "حساب");
+    } else if (row.kind == "receipt" || row.kind == "payment") {
+        check_not_future(row.at, now);
+        refs.account_id = require_account(conn, row.account_id, "حساب");
+        if (!row.party_id) throw CommandError("طرفحساب را انتخاب کنید");
+        require_active_row(conn, "parties", *row.party_id, "طرفحساب پیدا نشد");
+        refs.party_id = row.party_id;
+    } else if (row.kind == "transfer") {
+        check_not_future(row.at, now);
+        refs.account_id = require_account(conn, row.account_id, "حساب مبدأ");
+        refs.to_account_id = require_account(conn, row.to_account_id, "حساب مقصد");
+        if (refs.account_id == refs.to_account_id) throw CommandError("حساب مبدأ و مقصد یکی است");
+    } else {
+        throw CommandError("نوع تراکنش نامعتبر است");
+    }
+    return refs;
+}
+
+struct StoredRow {
+    std::string kind;
+    std::optional<std::int64_t> invoice_id, cheque_id, account_id, to_account_id, party_id;
+};
+
+}  // namespace
+
+std::int64_t write_transaction(Connection& conn, const Transaction& row, std::int64_t now) {
+    check_positive_amount(row.amount, "مبلغ");
+    const CheckedRefs refs = check_kind_rules(conn, row, now);
+    const std::string title = trim(row.title);
+    const std::string note = trim(row.note);
+    if (row.id) {
+        if (check_transaction_editable(conn, *row.id) != row.kind) throw CommandError("نوع تراکنش قابل تغییر نیست");
+    }
+    return with_db_error("ذخیره تراکنش ناموفق بود", [&]() -> std::int64_t {
+        if (row.id) {
+            conn.run(kUpdateTransaction, row.at, row.amount, refs.account_id, refs.to_account_id, refs.category_id,
+                     refs.party_id, title, note, refs.paid, *row.id);
+            return *row.id;
+        }
+        conn.run(kInsertTransaction, row.kind, row.at, row.amount, refs.account_id, refs.to_account_id,
+                 refs.category_id, refs.party_id, title, note, refs.paid, now);
+        return conn.last_insert_rowid();
+    });
+}
+
+std::string check_transaction_editable(Connection& conn, std::int64_t id) {
+    const auto stored = with_db_error("خواندن تراکنش ناموفق بود", [&]() -> std::optional<StoredRow> {
+        auto stmt = conn.prepare(kSelectGuard);
+        stmt.bind(1, id);
+        if (!stmt.step()) return std::nullopt;
+        return StoredRow{stmt.text(0),          stmt.optional_int64(1), stmt.optional_int64(2),
+                         stmt.optional_int64(3), stmt.optional_int64(4), stmt.optional_int64(5)};
+    });
+    if (!stored) throw CommandError("تراکنش پیدا نشد");
+    if (stored->invoice_id) throw CommandError("این ردیف پرداخت یک فاکتور است؛ برای حذف آن، فاکتور را باطل کنید");
+    if (stored->cheque_id) throw CommandError("این ردیف از وصول یک چک آمده است؛ آن را از صفحه چکها برگردانید");
+    const std::optional<std::int64_t> accounts[] = {stored->account_id, stored->to_account_id};
+    check_row_refs_active(conn, accounts, stored->party_id);
+    return stored->kind;
+}
+
+std::vector<Transaction> query_transactions(Connection& conn, std::string_view tail,
+                                            std::initializer_list<std::int64_t> values) {
+    return read_rows(conn, "خواندن تراکنشها ناموفق بود", std::string(kSelectTransactionsHead) + std::string(tail), values,
+                     read_transaction_row);
+}
+
+void remove_transaction(Connection& conn, std::int64_t id, bool following) {
+    check_transaction_editable(conn, id);
+    const auto series_id = with_db_error(kDeleteFailed, [&] {
+        auto stmt = conn.prepare(kSelectSeries);
+        stmt.bind(1, id);
+        stmt.step_row();
+        return stmt.optional_int64(0);
+    });
+    if (!following || !series_id) {
+        with_db_error(kDeleteFailed, [&] { conn.run(kDeleteTransaction, id); });
+        return;
+    }
+    const auto later_ids = with_db_error(kDeleteFailed, [&] {
+        auto stmt = conn.prepare(kSelectLaterInSeries);
+        stmt.bind_all(*series_id, id);
+        std::vector<std::int64_t> ids;
+        while (stmt.step()) ids.push_back(stmt.int64(0));
+        return ids;
+    });
+    for (const std::int64_t later : later_ids) check_transaction_editable(conn, later);
+    // One statement: the rows go all together or not at all.
+    with_db_error(kDeleteFailed, [&] { conn.run(kDeleteFromSeries, *series_id, id); });
+}
+
+Reply list_transactions(const Args& args, App& app) {
+    const auto from = args.integer("from");
+    const auto to = args.integer("to");
+    auto conn = open_active_connection(app.database());
+    return Reply::of(serialize_transaction_list(query_transactions(conn, kListTail, {from, to})));
+}
+
+Reply save_transaction(const Args& args, App& app) {
+    const Transaction input = args.record("input", read_transaction);
+    auto conn = open_active_connection(app.database());
+    return Reply::of(json(write_transaction(conn, input, now_unix_seconds())));
+}
+
+Reply delete_transaction(const Args& args, App& app) {
+    const auto id = args.integer("id");
+    const auto following = args.boolean("following");
+    auto conn = open_active_connection(app.database());
+    remove_transaction(conn, id, following);
+    return Reply::null();
+}
+
+}  // namespace kilomark::books

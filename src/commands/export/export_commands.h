@@ -1,0 +1,14 @@
+#pragma once
+// Reports and export: the report rows of a period, the export of all records, and saving an export
+// file that the interface produced.
+#include "app.h"
+#include "args.h"
+#include "reply.h"
+
+namespace kilomark {
+
+Reply get_report_rows(const Args& args, App& app);
+Reply export_records(const Args& args, App& app);
+Reply save_export_file(const Args& args, App& app);
+
+}  // namespace kilomark

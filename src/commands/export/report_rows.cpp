@@ -1,0 +1,63 @@
+// The raw rows of a period from which the interface computes every report figure.
+#include "commands/export/export_commands.h"
+#include "commands/export/row_lists.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kReportReadFailed = "خواندن گزارش ناموفق بود";
+
+// One invoice line's cost (line alias `x`): whole units times the unit cost, plus the thousandths'
+// share of the unit cost rounded half up.
+constexpr const char* line_cost_sql =
+    "((x.quantity / 1000) * x.unit_cost + ((x.quantity % 1000) * x.unit_cost + 500) / 1000)";
+
+// Active invoices of [?1, ?2): the cost of a sale's lines and every money row tied to the invoice.
+const std::string kInvoices = std::string(
+    "SELECT i.kind, i.at, i.items_amount, i.discount_amount, i.total_amount,\n"
+    "               CASE WHEN i.kind='sale'\n"
+    "                 THEN COALESCE((SELECT SUM(") + line_cost_sql + ") FROM invoice_items x WHERE x.invoice_id=i.id), 0) ELSE 0 END,\n"
+    "               COALESCE((SELECT SUM(t.amount) FROM transactions t WHERE t.invoice_id=i.id), 0)\n"
+    "             FROM invoices i WHERE i.status='active' AND i.at>=?1 AND i.at<?2 ORDER BY i.at";
+
+// Paid money rows of [?1, ?2), of every kind.
+constexpr const char* kMoney =
+    "SELECT t.kind, t.at, t.amount, (SELECT name FROM categories c WHERE c.id=t.category_id),\n"
+    "               t.account_id, t.to_account_id\n"
+    "             FROM transactions t WHERE t.paid=1 AND t.at>=?1 AND t.at<?2 ORDER BY t.at";
+
+// Active sale lines of [?1, ?2), grouped by product and line title, the 200 largest amounts.
+const std::string kProductSales = std::string(
+    "SELECT x.product_id, x.title, MAX(x.unit), SUM(x.quantity), SUM(x.total_amount), SUM(") + line_cost_sql + ")\n"
+    "             FROM invoice_items x JOIN invoices i ON i.id=x.invoice_id\n"
+    "             WHERE i.kind='sale' AND i.status='active' AND i.at>=?1 AND i.at<?2\n"
+    "             GROUP BY x.product_id, x.title ORDER BY 5 DESC LIMIT 200";
+
+const std::vector<RowList>& report_lists() {
+    using enum Cell;
+    static const std::vector<RowList> lists = {
+        {"invoices", kInvoices,
+         {{"kind", text}, {"at", integer}, {"itemsAmount", integer},
+          {"discountAmount", integer}, {"totalAmount", integer}, {"costAmount", integer},
+          {"paidAmount", integer}}},
+        {"money", kMoney,
+         {{"kind", text}, {"at", integer}, {"amount", integer},
+          {"categoryName", text_or_null}, {"accountId", integer_or_null},
+          {"toAccountId", integer_or_null}}},
+        {"productSales", kProductSales,
+         {{"productId", integer_or_null}, {"title", text}, {"unit", text},
+          {"quantity", integer}, {"amount", integer}, {"cost", integer}}},
+    };
+    return lists;
+}
+
+}  // namespace
+
+Reply get_report_rows(const Args& args, App& app) {
+    const std::int64_t period[] = {args.integer("from"), args.integer("to")};
+    Connection conn = open_active_connection(app.database());
+    return Reply{with_db_error(kReportReadFailed, [&] { return read_row_lists(conn, report_lists(), period); }), false, {}, {}};
+}
+
+}  // namespace kilomark

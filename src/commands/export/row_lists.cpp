@@ -1,0 +1,67 @@
+#include "commands/export/row_lists.h"
+
+#include <nlohmann/json.hpp>
+
+#include "sqlite/column_type.h"
+
+namespace kilomark {
+
+namespace {
+
+// A text as a JSON string; bytes that are not valid UTF-8 become U+FFFD instead of failing the reply.
+void append_string(std::string& out, std::string_view text) {
+    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Keys are the program's own camelCase names: nothing in them needs escaping.
+void append_key(std::string& out, const char* key, bool first) {
+    if (!first) out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void append_cell(std::string& out, const Statement& row, int index, Cell cell) {
+    const bool nullable = cell == Cell::text_or_null || cell == Cell::integer_or_null;
+    const bool is_text = cell == Cell::text || cell == Cell::text_or_null;
+    require_column_type(row, index, is_text ? SQLITE_TEXT : SQLITE_INTEGER, nullable);
+    if (row.is_null(index)) {
+        out += "null";
+    } else if (is_text) {
+        append_string(out, row.text_view(index));
+    } else if (cell == Cell::flag) {
+        out += row.boolean(index) ? "true" : "false";
+    } else {
+        out += std::to_string(row.int64(index));
+    }
+}
+
+void append_rows(std::string& out, Connection& conn, const RowList& list, std::span<const std::int64_t> params) {
+    auto stmt = conn.prepare(list.sql);
+    for (std::size_t i = 0; i < params.size(); ++i) stmt.bind(static_cast<int>(i + 1), params[i]);
+    out += '[';
+    for (bool first = true; stmt.step(); first = false) {
+        if (!first) out += ',';
+        out += '{';
+        for (std::size_t c = 0; c < list.columns.size(); ++c) {
+            append_key(out, list.columns[c].key, c == 0);
+            append_cell(out, stmt, static_cast<int>(c), list.columns[c].cell);
+        }
+        out += '}';
+    }
+    out += ']';
+}
+
+}  // namespace
+
+std::string read_row_lists(Connection& conn, std::span<const RowList> lists, std::span<const std::int64_t> params) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        append_key(out, lists[i].key, i == 0);
+        append_rows(out, conn, lists[i], params);
+    }
+    out += '}';
+    return out;
+}
+
+}  // namespace kilomark

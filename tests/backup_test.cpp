@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "commands/backup/backup_pruning.h"
+#include "commands/backup/backup_stamp.h"
+#include "commands/backup/make_backup.h"
+#include "shop_steps.h"
+#include "sqlite_cli.h"
+#include "test_support.h"
+
+namespace kilomark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::column;
+using testing::scalar;
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(BackupStamp, UtcDateAndTime) {
+    struct Case {
+        std::int64_t t;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0, "1970-01-01_00-00-00"},          {-1, "1969-12-31_23-59-59"},
+        {951782400, "2000-02-29_00-00-00"},  {1709967900, "2024-03-09_07-05-00"},
+        {253402300799, "9999-12-31_23-59-59"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(format_backup_stamp(c.t), c.want) << c.t;
+}
+
+TEST(BackupNames, WhatPruningCounts) {
+    struct Case {
+        const char* name;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"kilomark-2024-03-09_07-05-00.db", true},
+        {"kilomark-2024-13-99_99-99-99.db", true},  // digit values are not checked
+        {"kilomark-2024-03-09_07-05-00.DB", false},
+        {"Kilomark-2024-03-09_07-05-00.db", false},
+        {"kilomark-2024-03-09_07-05-0.db", false},
+        {"kilomark-2024-03-09_07-05-00.db.bak", false},
+        {"kilomark-2024-03-09-07-05-00.db", false},
+        {"before-restore-2024-03-09_07-05-00.db", false},
+        {"kilomark-2024-03-09_07-05-00", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_backup_file_name(c.name), c.counted) << c.name;
+}
+
+TEST(RunBackupNow, CopiesTheMainFileIntoTheStoredFolder) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    const fs::path folder = target.path() / "nested" / "Kilomark Backups";  // created with its parents
+    testing::store_backup_destination(shop, "  " + folder.string() + "\t");                // used trimmed
+    {
+        auto conn = shop.connect();
+        conn.execute("UPDATE tarvo_settings SET value='Garage' WHERE key='tarvo_name'");
+    }
+
+    const auto outcome = shop.call("run_backup_now");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    auto conn = shop.connect();
+    const auto created_at = std::stoll(scalar(conn, "SELECT created_at FROM backup_history"));
+    const fs::path file = folder / ("kilomark-" + format_backup_stamp(created_at) + ".db");
+    EXPECT_EQ(outcome.json, nlohmann::ordered_json({{"success", true},
+                                                     {"message", "نسخه پشتیبان با موفقیت ساخته شد"},
+                                                     {"destination", file.string()}})
+                                .dump());
+    EXPECT_EQ(column(conn, "SELECT destination || '|' || success || '|' || message FROM backup_history"),
+              std::vector<std::string>{file.string() + "|1|نسخه پشتیبان با موفقیت ساخته شد"});
+
+    EXPECT_EQ(testing::cli_integrity_check(file), "ok");
+    EXPECT_EQ(testing::sqlite3_cli(file, "SELECT value FROM tarvo_settings WHERE key='tarvo_name';"), "Garage\n");
+    EXPECT_EQ(testing::sqlite3_cli(file, "SELECT count(*) FROM schema_migrations;"), "14\n");
+}
+
+TEST(RunBackupNow, BacksUpTheMainFileWhileTheSampleShopIsOpen) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    testing::store_backup_destination(shop, target.path().string());
+    testing::open_sample_shop(shop);
+    {
+        auto sample = open_connection(shop.database().sample_file());
+        sample.execute("UPDATE tarvo_settings SET value='Sample garage' WHERE key='tarvo_name'");
+    }
+
+    const auto outcome = shop.call("run_backup_now");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const fs::path file = outcome.value()["destination"].get<std::string>();
+    EXPECT_EQ(testing::sqlite3_cli(file, "SELECT value FROM tarvo_settings WHERE key='tarvo_name';"), "کیلومارک\n");
+    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "1");
+    EXPECT_EQ(testing::history_rows(shop.database().sample_file()), "0");
+}
+
+TEST(RunBackupNow, FolderThatCannotBeCreated) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    std::ofstream(target.path() / "a file") << "x";
+    const fs::path folder = target.path() / "a file" / "backups";
+    testing::store_backup_destination(shop, folder.string());
+    EXPECT_EQ(shop.call("run_backup_now").error,
+              "ساخت پوشه مقصد پشتیبان ناموفق بود: " + folder.string() + " (Not a directory)");
+    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "0");
+}
+
+// Ten names of backup form (the new one among them) lose the three that sort first; names of other
+// forms and the safety copies of restores are neither counted nor touched.
+TEST(RunBackupNow, KeepsTheSevenNewestBackups) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    testing::store_backup_destination(shop, target.path().string());
+    const std::vector<std::string> old = {
+        "kilomark-2001-01-01_00-00-00.db", "kilomark-2001-01-02_00-00-00.db", "kilomark-2001-13-01_00-00-00.db",
+        "kilomark-2002-01-01_00-00-00.db", "kilomark-2003-01-01_00-00-00.db", "kilomark-2004-01-01_00-00-00.db",
+        "kilomark-2005-01-01_00-00-00.db", "kilomark-2006-01-01_00-00-00.db", "kilomark-2007-01-01_00-00-00.db"};
+    const std::vector<std::string> ignored = {
+        "kilomark-2000-01-01_00-00-00.DB",       "Kilomark-2000-01-01_00-00-00.db", "kilomark-2000-01-01_00-00-0.db",
+        "before-restore-2000-01-01_00-00-00.db", "other-2000-01-01_00-00-00.db",     "notes.txt"};
+    for (const auto& name : old) std::ofstream(target.path() / name) << "old";
+    for (const auto& name : ignored) std::ofstream(target.path() / name) << "keep";
+
+    const auto outcome = shop.call("run_backup_now");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const std::string written = fs::path(outcome.value()["destination"].get<std::string>()).filename();
+
+    std::vector<std::string> want(old.begin() + 3, old.end());
+    want.push_back(written);
+    want.insert(want.end(), ignored.begin(), ignored.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(target.path()), want);
+}
+
+// Names with later stamps (a clock set back, files from another machine) never push out the backup
+// just written.
+TEST(RunBackupNow, NeverPrunesTheBackupItJustWrote) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    testing::store_backup_destination(shop, target.path().string());
+    std::vector<std::string> future;
+    for (int day = 1; day <= 8; ++day) {
+        future.push_back("kilomark-2999-01-0" + std::to_string(day) + "_00-00-00.db");
+        std::ofstream(target.path() / future.back()) << "later";
+    }
+    const auto outcome = shop.call("run_backup_now");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const fs::path written = outcome.value()["destination"].get<std::string>();
+
+    std::vector<std::string> want(future.begin() + 2, future.end());
+    want.push_back(written.filename());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(target.path()), want);
+    EXPECT_EQ(testing::cli_integrity_check(written), "ok");
+}
+
+TEST(MakeBackup, SecondBackupOfTheSameSecondFails) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    const Database main = main_database_of(shop.folder());
+    const auto first = make_backup(main, target.path(), true, 1700000000);
+    EXPECT_EQ(first.message, "پشتیبانگیری خودکار روزانه با موفقیت انجام شد");
+    EXPECT_EQ(first.destination, (target.path() / "kilomark-2023-11-14_22-13-20.db").string());
+    try {
+        make_backup(main, target.path(), true, 1700000000);
+        ADD_FAILURE() << "a second backup of the same second replaced the first";
+    } catch (const CommandError& e) {
+        EXPECT_STREQ(e.what(), "ساخت نسخه پشتیبان ناموفق بود: output file already exists");
+    }
+    EXPECT_EQ(testing::cli_integrity_check(first.destination), "ok");
+    auto conn = shop.connect();
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "1");
+}
+
+TEST(MakeBackup, WithoutADestinationUsesTheDataFolder) {
+    testing::Shop shop;
+    const auto result = make_backup(main_database_of(shop.folder()), std::nullopt, false, 0);
+    EXPECT_EQ(result.destination, (shop.folder() / "backups" / "kilomark-1970-01-01_00-00-00.db").string());
+    EXPECT_EQ(testing::cli_integrity_check(result.destination), "ok");
+}
+
+}  // namespace
+}  // namespace kilomark

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "commands/backup/restore.h"
+#include "fixture_files.h"
+#include "shop_steps.h"
+#include "sqlite_cli.h"
+#include "test_support.h"
+
+namespace kilomark {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::column;
+using testing::scalar;
+
+constexpr const char* kRestoredPrefix = "اطلاعات از نسخه پشتیبان بازیابی شد؛ نسخه ایمنی: ";
+
+// A database file of schema version 10 as an older program left it: the first ten migration files,
+// then the versions it recorded and some records.
+void build_version_10_file(const fs::path& file) {
+    std::vector<fs::path> steps;
+    for (const auto& entry : fs::directory_iterator(fs::path(KILOMARK_SOURCE_DIR) / "migrations")) steps.push_back(entry.path());
+    std::sort(steps.begin(), steps.end());
+    steps.resize(10);
+    Connection conn = Connection::open(file.string());
+    for (const auto& step : steps) conn.execute(testing::read_text_file(step).c_str());
+    testing::run_fixture(conn, "shop_v10.sql");
+}
+
+nlohmann::json source_arg(const fs::path& source) { return {{"source", source.string()}}; }
+
+// A backup made by the program of a shop with two parties and a history row of its own.
+fs::path make_backup_file(const fs::path& folder) {
+    fs::create_directories(folder / "old shop");
+    testing::Shop shop(folder / "old shop");
+    auto conn = shop.connect();
+    conn.execute(
+        "INSERT INTO parties(name, kind, created_at) VALUES ('Ali', 'customer', 1), ('Bahman', 'supplier', 1);"
+        "UPDATE tarvo_settings SET value='Backed-up garage' WHERE key='tarvo_name';"
+        "INSERT INTO tarvo_settings(key, value) VALUES ('sample_open', '1');"
+        "INSERT INTO backup_history(destination, created_at, success, message) VALUES ('/earlier.db', 5, 1, 'earlier');");
+    testing::store_backup_destination(shop, (folder / "backups").string());
+    const auto outcome = shop.call("run_backup_now");
+    if (!outcome.ok) throw std::runtime_error(outcome.error);
+    return outcome.value()["destination"].get<std::string>();
+}
+
+std::vector<fs::path> safety_copies(const testing::Shop& shop) {
+    std::vector<fs::path> copies;
+    const fs::path folder = shop.folder() / "backups";
+    if (!fs::exists(folder)) return copies;
+    for (const auto& entry : fs::directory_iterator(folder)) copies.push_back(entry.path());
+    return copies;
+}
+
+TEST(RestoreBackup, ReplacesTheShopAndKeepsASafetyCopy) {
+    testing::TempFolder files;
+    const fs::path backup = make_backup_file(files.path());
+    testing::Shop shop;
+    {
+        auto conn = shop.connect();
+        conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('Today', 'customer', 2)");
+    }
+
+    const auto outcome = shop.call("restore_backup", source_arg(backup));
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+
+    const auto copies = safety_copies(shop);
+    ASSERT_EQ(copies.size(), 1u);
+    const fs::path safety = copies[0];
+    EXPECT_TRUE(safety.filename().string().starts_with("before-restore-"));
+    const std::string message = kRestoredPrefix + safety.string();
+    EXPECT_EQ(outcome.json, nlohmann::ordered_json({{"success", true}, {"message", message}, {"destination", backup.string()}}).dump());
+
+    auto conn = shop.connect();
+    EXPECT_EQ(column(conn, "SELECT name FROM parties ORDER BY id"), (std::vector<std::string>{"Ali", "Bahman"}));
+    EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), "Backed-up garage");
+    // The backup's own history row, then the restore's row.
+    EXPECT_EQ(column(conn, "SELECT message FROM backup_history ORDER BY id"), (std::vector<std::string>{"earlier", message}));
+    EXPECT_EQ(scalar(conn, "SELECT destination FROM backup_history ORDER BY id DESC LIMIT 1"), backup.string());
+    // The backup was taken while its sample shop was open; the restored shop is what the next start opens.
+    EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='sample_open'"), "0");
+    EXPECT_EQ(scalar(conn, "PRAGMA journal_mode"), "wal");
+
+    EXPECT_EQ(testing::cli_integrity_check(shop.database().main_file()), "ok");
+    EXPECT_EQ(testing::cli_integrity_check(safety), "ok");
+    EXPECT_EQ(testing::sqlite3_cli(safety, "SELECT name FROM parties;"), "Today\n") << "the safety copy holds the shop as it was";
+}
+
+TEST(RestoreBackup, VersionTenBackupEndsAtTheCurrentSchema) {
+    testing::TempFolder files;
+    const fs::path backup = files.path() / "old.db";
+    build_version_10_file(backup);
+    testing::Shop shop;
+
+    const auto outcome = shop.call("restore_backup", source_arg(backup));
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+
+    auto conn = shop.connect();
+    EXPECT_EQ(scalar(conn, "SELECT group_concat(version) FROM (SELECT version FROM schema_migrations ORDER BY version)"),
+              "1,2,3,4,5,6,7,8,9,10,11,12,13,14");
+    EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), "Old shop");
+    EXPECT_EQ(scalar(conn, "SELECT plate || ' ' || model || ' ' || IFNULL(year, 'none') FROM vehicles"), "12ب345-67 Pride none");
+    EXPECT_EQ(scalar(conn, "SELECT title || ' ' || deduction || ' ' || next_odometer FROM invoice_items"), "Oil 0 155000");
+    EXPECT_EQ(column(conn, "SELECT quantity FROM stock_movements ORDER BY id"), (std::vector<std::string>{"10000", "-2000"}));
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM invoice_drafts"), "0");
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "2");
+    EXPECT_EQ(testing::cli_integrity_check(shop.database().main_file()), "ok");
+    EXPECT_EQ(testing::sqlite3_cli(shop.database().main_file(), "PRAGMA foreign_key_check;"), "");
+
+    // The restored file serves the commands of the current schema.
+    const auto exported = shop.call("export_records");
+    ASSERT_TRUE(exported.ok) << exported.error;
+    EXPECT_EQ(exported.value()["invoices"][0]["paidAmount"], 2000);
+}
+
+// Each refused file leaves the shop as it was and writes no safety copy.
+TEST(RestoreBackup, RefusesFilesThatAreNoUsableBackup) {
+    testing::TempFolder files;
+    const fs::path good = make_backup_file(files.path());
+    const auto copy_of_good = [&](const std::string& name, const char* sql) {
+        const fs::path file = files.path() / name;
+        fs::copy_file(good, file);
+        auto conn = Connection::open(file.string());
+        conn.execute(sql);
+        return file;
+    };
+    const auto file_with = [&](const std::string& name, const std::string& content) {
+        const fs::path file = files.path() / name;
+        std::ofstream(file, std::ios::binary) << content;
+        return file;
+    };
+    const fs::path other_program = files.path() / "other.db";
+    Connection::open(other_program.string()).execute("CREATE TABLE notes(text TEXT)");
+
+    struct Case {
+        const char* name;
+        fs::path source;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"missing file", files.path() / "missing.db", "فایل نسخه پشتیبان پیدا نشد"},
+        {"a folder", files.path(), "فایل نسخه پشتیبان پیدا نشد"},
+        {"ten bytes", file_with("short.db", "SQLite for"), "فایل انتخابی قابل خواندن نیست"},
+        {"a text file", file_with("notes.txt", "these are only some notes"), "فایل انتخابی یک پایگاه داده معتبر نیست"},
+        {"another program's database", other_program, "این فایل نسخه پشتیبان این برنامه نیست"},
+        {"no version recorded", copy_of_good("empty-versions.db", "DELETE FROM schema_migrations"),
+         "خواندن نسخه پشتیبان ناموفق بود: Invalid column type Null at index: 0, name: MAX(version)"},
+        {"a newer program's backup", copy_of_good("newer.db", "INSERT INTO schema_migrations VALUES (15, 0)"),
+         "نسخه پشتیبان از این نسخه برنامه جدیدتر است"},
+        {"a table of its version missing", copy_of_good("no-drafts.db", "DROP TABLE invoice_drafts"),
+         "این فایل نسخه پشتیبان این برنامه نیست"},
+    };
+    for (const Case& c : cases) {
+        testing::Shop shop;
+        {
+            auto conn = shop.connect();
+            conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('Today', 'customer', 2)");
+        }
+        EXPECT_EQ(shop.call("restore_backup", source_arg(c.source)).error, c.want) << c.name;
+        auto conn = shop.connect();
+        EXPECT_EQ(scalar(conn, "SELECT name FROM parties"), "Today") << c.name;
+        EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "0") << c.name;
+        EXPECT_TRUE(safety_copies(shop).empty()) << c.name;
+    }
+}
+
+// A file whose header, tables and versions are fine but whose pages are damaged is refused before the
+// shop is touched.
+TEST(RestoreBackup, RefusesADamagedBackup) {
+    testing::TempFolder files;
+    const fs::path good = make_backup_file(files.path());
+    const fs::path damaged = files.path() / "damaged.db";
+    fs::copy_file(good, damaged);
+    {
+        auto conn = Connection::open(damaged.string());
+        conn.execute(
+            "CREATE TABLE filler(text TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+            " INSERT INTO filler SELECT printf('%.1000c', 'x') FROM n;");
+    }
+    {
+        // Overwrite the middle of the filler's last pages; the tables the checks read stay whole.
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(fs::file_size(damaged)) - 3 * 4096 + 100);
+        file << std::string(3000, '\xA5');
+    }
+    testing::Shop shop;
+    EXPECT_EQ(shop.call("restore_backup", source_arg(damaged)).error, "فایل نسخه پشتیبان آسیب دیده است");
+    EXPECT_TRUE(safety_copies(shop).empty());
+}
+
+TEST(RestoreBackup, RefusedWhileTheSampleShopIsOpen) {
+    testing::Shop shop;
+    shop.database().sample_mode->store(true);
+    EXPECT_EQ(shop.call("restore_backup", source_arg(shop.folder() / "missing.db")).error,
+              "در حالت اتوسرویس نمونه بازیابی پشتیبان ممکن نیست؛ اول «شروع کار واقعی» را بزنید");
+}
+
+TEST(RestoreBackup, SecondRestoreOfTheSameSecondStopsAtTheSafetyCopy) {
+    testing::TempFolder files;
+    const fs::path backup = make_backup_file(files.path());
+    testing::Shop shop;
+    const Clock fixed = [] { return std::int64_t{1'700'000'000}; };
+    restore_from_file(shop.database(), backup, fixed);
+    {
+        auto conn = shop.connect();
+        conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('After', 'customer', 3)");
+    }
+    try {
+        restore_from_file(shop.database(), backup, fixed);
+        ADD_FAILURE() << "the second restore replaced the safety copy";
+    } catch (const CommandError& e) {
+        EXPECT_STREQ(e.what(), "ساخت نسخه پشتیبان ایمنی ناموفق بود: output file already exists");
+    }
+    auto conn = shop.connect();
+    EXPECT_EQ(column(conn, "SELECT name FROM parties ORDER BY id"), (std::vector<std::string>{"Ali", "Bahman", "After"}));
+    const fs::path safety = shop.folder() / "backups" / "before-restore-2023-11-14_22-13-20.db";
+    EXPECT_EQ(testing::cli_integrity_check(safety), "ok");
+}
+
+}  // namespace
+}  // namespace kilomark
