@@ -28,6 +28,6 @@ void BM_BuildFreshSampleShop(benchmark::State& state) {
     for (auto _ : state) kilomark::build_sample_shop(folder, flag, true, fixed);
     fs::remove_all(folder);
 }
-BENCHMARK(BM_BuildFreshSampleShop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BuildFreshSampleShop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
