@@ -1,0 +1,47 @@
+#include "bench_shop.h"
+
+#include <cstdlib>
+#include <future>
+
+namespace kilomark::bench {
+
+namespace {
+
+class FutureChannel : public ReplyChannel {
+public:
+    void resolve(Reply reply) override { promise.set_value({true, std::move(reply.json_text)}); }
+    void reject(std::string error) override { promise.set_value({false, std::move(error)}); }
+    std::promise<CallResult> promise;
+};
+
+std::string env_or(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+}  // namespace
+
+BenchShop& BenchShop::instance() {
+    static BenchShop shop;
+    return shop;
+}
+
+BenchShop::BenchShop() : scale_(std::stod(env_or("KILOMARK_BENCH_SCALE", "1"))) {
+    const auto cached = cached_ten_year_shop(env_or("KILOMARK_BENCH_CACHE", "build/bench-cache"), scale_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kilomark-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    file_ = folder_ / kMainDatabaseFile;
+    std::filesystem::copy_file(cached, file_);
+    app_ = std::make_unique<App>(shell_);
+    app_->publish_database(Database{folder_, std::make_shared<std::atomic<bool>>(false)});
+}
+
+CallResult BenchShop::call(const std::string& name, const std::string& args_json) {
+    auto channel = std::make_shared<FutureChannel>();
+    auto answer = channel->promise.get_future();
+    if (!dispatch_command(*app_, CommandCall{name, args_json, channel})) return {false, command_not_found(name)};
+    return answer.get();
+}
+
+}  // namespace kilomark::bench

@@ -1,0 +1,44 @@
+#pragma once
+// A copy of the cached ten-year shop in a temporary data folder, with the App the commands run in.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app.h"
+#include "dispatcher.h"
+#include "ten_year_shop.h"
+
+namespace kilomark::bench {
+
+class QuietShell : public ShellPort {
+public:
+    void set_main_window_title(const std::string&) override {}
+    bool has_main_window() const override { return false; }
+    std::optional<std::filesystem::path> ask_save_path(const SaveDialogRequest&) override { return std::nullopt; }
+    void open_with_default_handler(const std::string&) override {}
+};
+
+struct CallResult {
+    bool ok = false;
+    std::string text;  // the reply's JSON, or the error
+};
+
+class BenchShop {
+public:
+    // Scale from KILOMARK_BENCH_SCALE (default 1), cache folder from KILOMARK_BENCH_CACHE
+    // (default build/bench-cache).
+    static BenchShop& instance();
+
+    CallResult call(const std::string& name, const std::string& args_json);
+    const std::filesystem::path& database_file() const { return file_; }
+    double scale() const { return scale_; }
+
+private:
+    BenchShop();
+    double scale_;
+    std::filesystem::path folder_, file_;
+    QuietShell shell_;
+    std::unique_ptr<App> app_;
+};
+
+}  // namespace kilomark::bench
