@@ -26,7 +26,7 @@ struct SaleDraft {
 
 void try_product_line(DemoShop& shop, SaleDraft& draft, int day, int sale, const StockOf& stock) {
     const int p = static_cast<int>(shop.main.below(kProductRows));
-    const DemoProduct& product = shop.products.at(static_cast<std::size_t>(p));
+    const DemoProduct& product = shop.product_row(p + 1);
     const DemoProductRow& row = *product.row;
     const std::int64_t quantity = demo_sale_quantity(shop.main.next(), row.by_litre);
     if (draft.taken(p) || quantity > stock(product.id)) return;
@@ -71,14 +71,14 @@ void make_credit_sale(DemoShop& shop, DemoInvoice& sale, std::int64_t total, int
 void pick_paid_visit(DemoShop& shop, DemoInvoice& sale, int day) {
     if (shop.visit.next() % 4 == 0) return;
     const std::size_t index = demo_weighted_vehicle(shop.visit.below(kDemoVehicleWeight));
-    set_vehicle(sale, shop.vehicles.at(index), day);
+    set_vehicle(sale, shop.vehicle_row(static_cast<int>(index) + 1), day);
 }
 
 // The product lines come first, in the order their rows were taken.
 void set_next_odometers(const DemoShop& shop, SaleDraft& draft) {
     if (!draft.invoice.odometer) return;
     for (std::size_t k = 0; k < draft.taken_rows.size(); ++k) {
-        const DemoProductRow& row = *shop.products.at(static_cast<std::size_t>(draft.taken_rows[k])).row;
+        const DemoProductRow& row = *shop.product_row(draft.taken_rows[k] + 1).row;
         if (row.service_interval_km > 0) draft.invoice.lines[k].next_odometer = *draft.invoice.odometer + row.service_interval_km;
     }
 }
@@ -147,7 +147,7 @@ std::optional<DemoInvoice> plan_demo_purchase(const DemoShop& shop, std::int64_t
     purchase.at = at;
     std::int64_t total = 0;
     for (const auto& [row_index, units] : items) {
-        const DemoProduct& product = shop.products.at(static_cast<std::size_t>(row_index));
+        const DemoProduct& product = shop.product_row(row_index + 1);
         purchase.lines.push_back({product.id, units * 1000, product.row->buy_price, std::nullopt, 0});
         total += product.row->buy_price * units;
     }
