@@ -1,0 +1,111 @@
+#include "application.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app_context.h"
+#include "bridge.h"
+#include "startup.h"
+#include "web_context.h"
+#include "windows.h"
+
+namespace kilomark::shell {
+
+namespace {
+
+constexpr const char* kRunFailed = "خطا در اجرای برنامه کیلومارک";
+constexpr const char* kAutomationFlag = "--automation";
+
+// Everything the running program holds; it lives until the process ends.
+struct Program {
+    AppContext context;
+    bool automation = false;
+    bool started = false;
+    bool restart = false;
+    GtkApplication* application = nullptr;
+    SchemeServer server;
+    std::unique_ptr<GtkShell> shell;
+    std::unique_ptr<App> app;
+    std::unique_ptr<Bridge> bridge;
+};
+
+[[noreturn]] void end_process(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Neither a running command nor the background threads are waited for.
+    _exit(status);
+}
+
+// A test-only count from the environment; 0 when unset or not a number.
+long test_count(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value ? std::strtol(value, nullptr, 10) : 0;
+}
+
+void start(Program& program) {
+    program.server.assets = program.context.assets;
+    WebKitWebContext* web_context = create_web_context(program.server, WebContextOptions{app_data_folder()});
+    program.shell = std::make_unique<GtkShell>(program.context, web_context, program.automation);
+    if (program.automation) enable_automation(web_context, *program.shell);
+    program.app = std::make_unique<App>(*program.shell);
+    program.bridge = std::make_unique<Bridge>(*program.app, *program.shell, program.context.version, [&program] {
+        program.restart = true;
+        g_application_quit(G_APPLICATION(program.application));
+    });
+    program.bridge->ignore_app_ready(test_count("KILOMARK_TEST_SUPPRESS_READY"));
+    program.server.bridge = program.bridge.get();
+
+    program.shell->create_windows(program.application, *program.bridge);
+    try {
+        setup_app(*program.app, *program.shell);
+    } catch (const std::system_error&) {
+        std::fputs("failed to spawn thread\n", stderr);
+        end_process(101);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Failed to setup app: %s\n", e.what());
+        end_process(1);
+    }
+    program.bridge->set_ready();
+}
+
+int on_command_line(GApplication*, GApplicationCommandLine*, gpointer data) {
+    auto& program = *static_cast<Program*>(data);
+    if (program.started) {
+        // A later start handed its command line over and has ended.
+        on_second_instance(*program.shell);
+        return 0;
+    }
+    program.started = true;
+    start(program);
+    return 0;
+}
+
+}  // namespace
+
+void run_application(int argc, char** argv) {
+    auto* program = new Program;
+    program->context = build_app_context_on_large_stack(embedded_assets());
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kAutomationFlag) == 0) program->automation = true;
+    }
+    program->application = gtk_application_new(program->context.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
+    g_signal_connect(program->application, "command-line", G_CALLBACK(on_command_line), program);
+    const int status = g_application_run(G_APPLICATION(program->application), argc, argv);
+    if (program->restart) {
+        // Leaving the single-instance name first, so the fresh copy becomes the running one.
+        g_object_unref(program->application);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        execv("/proc/self/exe", argv);
+        std::fprintf(stderr, "%s: %s\n", kRunFailed, std::strerror(errno));
+        end_process(1);
+    }
+    end_process(status);
+}
+
+}  // namespace kilomark::shell

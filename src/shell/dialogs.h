@@ -1,0 +1,30 @@
+#pragma once
+// Native open and save dialogs owned by a window. Tests answer them through KILOMARK_TEST_OPEN_PATH and
+// KILOMARK_TEST_SAVE_PATH (a path, or "cancel"), since WebDriver cannot reach a native dialog.
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell_port.h"
+
+namespace kilomark::shell {
+
+struct OpenDialogRequest {
+    std::string title;
+    bool directory = false;
+    bool multiple = false;
+    std::vector<FileFilter> filters;
+    std::string default_path;
+};
+
+// Main thread. `done` gets the chosen paths, none when the dialog was cancelled.
+void show_open_dialog(GtkWindow* owner, const OpenDialogRequest& request,
+                      std::function<void(std::vector<std::string>)> done);
+void show_save_dialog(GtkWindow* owner, const SaveDialogRequest& request,
+                      std::function<void(std::optional<std::filesystem::path>)> done);
+
+}  // namespace kilomark::shell

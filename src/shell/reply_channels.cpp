@@ -1,0 +1,104 @@
+#include "reply_channels.h"
+
+#include <atomic>
+#include <string>
+
+#include "json_args.h"
+#include "main_thread.h"
+#include "scheme_response.h"
+
+namespace kilomark::shell {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json";
+constexpr const char* kErrorType = "text/plain; charset=utf-8";
+constexpr guint kCommandFailed = 500;
+constexpr const char* kNoAnswer = "the command ended without an answer";
+
+std::string bytes_as_json_array(const std::vector<std::uint8_t>& bytes) { return json(bytes).dump(); }
+
+class MessageReplyChannel final : public ReplyChannel {
+public:
+    MessageReplyChannel(WebKitScriptMessageReply* reply, JSCContext* context)
+        : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+    ~MessageReplyChannel() override { reject(kNoAnswer); }
+
+    void resolve(Reply reply) override {
+        if (answered_.exchange(true)) return;
+        // A raw-byte reply that came this way reaches the page as an array of byte values.
+        std::string text = reply.is_bytes ? bytes_as_json_array(reply.bytes) : std::move(reply.json_text);
+        run_on_main([reply = reply_, context = context_, text = std::move(text)] {
+            JSCValue* value = jsc_value_new_string(context, text.c_str());
+            webkit_script_message_reply_return_value(reply, value);
+            g_object_unref(value);
+            release(reply, context);
+        });
+    }
+
+    void reject(std::string error_text) override {
+        if (answered_.exchange(true)) return;
+        run_on_main([reply = reply_, context = context_, text = std::move(error_text)] {
+            webkit_script_message_reply_return_error_message(reply, text.c_str());
+            release(reply, context);
+        });
+    }
+
+private:
+    static void release(WebKitScriptMessageReply* reply, JSCContext* context) {
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(context);
+    }
+
+    WebKitScriptMessageReply* reply_;
+    JSCContext* context_;
+    std::atomic<bool> answered_{false};
+};
+
+class RequestReplyChannel final : public ReplyChannel {
+public:
+    explicit RequestReplyChannel(WebKitURISchemeRequest* request)
+        : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+    ~RequestReplyChannel() override { reject(kNoAnswer); }
+
+    void resolve(Reply reply) override {
+        if (answered_.exchange(true)) return;
+        run_on_main([request = request_, reply = std::move(reply)]() mutable {
+            if (reply.is_bytes) {
+                auto* bytes = new std::vector<std::uint8_t>(std::move(reply.bytes));
+                GBytes* body = g_bytes_new_with_free_func(
+                    bytes->data(), bytes->size(),
+                    [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, bytes);
+                finish_request(request, 200, reply.content_type.empty() ? "application/octet-stream" : reply.content_type,
+                               body);
+            } else {
+                finish_request_with_text(request, 200, kJsonType, std::move(reply.json_text));
+            }
+            g_object_unref(request);
+        });
+    }
+
+    void reject(std::string error_text) override {
+        if (answered_.exchange(true)) return;
+        run_on_main([request = request_, text = std::move(error_text)]() mutable {
+            finish_request_with_text(request, kCommandFailed, kErrorType, std::move(text));
+            g_object_unref(request);
+        });
+    }
+
+private:
+    WebKitURISchemeRequest* request_;
+    std::atomic<bool> answered_{false};
+};
+
+}  // namespace
+
+std::shared_ptr<ReplyChannel> message_reply_channel(WebKitScriptMessageReply* reply, JSCContext* context) {
+    return std::make_shared<MessageReplyChannel>(reply, context);
+}
+
+std::shared_ptr<ReplyChannel> request_reply_channel(WebKitURISchemeRequest* request) {
+    return std::make_shared<RequestReplyChannel>(request);
+}
+
+}  // namespace kilomark::shell

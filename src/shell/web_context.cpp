@@ -1,0 +1,87 @@
+#include "web_context.h"
+
+#include <string>
+
+#include "bridge.h"
+#include "startup.h"
+#include "scheme_response.h"
+#include "windows.h"
+
+namespace kilomark::shell {
+
+namespace {
+
+constexpr const char* kScheme = "app";
+constexpr const char* kInvokePrefix = "/__invoke/";
+
+void serve_asset(SchemeServer& server, WebKitURISchemeRequest* request, const char* path) {
+    const AssetEntry* entry = resolve_asset(server.assets, path ? path : "");
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (entry) bytes = decode_asset(*entry);
+    if (!bytes) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    auto* held = new std::vector<std::uint8_t>(std::move(*bytes));
+    GBytes* body = g_bytes_new_with_free_func(held->data(), held->size(),
+                                              [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
+                                              held);
+    finish_request(request, 200, content_type_for(entry->path), body);
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto& server = *static_cast<SchemeServer*>(data);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (server.bridge && path && method && g_str_equal(method, "POST") && g_str_has_prefix(path, kInvokePrefix)) {
+        char* name = g_uri_unescape_string(path + std::char_traits<char>::length(kInvokePrefix), nullptr);
+        server.bridge->handle_invoke_request(request, name ? name : "");
+        g_free(name);
+        return;
+    }
+    serve_asset(server, request, path);
+}
+
+WebKitWebContext* new_context(const std::optional<std::filesystem::path>& data_folder) {
+    if (!data_folder) return webkit_web_context_new();
+    const std::string data = (*data_folder / "webview").string();
+    const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / kApplicationId).string();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    return context;
+}
+
+}  // namespace
+
+void enable_automation(WebKitWebContext* context, GtkShell& shell) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                         WebKitApplicationInfo* info = webkit_application_info_new();
+                         webkit_application_info_set_name(info, kAutomationName);
+                         webkit_application_info_set_version(info, 1, 0, 0);
+                         webkit_automation_session_set_application_info(session, info);
+                         webkit_application_info_unref(info);
+                         g_signal_connect(session, "create-web-view",
+                                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer shell) -> WebKitWebView* {
+                                              return static_cast<GtkShell*>(shell)->main_view();
+                                          }),
+                                          data);
+                     }),
+                     &shell);
+}
+
+WebKitWebContext* create_web_context(SchemeServer& server, const WebContextOptions& options) {
+    WebKitWebContext* context = new_context(options.data_folder);
+    webkit_web_context_register_uri_scheme(context, kScheme, on_scheme_request, &server, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    return context;
+}
+
+}  // namespace kilomark::shell

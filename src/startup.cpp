@@ -1,0 +1,160 @@
+#include "startup.h"
+
+#include <glib.h>
+
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "commands/backup/daily_backup.h"
+#include "commands/sample/sample_flag.h"
+#include "settings.h"
+#include "store.h"
+#include "text.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kReadBusinessName = "SELECT value FROM tarvo_settings WHERE key='tarvo_name'";
+
+constexpr const char* kDataPathMissing = "مسیر دادههای برنامه در دسترس نیست: ";
+constexpr const char* kUnknownPath = "unknown path";
+constexpr const char* kDataFolderFailed = "ساخت پوشه دادههای برنامه ناموفق بود: ";
+constexpr const char* kBackupsFolderFailed = "ساخت پوشه پشتیبان ناموفق بود: ";
+
+// The trimmed stored name; the default one when the query fails, finds no row or a blank value.
+std::string business_name_of(Connection& conn) {
+    try {
+        auto stmt = conn.prepare(kReadBusinessName);
+        if (stmt.step()) {
+            std::string name = trim(stmt.text_view(0));
+            if (!name.empty()) return name;
+        }
+    } catch (const SqliteError&) {
+    }
+    return kDefaultBusinessName;
+}
+
+void create_folder(const std::filesystem::path& folder, const char* failure) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw StartupError(failure + ec.message());
+}
+
+// Links are followed; a missing entry, a folder or unreadable attributes count as no file.
+bool is_existing_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+void rethrow_as_startup_error(const CommandError& e) { throw StartupError(e.what()); }
+
+// Steps 8.1 to 8.3: the sample shop stays open across restarts when "sample.db" can be prepared.
+void open_sample_when_left_open(const std::filesystem::path& data_folder, std::atomic<bool>& sample_mode) {
+    if (!is_existing_file(data_folder / kSampleDatabaseFile)) return;
+    bool sample_open = false;
+    try {
+        Connection main_conn = open_active_connection(main_database_of(data_folder));
+        sample_open = read_sample_open(main_conn);
+    } catch (const CommandError& e) {
+        rethrow_as_startup_error(e);
+    }
+    if (!sample_open) return;
+    try {
+        prepare_database_file(data_folder / kSampleDatabaseFile);
+        sample_mode.exchange(true);
+    } catch (const CommandError&) {
+        // Start on "kilomark.db" without a message.
+    }
+}
+
+// Step 9: both titles follow the stored name; nothing is touched when the active file cannot be opened.
+void apply_titles(StartupShell& shell, const Database& db) {
+    std::optional<Connection> conn;
+    try {
+        conn.emplace(open_connection(db.active_file()));
+    } catch (const CommandError&) {
+        return;
+    }
+    const std::string name = business_name_of(*conn);
+    if (shell.has_main_window()) shell.set_main_window_title(name);
+    if (shell.has_splash_window()) shell.run_splash_script(splash_title_script(name));
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> app_data_folder() {
+    const gchar* data_home = g_get_user_data_dir();
+    if (!data_home || !*data_home) return std::nullopt;
+    return std::filesystem::path(data_home) / kApplicationId;
+}
+
+std::string splash_title_script(const std::string& name) {
+    const std::string literal = ordered_json(name).dump();
+    return "var el = document.getElementById('splash-title') || document.querySelector('.title'); "
+           "if (el) el.textContent = " +
+           literal + "; document.title = " + literal + ";";
+}
+
+void setup_app(App& app, StartupShell& shell, const SetupOptions& options) {
+    shell.listen(kAppReadyEvent, [&app, &shell] { on_app_ready(app, shell); });
+
+    std::thread(run_splash_fallback, std::ref(shell), options.splash_fallback_delay).detach();
+
+    const std::optional<std::filesystem::path> data_folder =
+        options.data_home ? std::optional(*options.data_home / kApplicationId) : app_data_folder();
+    if (!data_folder) throw StartupError(std::string(kDataPathMissing) + kUnknownPath);
+    create_folder(*data_folder, kDataFolderFailed);
+    create_folder(*data_folder / kBackupsFolderName, kBackupsFolderFailed);
+
+    auto sample_mode = std::make_shared<std::atomic<bool>>(false);
+    try {
+        prepare_database_file(*data_folder / kMainDatabaseFile);
+    } catch (const CommandError& e) {
+        rethrow_as_startup_error(e);
+    }
+    open_sample_when_left_open(*data_folder, *sample_mode);
+
+    Database db{*data_folder, sample_mode};
+    apply_titles(shell, db);
+    app.publish_database(std::move(db));
+    start_daily_backup(app);
+}
+
+void on_app_ready(App& app, StartupShell& shell) {
+    if (shell.has_main_window()) {
+        std::string name = kDefaultBusinessName;
+        try {
+            Connection conn = open_connection(app.database().active_file());
+            name = business_name_of(conn);
+        } catch (const CommandError&) {
+        }
+        shell.set_main_window_title(name);
+        shell.show_main_window();
+        shell.set_main_window_title(name);
+        shell.focus_main_window();
+    }
+    if (shell.has_splash_window()) shell.close_splash_window();
+}
+
+void run_splash_fallback(StartupShell& shell, std::chrono::milliseconds delay) {
+    std::this_thread::sleep_for(delay);
+    if (shell.has_main_window()) {
+        const std::optional<bool> visible = shell.main_window_visible();
+        if (visible && !*visible) {
+            shell.show_main_window();
+            shell.focus_main_window();
+        }
+    }
+    if (shell.has_splash_window()) shell.close_splash_window();
+}
+
+void on_second_instance(StartupShell& shell) {
+    if (!shell.has_main_window()) return;
+    shell.unminimize_main_window();
+    shell.focus_main_window();
+}
+
+}  // namespace kilomark

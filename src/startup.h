@@ -1,0 +1,70 @@
+#pragma once
+// The setup hook and the hand-over from the splash window to the main window. The desktop shell
+// (src/shell/) builds the windows, then calls setup_app on its main thread before it delivers any page
+// message; everything here speaks to the windows only through StartupShell, so it carries no toolkit.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app.h"
+#include "shell_port.h"
+
+namespace kilomark {
+
+inline constexpr const char* kApplicationId = "com.kilomark.app";
+inline constexpr const char* kAppReadyEvent = "app-ready";
+inline constexpr const char* kBackupsFolderName = "backups";
+
+// What start-up needs of the windows besides what the commands need. Every operation may be called
+// from any thread; one on a window that is gone does nothing.
+class StartupShell : public ShellPort {
+public:
+    // Calls `handler` on the main thread for every page event of that name, for the life of the process.
+    virtual void listen(const std::string& event, std::function<void()> handler) = 0;
+
+    // No value when the answer cannot be had (the event loop has ended).
+    virtual std::optional<bool> main_window_visible() = 0;
+    virtual void show_main_window() = 0;
+    virtual void focus_main_window() = 0;
+    virtual void unminimize_main_window() = 0;
+
+    virtual bool has_splash_window() const = 0;
+    virtual void close_splash_window() = 0;
+    // Runs a script in the splash page (once its page has loaded).
+    virtual void run_splash_script(const std::string& script) = 0;
+};
+
+// A failed setup step; what() is the step's message.
+class StartupError : public std::runtime_error {
+public:
+    explicit StartupError(const std::string& text) : std::runtime_error(text) {}
+};
+
+struct SetupOptions {
+    // The folder holding the program's data folder; none = the user's data folder.
+    std::optional<std::filesystem::path> data_home;
+    std::chrono::milliseconds splash_fallback_delay = std::chrono::seconds(30);
+};
+
+// The user's data folder joined with the application identifier; none when it cannot be had.
+std::optional<std::filesystem::path> app_data_folder();
+
+// The setup hook. Throws StartupError with the failed step's message; the caller ends the process.
+void setup_app(App& app, StartupShell& shell, const SetupOptions& options = {});
+
+// The listener of "app-ready": titles, shows and focuses the main window and closes the splash window.
+void on_app_ready(App& app, StartupShell& shell);
+
+// The body of the splash fallback thread.
+void run_splash_fallback(StartupShell& shell, std::chrono::milliseconds delay);
+
+// A second start of the program: restores and focuses the main window (a hidden one stays hidden).
+void on_second_instance(StartupShell& shell);
+
+// The script that writes the business name into the splash page and its title.
+std::string splash_title_script(const std::string& name);
+
+}  // namespace kilomark

@@ -1,0 +1,173 @@
+// The bridge between the pages and the core, driven from the main window's page of the real program:
+// commands and their errors, the fetch path, large arguments, the shell's own operations, events,
+// the served pages and the limits put on pages.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { invoke, launch } from './harness.mjs';
+
+const OPEN_ANSWER = '/tmp/kilomark-chosen-backup.db';
+let app;
+
+before(async () => {
+  app = await launch({ env: { KILOMARK_TEST_OPEN_PATH: OPEN_ANSWER } });
+});
+
+after(async () => {
+  await app?.stop();
+});
+
+const script = (body, ...args) => app.driver.executeAsyncScript(body, ...args);
+
+test('a command answers parsed JSON', async () => {
+  const reply = await invoke(app.driver, 'get_tarvo_data', {});
+  assert.deepEqual(reply, {
+    ok: true,
+    value: {
+      tarvoName: 'کیلومارک',
+      shopPhone: '',
+      shopAddress: '',
+      invoiceNote: '',
+      currencyUnit: 'toman',
+      setupDone: false,
+    },
+  });
+});
+
+test('failures reach the page as the plain error text', async () => {
+  const cases = [
+    { name: 'a rule refusing the request', command: 'set_currency_unit', args: { unit: 'dollar' }, want: 'واحد پول نامعتبر است' },
+    {
+      name: 'a missing argument',
+      command: 'set_currency_unit',
+      args: {},
+      want: 'invalid args `unit` for command `set_currency_unit`: command set_currency_unit missing required key unit',
+    },
+    { name: 'an unknown command', command: 'no_such_command', args: {}, want: 'Command no_such_command not found' },
+    {
+      name: 'an unknown command on the raw-bytes path',
+      command: 'get_product_image',
+      args: { productId: 1 },
+      want: 'Command get_product_image not found',
+    },
+    { name: 'a shell operation no page may call', command: 'shell:exit', args: {}, want: 'shell:exit not allowed on window "main"' },
+    { name: 'closing a resource never handed out', command: 'shell:close_resource', args: { rid: 7 }, want: 'resource id 7 is invalid' },
+  ];
+  for (const c of cases) {
+    const reply = await invoke(app.driver, c.command, c.args);
+    assert.deepEqual(reply, { ok: false, error: c.want, errorType: 'string' }, c.name);
+  }
+});
+
+test('a fetch to the invoke path answers JSON, and a failure as status 500 with the text', async () => {
+  const result = await script(`const done = arguments[0];
+    (async () => {
+      const call = (name, body) => fetch('app://localhost/__invoke/' + name, { method: 'POST', body });
+      const good = await call('get_tarvo_data', '{}');
+      const bad = await call('nope_nope_nope', '{}');
+      done({ goodStatus: good.status, goodType: good.headers.get('Content-Type'), good: await good.json(),
+             badStatus: bad.status, bad: await bad.text() });
+    })().catch((e) => done({ thrown: String(e) }));`);
+  assert.equal(result.goodStatus, 200);
+  assert.equal(result.goodType, 'application/json');
+  assert.equal(result.good.tarvoName, 'کیلومارک');
+  assert.equal(result.badStatus, 500);
+  assert.equal(result.bad, 'Command nope_nope_nope not found');
+});
+
+test('a 64 MiB byte array travels as an argument', async () => {
+  const result = await script(`const done = arguments[0];
+    const blob = new Array(64 * 1024 * 1024);
+    for (let i = 0; i < blob.length; i++) blob[i] = i & 255;
+    (async () => {
+      const data = await window.__kilomarkShell.invoke('get_tarvo_data', { blob });
+      const unknown = await window.__kilomarkShell.invoke('no_such_command', { blob }).then(() => 'resolved', (e) => e);
+      done({ name: data.tarvoName, unknown });
+    })().catch((e) => done({ error: String(e) }));`);
+  assert.deepEqual(result, { name: 'کیلومارک', unknown: 'Command no_such_command not found' });
+});
+
+test('the shell operations the pages use answer on the main window', async () => {
+  assert.deepEqual(await invoke(app.driver, 'shell:app_version', {}), { ok: true, value: '1.0.0' });
+  const chosen = await invoke(app.driver, 'shell:open_dialog', {
+    title: 'فایل نسخه پشتیبان را انتخاب کنید',
+    filters: [{ name: 'Database', extensions: ['db'] }],
+  });
+  assert.deepEqual(chosen, { ok: true, value: OPEN_ANSWER });
+  const several = await invoke(app.driver, 'shell:open_dialog', { multiple: true });
+  assert.deepEqual(several, { ok: true, value: [OPEN_ANSWER] });
+});
+
+test('page events reach listeners with their payload until unlistened', async () => {
+  const result = await script(`const done = arguments[0];
+    (async () => {
+      const shell = window.__kilomarkShell;
+      const seen = [];
+      const unlisten = await shell.listen('e2e-ping', (payload) => seen.push(payload));
+      await shell.emit('e2e-ping', { n: 1, text: 'سلام' });
+      await new Promise((r) => setTimeout(r, 300));
+      unlisten();
+      await shell.emit('e2e-ping', { n: 2 });
+      await new Promise((r) => setTimeout(r, 300));
+      done(seen);
+    })().catch((e) => done({ error: String(e) }));`);
+  assert.deepEqual(result, [{ n: 1, text: 'سلام' }]);
+});
+
+test('pages are served with their fallbacks, types and the content security policy', async () => {
+  const result = await script(`const done = arguments[0];
+    (async () => {
+      const get = async (path) => {
+        const r = await fetch('app://localhost' + path);
+        return { status: r.status, type: r.headers.get('Content-Type'), csp: r.headers.get('Content-Security-Policy'), text: await r.text() };
+      };
+      const main = await get('/index.html');
+      const scriptPath = new URL(document.querySelector('script[src]').src).pathname;
+      done({
+        main,
+        root: await get('/'),
+        withoutExtension: await get('/index'),
+        unknown: await get('/no/such/file.js'),
+        splash: await get('/splashscreen'),
+        script: await get(scriptPath),
+      });
+    })().catch((e) => done({ error: String(e) }));`);
+  assert.equal(result.main.status, 200);
+  assert.equal(result.main.type, 'text/html; charset=utf-8');
+  assert.match(result.main.csp, /default-src 'self'/);
+  for (const key of ['root', 'withoutExtension', 'unknown']) {
+    assert.equal(result[key].text, result.main.text, `${key} answers the main page`);
+    assert.equal(result[key].type, 'text/html; charset=utf-8');
+  }
+  assert.match(result.splash.text, /splash-title/);
+  assert.equal(result.script.type, 'text/javascript; charset=utf-8');
+});
+
+test('the content security policy stops loads from other origins', async () => {
+  const result = await script(`const done = arguments[0];
+    const violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+    const img = new Image();
+    img.onerror = () => setTimeout(() => done(violations), 100);
+    img.onload = () => done('loaded');
+    img.src = 'http://127.0.0.1:9/outside.png';`);
+  assert.deepEqual(result, ['img-src']);
+});
+
+test('a page of another origin gets no bridge and its calls are refused', async () => {
+  await app.driver.get('data:text/html,<p>outside</p>');
+  const result = await script(`const done = arguments[0];
+    (async () => {
+      const bridge = typeof window.__kilomarkShell;
+      const refused = await window.webkit.messageHandlers.invoke
+        .postMessage({ name: 'get_tarvo_data', args: '{}' })
+        .then((reply) => 'answered ' + reply, (error) => error.message);
+      const fetched = await fetch('app://localhost/__invoke/get_tarvo_data', { method: 'POST', body: '{}' })
+        .then((response) => response.text(), () => 'blocked');
+      done({ bridge, refused, fetched });
+    })().catch((e) => done({ error: String(e) }));`);
+  assert.deepEqual(result, {
+    bridge: 'undefined',
+    refused: 'get_tarvo_data not allowed on window "main"',
+    fetched: 'blocked',
+  });
+});

@@ -1,0 +1,208 @@
+// Starts the real program under WebKitWebDriver and looks at its windows through the X server.
+// Every run gets fresh XDG folders unless a test hands in its own, so runs never share a database.
+import { execFile, spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { Builder } from 'selenium-webdriver';
+
+const run = promisify(execFile);
+const here = dirname(fileURLToPath(import.meta.url));
+export const repoRoot = resolve(here, '..', '..');
+export const buildDir = resolve(process.env.KILOMARK_BUILD_DIR ?? join(repoRoot, 'build'));
+export const programPath = join(buildDir, 'kilomark');
+export const artifactsDir = join(buildDir, 'e2e-artifacts');
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+const homes = [];
+process.on('exit', () => {
+  for (const root of homes) rmSync(root, { recursive: true, force: true });
+});
+
+// Fresh XDG data, cache and config folders, removed when the test process ends.
+export function freshHome() {
+  const root = mkdtempSync(join(tmpdir(), 'kilomark-e2e-'));
+  homes.push(root);
+  const home = { data: join(root, 'data'), cache: join(root, 'cache'), config: join(root, 'config') };
+  for (const folder of Object.values(home)) mkdirSync(folder, { recursive: true });
+  return home;
+}
+
+export function homeEnv(home) {
+  return { XDG_DATA_HOME: home.data, XDG_CACHE_HOME: home.cache, XDG_CONFIG_HOME: home.config };
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+async function waitForPort(port, child) {
+  for (let i = 0; i < 100; i++) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${child.exitCode}`);
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await sleep(100);
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+export function childrenOf(pid) {
+  const children = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(parent) === pid && state !== 'Z') children.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return children;
+}
+
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+// Launches the program through WebKitWebDriver. `env` adds test settings to the program's environment.
+export async function launch({ home = freshHome(), env = {} } = {}) {
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, ...homeEnv(home), ...env },
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  await waitForPort(port, driverProcess);
+  const startedAt = Date.now();
+  let driver;
+  try {
+    driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'kilomark',
+        'webkitgtk:browserOptions': { binary: programPath, args: ['--automation'] },
+      })
+      .build();
+  } catch (error) {
+    driverProcess.kill();
+    throw error;
+  }
+  const programPid = childrenOf(driverProcess.pid)[0];
+  // Generous: a loaded machine must not fail a test that is about behaviour, not speed.
+  await driver.manage().setTimeouts({ script: 180000 });
+
+  async function stop() {
+    try {
+      await driver.quit();
+    } catch {
+      // the driver answers "no such window" once the program is gone
+    }
+    for (const signal of ['SIGTERM', 'SIGKILL']) {
+      for (let i = 0; i < 30 && programPid && alive(programPid); i++) await sleep(100);
+      if (programPid && alive(programPid)) process.kill(programPid, signal);
+    }
+    driverProcess.kill();
+  }
+  return { driver, home, startedAt, programPid, stop };
+}
+
+// Calls a command through the page's bridge exactly as the interface does. Answers {ok, value} or
+// {ok: false, error, errorType}; an ArrayBuffer reply comes back as {bytes: [...]}.
+export async function invoke(driver, name, args) {
+  return driver.executeAsyncScript(
+    `const [name, args, done] = arguments;
+     window.__kilomarkShell.invoke(name, args).then(
+       (value) => done({ ok: true, value: value instanceof ArrayBuffer ? { bytes: [...new Uint8Array(value)] } : value }),
+       (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error), errorType: typeof error }));`,
+    name,
+    args,
+  );
+}
+
+export async function waitFor(what, check, { timeout = 30000, interval = 200 } = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
+// The program's top-level X windows by role ("main", "splashscreen"): mapped state, size and title.
+export async function programWindows() {
+  const { stdout } = await run('xwininfo', ['-root', '-children']);
+  const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+) .*\("kilomark" "Kilomark"\)/gm)].map((m) => m[1]);
+  const windows = {};
+  for (const id of ids) {
+    let props;
+    let info;
+    try {
+      props = (await run('xprop', ['-id', id, 'WM_WINDOW_ROLE', '_NET_WM_NAME', 'WM_NORMAL_HINTS'])).stdout;
+      info = (await run('xwininfo', ['-id', id])).stdout;
+    } catch {
+      continue; // the window closed while it was being looked at
+    }
+    const role = /WM_WINDOW_ROLE\(STRING\) = "([^"]*)"/.exec(props)?.[1];
+    if (!role) continue;
+    const title = /_NET_WM_NAME\(UTF8_STRING\) = "((?:[^"\\]|\\.)*)"/.exec(props)?.[1] ?? '';
+    windows[role] = {
+      id,
+      title,
+      mapped: /Map State: IsViewable/.test(info),
+      width: Number(/Width: (\d+)/.exec(info)?.[1]),
+      height: Number(/Height: (\d+)/.exec(info)?.[1]),
+      minimumSize: /minimum size: (\d+ by \d+)/.exec(props)?.[1] ?? null,
+      maximumSize: /maximum size: (\d+ by \d+)/.exec(props)?.[1] ?? null,
+    };
+  }
+  return windows;
+}
+
+// Starts the program without WebDriver, as a user would, and waits for that start to end. Answers the
+// exit code and what it wrote to standard error.
+export function startAgain(home, env = {}) {
+  return new Promise((done, fail) => {
+    const child = spawn(programPath, [], {
+      env: { ...process.env, ...homeEnv(home), ...env },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => {
+      stderr += chunk;
+    });
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      fail(new Error('the second start did not end'));
+    }, 20000);
+    child.on('close', (code) => {
+      clearTimeout(timer);
+      done({ code, stderr });
+    });
+    child.on('error', fail);
+  });
+}
+
+export const pageVisibility = (driver) => driver.executeScript('return document.visibilityState');
+export const pageHasFocus = (driver) => driver.executeScript('return document.hasFocus()');

@@ -1,0 +1,265 @@
+// The setup hook, the hand-over, the splash fallback and a second start, against real database files
+// in a temporary data home and a shell that records what was done to its windows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "startup.h"
+#include "test_support.h"
+
+namespace kilomark {
+namespace {
+
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+class RecordingShell : public StartupShell {
+public:
+    void set_main_window_title(const std::string& title) override { record("title " + title); }
+    bool has_main_window() const override { return main_exists; }
+    std::optional<fs::path> ask_save_path(const SaveDialogRequest&) override { return std::nullopt; }
+    void open_with_default_handler(const std::string&) override {}
+    void listen(const std::string& event, std::function<void()> handler) override {
+        std::lock_guard lock(mutex_);
+        listeners[event] = std::move(handler);
+    }
+    std::optional<bool> main_window_visible() override { return main_visible; }
+    void show_main_window() override { record("show"); }
+    void focus_main_window() override { record("focus"); }
+    void unminimize_main_window() override { record("unminimize"); }
+    bool has_splash_window() const override { return splash_exists; }
+    void close_splash_window() override { record("close splash"); }
+    void run_splash_script(const std::string& script) override { record("splash " + script); }
+
+    std::vector<std::string> taken() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(done_, {});
+    }
+
+    bool main_exists = true;
+    bool splash_exists = true;
+    std::optional<bool> main_visible = false;
+    std::map<std::string, std::function<void()>> listeners;
+
+private:
+    void record(std::string what) {
+        std::lock_guard lock(mutex_);
+        done_.push_back(std::move(what));
+    }
+    std::mutex mutex_;
+    std::vector<std::string> done_;
+};
+
+// The fallback thread sleeps far longer than any test runs.
+const SetupOptions options_for(const TempFolder& home) { return SetupOptions{home.path(), std::chrono::hours(24)}; }
+
+fs::path data_folder_of(const TempFolder& home) { return home.path() / kApplicationId; }
+
+void store_setting(const fs::path& database, const std::string& key, const std::string& value) {
+    Connection conn = open_connection(database);
+    conn.run("INSERT INTO tarvo_settings(key, value) VALUES (?1, ?2) "
+             "ON CONFLICT(key) DO UPDATE SET value=excluded.value",
+             key, value);
+}
+
+// A data folder with a prepared "kilomark.db" holding the given settings.
+void prepare_main(const TempFolder& home, const std::map<std::string, std::string>& settings) {
+    fs::create_directories(data_folder_of(home));
+    const fs::path main = data_folder_of(home) / kMainDatabaseFile;
+    prepare_database_file(main);
+    for (const auto& [key, value] : settings) store_setting(main, key, value);
+}
+
+void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+TEST(SetupApp, FirstStartMakesTheDataFolderAndTitlesBothWindows) {
+    TempFolder home;
+    RecordingShell shell;
+    App app(shell);
+    setup_app(app, shell, options_for(home));
+
+    const fs::path folder = data_folder_of(home);
+    EXPECT_TRUE(fs::is_directory(folder / "backups"));
+    Connection conn = open_connection(folder / kMainDatabaseFile);
+    EXPECT_EQ(testing::scalar(conn, "SELECT COUNT(*) FROM schema_migrations"), "14");
+    EXPECT_EQ(app.database().data_folder, folder);
+    EXPECT_FALSE(app.database().sample_active());
+    EXPECT_EQ(shell.taken(), (std::vector<std::string>{"title کیلومارک", "splash " + splash_title_script("کیلومارک")}));
+    EXPECT_EQ(shell.listeners.count(kAppReadyEvent), 1u);
+}
+
+TEST(SetupApp, BusinessNameIsTrimmedOrDefaulted) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"spaces around the name are dropped", "  کارگاه نمونه \t", "کارگاه نمونه"},
+        {"a name of spaces only gives the default", "   ", "کیلومارک"},
+        {"quotes reach the splash script as a JSON literal", "\"Ali's\" <b>", "\"Ali's\" <b>"},
+    };
+    for (const Case& c : cases) {
+        TempFolder home;
+        prepare_main(home, {{"tarvo_name", c.stored}});
+        RecordingShell shell;
+        App app(shell);
+        setup_app(app, shell, options_for(home));
+        EXPECT_EQ(shell.taken(),
+                  (std::vector<std::string>{std::string("title ") + c.want, "splash " + splash_title_script(c.want)}))
+            << c.name;
+    }
+}
+
+TEST(SetupApp, SampleShopIsReopenedOnlyWhenLeftOpenAndPreparable) {
+    enum class Sample { absent, empty_file, garbage_file, folder };
+    struct Case {
+        const char* name;
+        Sample sample;
+        std::optional<std::string> sample_open;
+        bool want_active;
+        bool want_sample_untouched;
+    };
+    const Case cases[] = {
+        {"left open and present: starts on sample.db", Sample::empty_file, "1", true, false},
+        {"flag 0: sample.db not opened", Sample::empty_file, "0", false, true},
+        {"flag absent: sample.db not opened", Sample::empty_file, std::nullopt, false, true},
+        {"flag compared byte for byte", Sample::empty_file, " 1", false, true},
+        {"flag 1 without sample.db", Sample::absent, "1", false, true},
+        {"sample.db is a folder: treated as absent", Sample::folder, "1", false, true},
+        {"sample.db cannot be prepared: silently on kilomark.db", Sample::garbage_file, "1", false, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder home;
+        std::map<std::string, std::string> settings;
+        if (c.sample_open) settings["sample_open"] = *c.sample_open;
+        prepare_main(home, settings);
+        const fs::path sample = data_folder_of(home) / kSampleDatabaseFile;
+        const std::string garbage(4096, 'x');
+        if (c.sample == Sample::empty_file) write_file(sample, "");
+        if (c.sample == Sample::garbage_file) write_file(sample, garbage);
+        if (c.sample == Sample::folder) fs::create_directory(sample);
+
+        RecordingShell shell;
+        App app(shell);
+        ASSERT_NO_THROW(setup_app(app, shell, options_for(home))) << c.name;
+        EXPECT_EQ(app.database().sample_active(), c.want_active) << c.name;
+        if (c.want_active) EXPECT_EQ(app.database().active_file(), sample) << c.name;
+        if (c.sample == Sample::empty_file && c.want_sample_untouched) {
+            EXPECT_EQ(fs::file_size(sample), 0u) << c.name;
+        }
+        if (c.sample == Sample::garbage_file) {
+            std::ifstream in(sample, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage) << c.name;
+        }
+    }
+}
+
+TEST(SetupApp, TitlesFollowTheSampleShopsOwnName) {
+    TempFolder home;
+    prepare_main(home, {{"sample_open", "1"}, {"tarvo_name", "کارگاه اصلی"}});
+    const fs::path sample = data_folder_of(home) / kSampleDatabaseFile;
+    prepare_database_file(sample);
+    store_setting(sample, "tarvo_name", "اتوسرویس نمونه");
+    RecordingShell shell;
+    App app(shell);
+    setup_app(app, shell, options_for(home));
+    EXPECT_EQ(shell.taken().front(), "title اتوسرویس نمونه");
+}
+
+TEST(SetupApp, FolderFailuresEndStartUpWithTheStepsMessage) {
+    struct Case {
+        const char* name;
+        const char* blocked;  // made a plain file so the folder cannot be created
+        const char* want_prefix;
+    };
+    const Case cases[] = {
+        {"data folder", "", "ساخت پوشه دادههای برنامه ناموفق بود: "},
+        {"backups folder", "backups", "ساخت پوشه پشتیبان ناموفق بود: "},
+    };
+    for (const Case& c : cases) {
+        TempFolder home;
+        const fs::path blocked = *c.blocked ? data_folder_of(home) / c.blocked : data_folder_of(home);
+        fs::create_directories(blocked.parent_path());
+        write_file(blocked, "not a folder");
+        RecordingShell shell;
+        App app(shell);
+        try {
+            setup_app(app, shell, options_for(home));
+            ADD_FAILURE() << c.name << ": no failure";
+        } catch (const StartupError& e) {
+            const std::string text = e.what();
+            EXPECT_TRUE(text.starts_with(c.want_prefix)) << c.name << ": " << text;
+            EXPECT_GT(text.size(), std::string(c.want_prefix).size()) << c.name << ": the system's text follows";
+        }
+        EXPECT_THROW(app.database(), CommandError) << c.name << ": no state published";
+    }
+}
+
+TEST(HandOver, AppReadyTitlesShowsFocusesAndClosesTheSplash) {
+    TempFolder home;
+    prepare_main(home, {{"tarvo_name", " کارگاه "}});
+    RecordingShell shell;
+    App app(shell);
+    setup_app(app, shell, options_for(home));
+    shell.taken();
+
+    shell.listeners.at(kAppReadyEvent)();
+    EXPECT_EQ(shell.taken(),
+              (std::vector<std::string>{"title کارگاه", "show", "title کارگاه", "focus", "close splash"}));
+
+    shell.splash_exists = false;
+    shell.listeners.at(kAppReadyEvent)();
+    EXPECT_EQ(shell.taken(), (std::vector<std::string>{"title کارگاه", "show", "title کارگاه", "focus"}));
+}
+
+TEST(HandOver, UnreadableActiveFileGivesTheDefaultName) {
+    TempFolder home;
+    RecordingShell shell;
+    App app(shell);
+    app.publish_database(Database{home.path() / "missing" / "folder", nullptr});
+    on_app_ready(app, shell);
+    EXPECT_EQ(shell.taken(),
+              (std::vector<std::string>{"title کیلومارک", "show", "title کیلومارک", "focus", "close splash"}));
+}
+
+TEST(SplashFallback, ShowsOnlyAHiddenMainWindow) {
+    struct Case {
+        const char* name;
+        std::optional<bool> visible;
+        bool splash;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"still hidden", false, true, {"show", "focus", "close splash"}},
+        {"already shown by the hand-over", true, false, {}},
+        {"visibility unknown", std::nullopt, true, {"close splash"}},
+    };
+    for (const Case& c : cases) {
+        RecordingShell shell;
+        shell.main_visible = c.visible;
+        shell.splash_exists = c.splash;
+        run_splash_fallback(shell, std::chrono::milliseconds(0));
+        EXPECT_EQ(shell.taken(), c.want) << c.name;
+    }
+}
+
+TEST(SecondStart, RestoresAndFocusesTheMainWindow) {
+    RecordingShell shell;
+    on_second_instance(shell);
+    EXPECT_EQ(shell.taken(), (std::vector<std::string>{"unminimize", "focus"}));
+    shell.main_exists = false;
+    on_second_instance(shell);
+    EXPECT_TRUE(shell.taken().empty());
+}
+
+TEST(SplashTitleScript, WritesTheNameAsAJsonLiteral) {
+    EXPECT_EQ(splash_title_script("a\"b"),
+              "var el = document.getElementById('splash-title') || document.querySelector('.title'); "
+              "if (el) el.textContent = \"a\\\"b\"; document.title = \"a\\\"b\";");
+}
+
+}  // namespace
+}  // namespace kilomark
