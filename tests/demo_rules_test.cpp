@@ -103,10 +103,10 @@ TEST(DemoRules, PaidSalePayments) {
         {"split of exactly 200,000", 8, 200'000, {{cash, 100'000}, {card, 100'000}}},
     };
     for (const Case& c : cases) {
-        DemoInvoice sale;
+        InvoiceInput sale;
         demo_pay_sale(sale, c.u, c.total, cash, card);
         std::vector<std::pair<std::int64_t, std::int64_t>> got;
-        for (const DemoPayment& p : sale.payments) got.emplace_back(p.account_id, p.amount);
+        for (const InvoicePaymentInput& p : sale.payments) got.emplace_back(p.account_id, p.amount);
         EXPECT_EQ(got, c.want) << c.name;
     }
 }
@@ -148,7 +148,7 @@ TEST(DemoRules, PlannedSalesKeepTheStoreRules) {
             ASSERT_TRUE(sale.has_value());
             ++written;
             std::int64_t total = 0, paid = 0;
-            for (const DemoLine& line : sale->lines) {
+            for (const InvoiceItemInput& line : sale->items) {
                 total += line_amount(line.quantity, line.unit_price) - line.deduction;
                 EXPECT_LE(line.deduction, line_amount(line.quantity, line.unit_price));
                 if (line.next_odometer) {
@@ -156,7 +156,7 @@ TEST(DemoRules, PlannedSalesKeepTheStoreRules) {
                     EXPECT_GT(*line.next_odometer, *sale->odometer);
                 }
             }
-            for (const DemoPayment& p : sale->payments) {
+            for (const InvoicePaymentInput& p : sale->payments) {
                 EXPECT_GT(p.amount, 0);
                 paid += p.amount;
             }
@@ -177,7 +177,7 @@ TEST(DemoRules, Purchases) {
     const auto purchase = plan_demo_purchase(shop, 202, shop.bank_id, 10, items, 100);
     ASSERT_TRUE(purchase.has_value());
     std::int64_t total = 0;
-    for (const DemoLine& line : purchase->lines) total += line.quantity / 1000 * line.unit_price;
+    for (const InvoiceItemInput& line : purchase->items) total += line.quantity / 1000 * line.unit_price;
     ASSERT_EQ(purchase->payments.size(), 1u);
     EXPECT_EQ(purchase->payments[0].amount, total / 100'000 * 100'000);
     EXPECT_FALSE(plan_demo_purchase(shop, 202, shop.bank_id, 10, {}, 50).has_value());

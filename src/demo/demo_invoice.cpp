@@ -4,18 +4,17 @@
 
 namespace kilomark {
 
-std::int64_t write_demo_invoice(Connection& conn, const DemoInvoice& invoice) {
-    InvoiceInput input;
-    input.kind = invoice.kind;
-    input.party_id = invoice.party_id;
-    input.at = invoice.at;
-    for (const DemoLine& line : invoice.lines) {
-        input.items.push_back({line.product_id, "", line.quantity, line.unit_price, line.next_odometer, line.deduction});
-    }
-    for (const DemoPayment& payment : invoice.payments) input.payments.push_back({payment.account_id, payment.amount});
-    input.vehicle_id = invoice.vehicle_id;
-    input.odometer = invoice.odometer;
-    return write_invoice(conn, input, invoice.at);
+void add_demo_payment(InvoiceInput& invoice, std::int64_t account_id, std::int64_t amount) {
+    if (amount > 0) invoice.payments.push_back({account_id, amount});
+}
+
+void add_demo_line(InvoiceInput& invoice, std::int64_t product_id, std::int64_t quantity, std::int64_t unit_price,
+                   std::int64_t deduction) {
+    invoice.items.push_back({product_id, "", quantity, unit_price, std::nullopt, deduction});
+}
+
+std::int64_t write_demo_invoice(Connection& conn, const InvoiceInput& invoice) {
+    return write_invoice(conn, invoice, invoice.at);
 }
 
 }  // namespace kilomark

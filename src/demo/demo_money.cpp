@@ -48,25 +48,25 @@ books::Cheque demo_cheque_input(const DemoShop& shop, const DemoEventRow& event)
     return cheque;
 }
 
-DemoInvoice demo_sale(std::optional<std::int64_t> party_id, std::int64_t at) {
-    DemoInvoice sale;
+InvoiceInput demo_sale(std::optional<std::int64_t> party_id, std::int64_t at) {
+    InvoiceInput sale;
     sale.kind = "sale";
     sale.party_id = party_id;
     sale.at = at;
     return sale;
 }
 
-void add_line_at_sale_price(DemoInvoice& sale, const DemoProduct& product, std::int64_t quantity) {
-    sale.lines.push_back({product.id, quantity, product.row->sale_price, std::nullopt, 0});
+void add_line_at_sale_price(InvoiceInput& sale, const DemoProduct& product, std::int64_t quantity) {
+    add_demo_line(sale, product.id, quantity, product.row->sale_price);
 }
 
 // Two units of the first countable product that has them, sold for cash and cancelled at once.
 void write_cancelled_sale(Connection& conn, const DemoShop& shop, std::int64_t at) {
     for (const DemoProduct& product : shop.products) {
         if (product.row->by_litre || product_stock(conn, product.id) < 2000) continue;
-        DemoInvoice sale = demo_sale(std::nullopt, at);
+        InvoiceInput sale = demo_sale(std::nullopt, at);
         add_line_at_sale_price(sale, product, 2000);
-        sale.pay(shop.cash_id, 2 * product.row->sale_price);
+        add_demo_payment(sale, shop.cash_id, 2 * product.row->sale_price);
         record_invoice_cancel(conn, write_demo_invoice(conn, sale), at);
         return;
     }
@@ -86,14 +86,14 @@ void write_stock_corrections(Connection& conn, const DemoShop& shop, std::int64_
 
 // Customer 3 takes most of the stock of three products on credit, so the shop opens with stock warnings.
 void write_credit_sale(Connection& conn, const DemoShop& shop, std::int64_t at) {
-    DemoInvoice sale = demo_sale(shop.customer(3), at);
+    InvoiceInput sale = demo_sale(shop.customer(3), at);
     const std::pair<int, std::int64_t> takes[] = {{3, 0}, {13, 4000}, {11, 2000}};  // (row, what stays)
     for (const auto& [row, stays] : takes) {
         const DemoProduct& product = shop.product_row(row);
         const std::int64_t quantity = product_stock(conn, product.id) - stays;
         if (quantity > 0) add_line_at_sale_price(sale, product, quantity);
     }
-    if (!sale.lines.empty()) write_demo_invoice(conn, sale);
+    if (!sale.items.empty()) write_demo_invoice(conn, sale);
 }
 
 void run_event(Connection& conn, DemoShop& shop, const DemoEventRow& event, std::int64_t base,

@@ -12,7 +12,7 @@ constexpr std::uint32_t kProductRows = 19;
 
 // Bookkeeping of a sale under construction.
 struct SaleDraft {
-    DemoInvoice invoice;
+    InvoiceInput invoice;
     std::vector<int> taken_rows;
     std::vector<ServiceKind> service_kinds;
     std::int64_t total = 0;
@@ -32,7 +32,7 @@ void try_product_line(DemoShop& shop, SaleDraft& draft, int day, int sale, const
     if (draft.taken(p) || quantity > stock(product.id)) return;
     draft.taken_rows.push_back(p);
     const std::int64_t deduction = demo_line_deduction(row, quantity, p, day, sale);
-    draft.invoice.lines.push_back({product.id, quantity, row.sale_price, std::nullopt, deduction});
+    add_demo_line(draft.invoice, product.id, quantity, row.sale_price, deduction);
     draft.total += line_amount(quantity, row.sale_price) - deduction;
     draft.add_service_kind(row.service_kind);
 }
@@ -41,21 +41,21 @@ void add_labour_lines(DemoShop& shop, SaleDraft& draft) {
     for (const ServiceKind kind : draft.service_kinds) {
         if (shop.main.next() % 3 == 0) continue;
         const DemoLabour& labour = shop.labour_for(kind);
-        draft.invoice.lines.push_back({labour.id, 1000, labour.row->price, std::nullopt, 0});
+        add_demo_line(draft.invoice, labour.id, 1000, labour.row->price);
         draft.total += labour.row->price;
     }
 }
 
-void set_vehicle(DemoInvoice& sale, const DemoVehicle& vehicle, int day) {
+void set_vehicle(InvoiceInput& sale, const DemoVehicle& vehicle, int day) {
     sale.party_id = vehicle.owner_id;
     sale.vehicle_id = vehicle.id;
     sale.odometer = DemoShop::odometer_on(*vehicle.row, day);
 }
 
 // A credit sale: a customer, maybe half of it paid by card, and one of that customer's vehicles.
-void make_credit_sale(DemoShop& shop, DemoInvoice& sale, std::int64_t total, int day) {
+void make_credit_sale(DemoShop& shop, InvoiceInput& sale, std::int64_t total, int day) {
     const int customer = static_cast<int>(shop.main.below(5)) + 1;
-    if (shop.main.next() % 2 == 1) sale.pay(shop.card_id, total / 200'000 * 100'000);
+    if (shop.main.next() % 2 == 1) add_demo_payment(sale, shop.card_id, total / 200'000 * 100'000);
     sale.party_id = shop.customer(customer);
     std::vector<const DemoVehicle*> owned;
     for (const DemoVehicle& vehicle : shop.vehicles) {
@@ -68,7 +68,7 @@ void make_credit_sale(DemoShop& shop, DemoInvoice& sale, std::int64_t total, int
 }
 
 // One in four paid sales is a walk-in; the others come with a vehicle picked by how much it drives.
-void pick_paid_visit(DemoShop& shop, DemoInvoice& sale, int day) {
+void pick_paid_visit(DemoShop& shop, InvoiceInput& sale, int day) {
     if (shop.visit.next() % 4 == 0) return;
     const std::size_t index = demo_weighted_vehicle(shop.visit.below(kDemoVehicleWeight));
     set_vehicle(sale, shop.vehicle_row(static_cast<int>(index) + 1), day);
@@ -79,7 +79,7 @@ void set_next_odometers(const DemoShop& shop, SaleDraft& draft) {
     if (!draft.invoice.odometer) return;
     for (std::size_t k = 0; k < draft.taken_rows.size(); ++k) {
         const DemoProductRow& row = *shop.product_row(draft.taken_rows[k] + 1).row;
-        if (row.service_interval_km > 0) draft.invoice.lines[k].next_odometer = *draft.invoice.odometer + row.service_interval_km;
+        if (row.service_interval_km > 0) draft.invoice.items[k].next_odometer = *draft.invoice.odometer + row.service_interval_km;
     }
 }
 
@@ -95,15 +95,15 @@ std::int64_t demo_line_deduction(const DemoProductRow& row, std::int64_t quantit
     return row.sale_price * 500 / row.package_size / 1000 * 1000;
 }
 
-void demo_pay_sale(DemoInvoice& sale, std::uint32_t u, std::int64_t total, std::int64_t cash_id, std::int64_t card_id) {
+void demo_pay_sale(InvoiceInput& sale, std::uint32_t u, std::int64_t total, std::int64_t cash_id, std::int64_t card_id) {
     if (u <= 2) {
-        sale.pay(cash_id, total);
+        add_demo_payment(sale, cash_id, total);
     } else if (u <= 7) {
-        sale.pay(card_id, total);
+        add_demo_payment(sale, card_id, total);
     } else {
         const std::int64_t cash = total / 200'000 * 100'000;
-        sale.pay(cash_id, cash);
-        sale.pay(card_id, total - cash);
+        add_demo_payment(sale, cash_id, cash);
+        add_demo_payment(sale, card_id, total - cash);
     }
 }
 
@@ -116,14 +116,14 @@ std::size_t demo_weighted_vehicle(std::uint32_t r) {
     std::abort();  // r is always below the sum of the weights
 }
 
-std::optional<DemoInvoice> plan_demo_sale(DemoShop& shop, int day, int sale, int count, const StockOf& stock) {
+std::optional<InvoiceInput> plan_demo_sale(DemoShop& shop, int day, int sale, int count, const StockOf& stock) {
     SaleDraft draft;
     const std::uint32_t attempts = shop.main.below(3) + 1;
     for (std::uint32_t a = 0; a < attempts; ++a) try_product_line(shop, draft, day, sale, stock);
-    if (draft.invoice.lines.empty()) return std::nullopt;
+    if (draft.invoice.items.empty()) return std::nullopt;
     add_labour_lines(shop, draft);
 
-    DemoInvoice& invoice = draft.invoice;
+    InvoiceInput& invoice = draft.invoice;
     invoice.kind = "sale";
     invoice.at = demo_base_time(shop.now, day) - static_cast<std::int64_t>(count - sale) * 1500;
     shop.main.next();  // a step whose value is not used
@@ -138,20 +138,20 @@ std::optional<DemoInvoice> plan_demo_sale(DemoShop& shop, int day, int sale, int
     return std::move(draft.invoice);
 }
 
-std::optional<DemoInvoice> plan_demo_purchase(const DemoShop& shop, std::int64_t supplier_id, std::int64_t account_id,
+std::optional<InvoiceInput> plan_demo_purchase(const DemoShop& shop, std::int64_t supplier_id, std::int64_t account_id,
                                               std::int64_t at, const DemoPurchaseItems& items, std::int64_t percent) {
     if (items.empty()) return std::nullopt;
-    DemoInvoice purchase;
+    InvoiceInput purchase;
     purchase.kind = "purchase";
     purchase.party_id = supplier_id;
     purchase.at = at;
     std::int64_t total = 0;
     for (const auto& [row_index, units] : items) {
         const DemoProduct& product = shop.product_row(row_index + 1);
-        purchase.lines.push_back({product.id, units * 1000, product.row->buy_price, std::nullopt, 0});
+        add_demo_line(purchase, product.id, units * 1000, product.row->buy_price);
         total += product.row->buy_price * units;
     }
-    purchase.pay(account_id, percent * total / 10'000'000 * 100'000);
+    add_demo_payment(purchase, account_id, percent * total / 10'000'000 * 100'000);
     return purchase;
 }
 

@@ -22,20 +22,20 @@ std::int64_t demo_sale_quantity(std::uint32_t v, bool by_litre);
 std::int64_t demo_line_deduction(const DemoProductRow& row, std::int64_t quantity, int row_index, int day, int sale);
 
 // The payments of a paid sale (u from 0 to 8).
-void demo_pay_sale(DemoInvoice& sale, std::uint32_t u, std::int64_t total, std::int64_t cash_id, std::int64_t card_id);
+void demo_pay_sale(InvoiceInput& sale, std::uint32_t u, std::int64_t total, std::int64_t cash_id, std::int64_t card_id);
 
 // The index in the vehicle table of the vehicle that r (0 to 2227) picks, by kilometres per day.
 std::size_t demo_weighted_vehicle(std::uint32_t r);
 
 // Sale i of the n sales of day d. No value when no product line could be taken; then no further draw
 // was made for it.
-std::optional<DemoInvoice> plan_demo_sale(DemoShop& shop, int day, int sale, int count, const StockOf& stock);
+std::optional<InvoiceInput> plan_demo_sale(DemoShop& shop, int day, int sale, int count, const StockOf& stock);
 
 // (product row index, whole units)
 using DemoPurchaseItems = std::vector<std::pair<int, std::int64_t>>;
 
 // A purchase at buy prices, with `percent` of its total, rounded down to 100,000, paid from the account.
-std::optional<DemoInvoice> plan_demo_purchase(const DemoShop& shop, std::int64_t supplier_id, std::int64_t account_id,
+std::optional<InvoiceInput> plan_demo_purchase(const DemoShop& shop, std::int64_t supplier_id, std::int64_t account_id,
                                               std::int64_t at, const DemoPurchaseItems& items, std::int64_t percent);
 
 // Every product of supplier k (from 1) to its target stock.
