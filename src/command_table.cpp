@@ -1,6 +1,7 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
 // `as_task` runs on the worker pool and may answer out of order.
 #include "commands/sales/sales_commands.h"
+#include "commands/sample/sample_commands.h"
 #include "commands/workshop/workshop_commands.h"
 #include "commands/backup/backup_commands.h"
 #include "commands/export/export_commands.h"
@@ -90,6 +91,10 @@ constexpr CommandEntry kCommands[] = {
     {"clear_cheque", Runs::as_task, books::clear_cheque},
     {"bounce_cheque", Runs::as_task, books::bounce_cheque},
     {"reopen_cheque", Runs::as_task, books::reopen_cheque},
+    // Sample shop
+    {"open_sample", Runs::as_task, open_sample},
+    {"leave_sample", Runs::as_task, leave_sample},
+    {"get_sample_status", Runs::as_task, get_sample_status},
 };
 
 }  // namespace

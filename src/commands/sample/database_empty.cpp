@@ -1,0 +1,28 @@
+#include "commands/sample/database_empty.h"
+
+#include "command_error.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kCountShopRecords =
+    "SELECT (SELECT COUNT(*) FROM invoices)"
+    " + (SELECT COUNT(*) FROM transactions)"
+    " + (SELECT COUNT(*) FROM cheques)"
+    " + (SELECT COUNT(*) FROM parties)"
+    " + (SELECT COUNT(*) FROM products)"
+    " + (SELECT COUNT(*) FROM vehicles)";
+
+}  // namespace
+
+void check_database_empty(Connection& conn) {
+    const std::int64_t records = with_db_error("could not read the database", [&] {
+        auto stmt = conn.prepare(kCountShopRecords);
+        stmt.step_row();
+        return stmt.int64(0);
+    });
+    if (records > 0) throw CommandError("the database already has records; demo data is only loaded into an empty one");
+}
+
+}  // namespace kilomark

@@ -1,0 +1,83 @@
+#include "commands/sample/sample_build.h"
+
+#include "command_error.h"
+#include "demo/load_demo_data.h"
+#include "settings.h"
+#include "store.h"
+
+namespace kilomark {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SettingValue {
+    const char* key;
+    const char* value;
+};
+
+// Written in this order into a freshly built sample shop.
+constexpr SettingValue kSampleSettings[] = {
+    {"tarvo_name", "اتوسرویس آوا (نمونه)"},
+    {"shop_phone", "021 6604 2112"},
+    {"shop_address", "تهران، خیابان آزادی، نبش کوچه بهار، پلاک 112"},
+    {"invoice_note",
+     "لطفاً برای سرویس بعدی، در کیلومتر نوشتهشده روی فاکتور مراجعه کنید. اجرت پس از انجام کار برگشت داده نمیشود."},
+    {"currency_unit", "toman"},
+    {"setup_done", "1"},
+};
+
+// Demonstration records and settings, then every page moved from the log into the file itself.
+void write_sample_shop(const fs::path& building, std::int64_t now) {
+    Connection conn = open_connection(building);
+    load_demo_data(conn, now);
+    for (const SettingValue& setting : kSampleSettings) write_setting(conn, setting.key, setting.value);
+    try {
+        conn.execute("PRAGMA wal_checkpoint(TRUNCATE);");
+    } catch (const SqliteError& e) {
+        throw CommandError(format_sample_save_error(e));
+    }
+}
+
+void build_fresh_sample(const fs::path& sample, const SampleFlag& flag, std::int64_t now) {
+    const fs::path building = sample_building_path(sample);
+    remove_database_files(building);  // what an earlier, broken build left
+    prepare_database_file(building);
+    write_sample_shop(building, now);
+    swap_in_sample_file(building, sample, flag);
+}
+
+// "kilomark.db" whatever the flag; the flag rises only once the choice is stored.
+void mark_sample_open(const fs::path& folder, const SampleFlag& flag) {
+    Connection main = open_connection(folder / kMainDatabaseFile);
+    write_setting(main, "sample_open", "1");
+    write_setting(main, "welcome_done", "1");
+    if (flag) flag->exchange(true);
+}
+
+}  // namespace
+
+void build_sample_shop(const fs::path& folder, const SampleFlag& flag, bool fresh, const Clock& clock) {
+    const std::int64_t now = clock();
+    const fs::path sample = folder / kSampleDatabaseFile;
+    if (!fresh && is_regular_database_file(sample)) {
+        prepare_database_file(sample);  // brings an older sample file up to the current schema
+    } else {
+        build_fresh_sample(sample, flag, now);
+    }
+    mark_sample_open(folder, flag);
+}
+
+void swap_in_sample_file(const fs::path& building, const fs::path& sample, const SampleFlag& flag,
+                         const RenameFile& rename) {
+    try {
+        remove_database_files(sample);
+        rename(building, sample);
+    } catch (const CommandError&) {
+        if (flag && !is_regular_database_file(sample)) flag->exchange(false);
+        throw;
+    }
+    remove_database_files(building);  // the "-wal" and "-shm" the building file left
+}
+
+}  // namespace kilomark

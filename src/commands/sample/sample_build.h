@@ -1,0 +1,28 @@
+#pragma once
+// The blocking job of open_sample: reopen "sample.db", or build a fresh one in "sample-building.db" and
+// swap it in; then record in "kilomark.db" that the sample shop is open and raise the sample flag.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "clock.h"
+#include "commands/sample/sample_files.h"
+
+namespace kilomark {
+
+using SampleFlag = std::shared_ptr<std::atomic<bool>>;
+using RenameFile = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
+// `clock` is read once, at the start. Throws CommandError with the failing step's text.
+void build_sample_shop(const std::filesystem::path& folder, const SampleFlag& flag, bool fresh,
+                       const Clock& clock = now_unix_seconds);
+
+// Replaces "sample.db" (and its companions) by the finished building file, then deletes the building
+// file's companions. The flag is left as it is, so a command that starts meanwhile stays on the side
+// it was on and never reaches "kilomark.db" while the sample shop is open; when the swap fails after
+// "sample.db" is gone, the flag is lowered, since it would point at a missing file.
+void swap_in_sample_file(const std::filesystem::path& building, const std::filesystem::path& sample,
+                         const SampleFlag& flag, const RenameFile& rename = rename_sample_database);
+
+}  // namespace kilomark
