@@ -118,3 +118,29 @@ TEST(Store, TransactionRollsBackUnlessCommitted) {
 
 }  // namespace
 }  // namespace kilomark
+
+namespace kilomark {
+namespace {
+
+// Commands on the shop's records run as tasks: one that waits for a write lock does not hold up the
+// calls after it, which answer first.
+TEST(Dispatcher, AsynchronousCommandsAnswerInTheOrderTheyFinish) {
+    testing::Shop shop;
+    auto holder = shop.connect();
+    std::optional<Transaction> lock(std::in_place, holder);
+
+    auto slow = shop.start("save_account", R"({"input":{"name":"صندوق سوم","kind":"cash"}})");
+    auto fast = shop.start("list_categories", "{}");
+    const auto listed = fast.get();
+    EXPECT_TRUE(listed.ok) << listed.error;
+    EXPECT_EQ(slow.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "the write waits for the lock while the later read has answered";
+
+    lock.reset();  // rolls back, releasing the lock
+    const auto saved = slow.get();
+    EXPECT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.json, "3");
+}
+
+}  // namespace
+}  // namespace kilomark
