@@ -1,13 +1,14 @@
 #include "commands/books/account.h"
 
+#include "args.h"
 #include "commands/books/books_checks.h"
-#include "commands/books/record_fields.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
 Account read_account(const json& value) {
-    const RecordFields r(value, "Account", kAccountKeys);
+    const RecordReader r(value, "Account", kAccountKeys, RecordReader::ArrayLength::every_key);
     Account a;
     a.id = r.optional_integer("id");
     a.name = r.text("name");

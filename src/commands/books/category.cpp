@@ -1,13 +1,14 @@
 #include "commands/books/category.h"
 
+#include "args.h"
 #include "commands/books/books_checks.h"
-#include "commands/books/record_fields.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
 Category read_category(const json& value) {
-    const RecordFields r(value, "Category", kCategoryKeys);
+    const RecordReader r(value, "Category", kCategoryKeys, RecordReader::ArrayLength::every_key);
     Category c;
     c.id = r.optional_integer("id");
     c.name = r.text("name");

@@ -1,13 +1,14 @@
 #include "commands/books/cheque.h"
 
+#include "args.h"
 #include "commands/books/books_checks.h"
-#include "commands/books/record_fields.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
 Cheque read_cheque(const json& value) {
-    const RecordFields r(value, "Cheque", kChequeKeys);
+    const RecordReader r(value, "Cheque", kChequeKeys, RecordReader::ArrayLength::every_key);
     Cheque c;
     c.id = r.optional_integer("id");
     c.kind = r.text("kind");

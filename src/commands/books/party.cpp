@@ -1,13 +1,14 @@
 #include "commands/books/party.h"
 
+#include "args.h"
 #include "commands/books/books_checks.h"
-#include "commands/books/record_fields.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
 Party read_party(const json& value) {
-    const RecordFields r(value, "Party", kPartyKeys);
+    const RecordReader r(value, "Party", kPartyKeys, RecordReader::ArrayLength::every_key);
     Party p;
     p.id = r.optional_integer("id");
     p.name = r.text("name");

@@ -5,7 +5,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/record_fields.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {

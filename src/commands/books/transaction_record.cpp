@@ -1,13 +1,14 @@
 #include "commands/books/transaction_record.h"
 
+#include "args.h"
 #include "commands/books/books_checks.h"
-#include "commands/books/record_fields.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
 Transaction read_transaction(const json& value) {
-    const RecordFields r(value, "Transaction", kTransactionKeys);
+    const RecordReader r(value, "Transaction", kTransactionKeys, RecordReader::ArrayLength::every_key);
     Transaction t;
     t.id = r.optional_integer("id");
     t.kind = r.text("kind");

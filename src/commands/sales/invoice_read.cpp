@@ -2,8 +2,8 @@
 #include <string>
 
 #include "command_error.h"
-#include "commands/sales/record_fields.h"
 #include "commands/sales/sales_commands.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

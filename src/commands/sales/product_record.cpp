@@ -1,7 +1,8 @@
 #include "commands/sales/product_record.h"
 
-#include "commands/sales/record_fields.h"
+#include "args.h"
 #include "ledger/ledger_sums.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -15,7 +16,7 @@ const std::string& product_columns() {
 }
 
 Product read_product(const json& value) {
-    const RecordFields r(value, "Product");
+    const RecordReader r(value, "Product");
     Product product;
     product.id = r.optional_integer("id");
     product.code = r.text_or("code", "");

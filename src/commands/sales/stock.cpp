@@ -2,11 +2,11 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/record_fields.h"
 #include "commands/sales/sales_commands.h"
 #include "commands/sales/write_transaction.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 

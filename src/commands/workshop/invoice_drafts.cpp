@@ -1,10 +1,11 @@
 #include "commands/workshop/invoice_drafts.h"
 
+#include "args.h"
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/record_fields.h"
 #include "commands/workshop/workshop_commands.h"
 #include "ledger/input_checks.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 
@@ -80,7 +81,7 @@ bool is_one_json_value(std::string_view text) {
 }
 
 InvoiceDraft read_invoice_draft(const json& value) {
-    const RecordFields r(value, "InvoiceDraft");
+    const RecordReader r(value, "InvoiceDraft");
     InvoiceDraft draft;
     draft.vehicle_id = r.integer("vehicleId");
     draft.party_id = r.optional_integer("partyId");

@@ -6,8 +6,8 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/record_fields.h"
 #include "commands/workshop/workshop_commands.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

@@ -5,10 +5,10 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/record_fields.h"
 #include "commands/workshop/service_dues.h"
 #include "commands/workshop/vehicle_record.h"
 #include "commands/workshop/workshop_commands.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

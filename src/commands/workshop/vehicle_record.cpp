@@ -1,6 +1,7 @@
 #include "commands/workshop/vehicle_record.h"
 
-#include "commands/sales/record_fields.h"
+#include "args.h"
+#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -15,7 +16,7 @@ const char* const kVehicleColumns =
     " (SELECT COUNT(*) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active')";
 
 Vehicle read_vehicle(const json& value) {
-    const RecordFields r(value, "Vehicle");
+    const RecordReader r(value, "Vehicle");
     Vehicle vehicle;
     vehicle.id = r.optional_integer("id");
     vehicle.plate = r.text("plate");
