@@ -3,7 +3,6 @@
 #include "commands/sales/product_images.h"
 #include "commands/sales/product_record.h"
 #include "commands/sales/sales_commands.h"
-#include "commands/sales/write_transaction.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

@@ -2,7 +2,6 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/write_transaction.h"
 #include "commands/workshop/plate_text.h"
 #include "commands/workshop/workshop_commands.h"
 #include "ledger/input_checks.h"
