@@ -1,10 +1,9 @@
 #include "commands/books/party_statement.h"
 
-#include <limits>
-
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "ledger/ledger_sums.h"
 #include "reply.h"
 #include "sqlite/column_reads.h"
 
@@ -27,13 +26,6 @@ constexpr const char* kSelectStatement =
     "  CASE WHEN kind='issued' THEN amount ELSE -amount END, 2\n"
     "FROM cheques WHERE party_id=?1 AND status='pending'\n"
     "ORDER BY 1, 7, 3";
-
-// Held at the 64-bit limits instead of overflowing.
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t sum;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-}
 
 }  // namespace
 
