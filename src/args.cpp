@@ -89,14 +89,43 @@ std::vector<std::int64_t> ValueReader::integers(const json& v) {
 
 // ---- records ----
 
-RecordReader::RecordReader(const json& value, std::string_view record) : object_(value) {
+namespace {
+
+// The object holding an array's values under `keys`, in order; null for anything but an array.
+json object_of_array(const json& value, std::string_view record, std::span<const char* const> keys,
+                     RecordReader::ArrayLength length) {
+    if (!value.is_array()) return nullptr;
+    const bool fits = length == RecordReader::ArrayLength::every_key ? value.size() == keys.size()
+                                                                     : value.size() <= keys.size();
+    if (!fits) {
+        throw ValueError{"invalid length " + std::to_string(value.size()) + ", expected struct " + std::string(record) +
+                         " with " + std::to_string(keys.size()) + " elements"};
+    }
+    json object = json::object();
+    for (std::size_t i = 0; i < value.size(); ++i) object[keys[i]] = value[i];
+    return object;
+}
+
+const json& checked_record(const json& value, std::string_view record) {
     if (!value.is_object()) {
         throw ValueError{"invalid type: " + ValueReader::describe(value) + ", expected struct " + std::string(record)};
     }
     if (const auto it = value.find(kDuplicateKeyMarker); it != value.end()) {
         throw ValueError{"duplicate field `" + it->get<std::string>() + "`"};
     }
+    return value;
 }
+
+}  // namespace
+
+RecordReader::RecordReader(const json& value, std::string_view record) : object_(checked_record(value, record)) {}
+
+RecordReader::RecordReader(const json& value, std::string_view record, std::span<const char* const> keys,
+                           ArrayLength length)
+    : from_array_(object_of_array(value, record, keys, length)),
+      object_(checked_record(value.is_array() ? from_array_ : value, record)) {}
+
+bool RecordReader::has(const char* key) const { return object_.contains(key); }
 
 const json* RecordReader::find(const char* key) const {
     const auto it = object_.find(key);
@@ -134,6 +163,16 @@ std::optional<bool> RecordReader::optional_boolean(const char* key) const {
     if (!v || v->is_null()) return std::nullopt;
     return ValueReader::boolean(*v);
 }
+
+std::int64_t RecordReader::integer_or(const char* key, std::int64_t fallback) const {
+    return has(key) ? integer(key) : fallback;
+}
+
+std::string RecordReader::text_or(const char* key, std::string fallback) const {
+    return has(key) ? text(key) : std::move(fallback);
+}
+
+bool RecordReader::boolean_or(const char* key, bool fallback) const { return has(key) ? boolean(key) : fallback; }
 
 // ---- command arguments ----
 

@@ -4,6 +4,7 @@
 // command reads them, is the one reported.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +30,24 @@ struct ValueError {
 };
 
 // The reader every record type uses: `RecordReader r(value, "Account");` then one call per key in the
-// record's order. Unknown keys are ignored; a repeated key is refused; a key that is read and ignored
-// is still type-checked (use the ignore_* calls).
+// record's order. Unknown keys are ignored; a repeated key is refused. A key that is sent but not used
+// is still type-checked: read it like any other key and drop the value.
 class RecordReader {
 public:
+    // How a record sent as a JSON array of its values in key order is taken.
+    enum class ArrayLength {
+        every_key,     // the array holds a value for every key; any other length is refused
+        leading_keys,  // the array may stop early; the keys past its end are absent
+    };
+
+    // The record as a JSON object; anything else is refused.
     RecordReader(const json& value, std::string_view record);
+    // The record as a JSON object, or as an array whose values stand for `keys` in order.
+    RecordReader(const json& value, std::string_view record, std::span<const char* const> keys, ArrayLength length);
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    bool has(const char* key) const;
 
     std::int64_t integer(const char* key) const;
     std::optional<std::int64_t> optional_integer(const char* key) const;
@@ -49,10 +63,19 @@ public:
     // The raw JSON value of a key (for nested records); fails when missing.
     const json& value(const char* key) const;
 
+    // Keys with a default: an absent key takes the default; a present one (null included) must have the
+    // key's type.
+    std::int64_t integer_or(const char* key, std::int64_t fallback) const;
+    std::string text_or(const char* key, std::string fallback) const;
+    bool boolean_or(const char* key, bool fallback) const;
+    template <typename Read>
+    auto list_or_empty(const char* key, Read&& read) const;
+
 private:
     const json* find(const char* key) const;
     [[noreturn]] void missing(const char* key) const;
-    const json& object_;
+    json from_array_;     // the object form of a record sent as an array
+    const json& object_;  // the record itself, or from_array_
 };
 
 class Args {
@@ -98,6 +121,12 @@ auto RecordReader::list(const char* key, Read&& read) const {
     out.reserve(v.size());
     for (const json& element : v) out.push_back(read(element));
     return out;
+}
+
+template <typename Read>
+auto RecordReader::list_or_empty(const char* key, Read&& read) const {
+    using Element = decltype(read(std::declval<const json&>()));
+    return has(key) ? list(key, read) : std::vector<Element>{};
 }
 
 template <typename Read>

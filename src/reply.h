@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct Reply {
         return Reply{{}, true, std::move(data), std::move(type)};
     }
 };
+
+// An optional value of a reply's record: absent is JSON null.
+template <typename T>
+ordered_json nullable(const std::optional<T>& value) {
+    return value ? ordered_json(*value) : ordered_json(nullptr);
+}
 
 // Where the shell wants the answer of one call; answered exactly once, possibly from a worker thread.
 class ReplyChannel {

@@ -72,8 +72,7 @@ void save_invoice_details(const Database& db, const std::string& phone, const st
                           const std::string& note) {
     constexpr const char* kFailed = "ذخیره مشخصات فاکتور ناموفق بود";
     Connection conn = open_active_connection(db);
-    std::optional<Transaction> tx;
-    with_db_error(kFailed, [&] { tx.emplace(conn); });
+    WriteTransaction tx(conn, kFailed);
     const std::string* values[] = {&phone, &address, &note};
     for (std::size_t i = 0; i < std::size(kDetailLimits); ++i) {
         const DetailLimit& limit = kDetailLimits[i];
@@ -83,7 +82,7 @@ void save_invoice_details(const Database& db, const std::string& phone, const st
         }
         with_db_error(kFailed, [&] { conn.run(kUpsertSetting, limit.key, trimmed); });
     }
-    with_db_error(kFailed, [&] { tx->commit(); });
+    tx.commit();
 }
 
 void refresh_window_title(ShellPort& shell, const Database& db) {

@@ -116,6 +116,40 @@ TEST(Args, RecordReader) {
     EXPECT_EQ(read(R"({})"), bad + "command delete_cheque missing required key input");
 }
 
+TEST(Args, RecordReaderArrayForms) {
+    using Length = RecordReader::ArrayLength;
+    static constexpr const char* keys[] = {"name", "count"};
+    struct Case {
+        const char* name;
+        Length length;
+        std::string input;
+        std::string want;
+    };
+    const std::string bad = "invalid args `input` for command `delete_cheque`: ";
+    const Case cases[] = {
+        {"every key given", Length::every_key, R"(["a", 2])", R"(["a",2])"},
+        {"every key: a short array is refused", Length::every_key, R"(["a"])",
+         bad + "invalid length 1, expected struct Pair with 2 elements"},
+        {"every key: a long array is refused", Length::every_key, R"(["a", 2, 3])",
+         bad + "invalid length 3, expected struct Pair with 2 elements"},
+        {"leading keys: the missing key takes its default", Length::leading_keys, R"(["a"])", R"(["a",7])"},
+        {"leading keys: a long array is refused", Length::leading_keys, R"(["a", 2, 3])",
+         bad + "invalid length 3, expected struct Pair with 2 elements"},
+        {"an array value is type-checked", Length::leading_keys, R"(["a", "2"])",
+         bad + "invalid type: string \"2\", expected i64"},
+        {"the object form still reads", Length::every_key, R"({"count": 2, "name": "a"})", R"(["a",2])"},
+        {"neither form is refused", Length::every_key, "5", bad + "invalid type: integer `5`, expected struct Pair"},
+    };
+    for (const auto& c : cases) {
+        auto pair = [&](const json& v) {
+            const RecordReader r(v, "Pair", keys, c.length);
+            return json::array({r.text("name"), r.integer_or("count", 7)});
+        };
+        const std::string payload = R"({"input": )" + c.input + "}";
+        EXPECT_EQ(read_arg(payload, [&](const Args& a) { return a.record("input", pair); }), c.want) << c.name;
+    }
+}
+
 TEST(Dispatcher, NamesMatchExactly) {
     struct Case {
         std::string name;

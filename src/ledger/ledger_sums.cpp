@@ -1,5 +1,6 @@
 #include "ledger/ledger_sums.h"
 
+#include <limits>
 #include <string>
 
 #include "command_error.h"
@@ -33,6 +34,12 @@ std::int64_t account_balance(Connection& conn, std::int64_t account_id) {
 std::int64_t product_stock(Connection& conn, std::int64_t product_id) {
     return read_sum(conn, product_stock_sql, " FROM products pr WHERE pr.id=?1", product_id,
                     "خواندن موجودی کالا ناموفق بود");
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    std::int64_t sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
 }  // namespace kilomark

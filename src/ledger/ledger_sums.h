@@ -34,4 +34,7 @@ std::int64_t party_balance(Connection& conn, std::int64_t party_id);
 std::int64_t account_balance(Connection& conn, std::int64_t account_id);
 std::int64_t product_stock(Connection& conn, std::int64_t product_id);
 
+// a + b, held at the largest (or smallest) 64-bit value instead of overflowing; for sums added up in code.
+std::int64_t saturating_add(std::int64_t a, std::int64_t b);
+
 }  // namespace kilomark

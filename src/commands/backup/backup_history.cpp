@@ -1,7 +1,7 @@
 #include "commands/backup/backup_history.h"
 
 #include "command_error.h"
-#include "sqlite/column_type.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -11,12 +11,8 @@ constexpr const char* kInsertHistory =
 }
 
 BackupHistoryEntry read_backup_history_entry(const Statement& stmt) {
-    require_column_type(stmt, 0, SQLITE_INTEGER);
-    require_column_type(stmt, 1, SQLITE_TEXT);
-    require_column_type(stmt, 2, SQLITE_INTEGER);
-    require_column_type(stmt, 3, SQLITE_INTEGER);
-    require_column_type(stmt, 4, SQLITE_TEXT);
-    return BackupHistoryEntry{stmt.int64(0), stmt.text(1), stmt.int64(2), stmt.int64(3) != 0, stmt.text(4)};
+    return BackupHistoryEntry{integer_column(stmt, 0), text_column(stmt, 1), integer_column(stmt, 2),
+                              boolean_column(stmt, 3), text_column(stmt, 4)};
 }
 
 ordered_json to_json(const BackupHistoryEntry& entry) {

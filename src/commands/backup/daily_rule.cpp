@@ -2,7 +2,7 @@
 
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/make_backup.h"
-#include "sqlite/column_type.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark {
@@ -15,8 +15,7 @@ std::int64_t last_successful_backup(const Database& main) {
     Connection conn = open_connection(main.main_file());
     auto stmt = conn.prepare(kLastSuccess);
     stmt.step_row();
-    require_column_type(stmt, 0, SQLITE_INTEGER);
-    return stmt.int64(0);
+    return integer_column(stmt, 0);
 }
 
 // Wide arithmetic: a history row far in the past or future must not overflow the difference.

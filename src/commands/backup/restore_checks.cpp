@@ -9,7 +9,7 @@
 
 #include "command_error.h"
 #include "commands/backup/schema_tables.h"
-#include "sqlite/column_type.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -81,8 +81,7 @@ void require_core_tables(Connection& backup) {
 std::int64_t read_schema_version(Connection& conn) {
     auto stmt = conn.prepare(kSchemaVersion);
     stmt.step_row();
-    require_column_type(stmt, 0, SQLITE_INTEGER);
-    return stmt.int64(0);
+    return integer_column(stmt, 0);
 }
 
 std::int64_t read_backup_version(Connection& backup) {

@@ -1,12 +1,14 @@
 #include "commands/books/account.h"
 
-#include "commands/books/record_fields.h"
-#include "commands/books/row_reading.h"
+#include "args.h"
+#include "commands/books/books_checks.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
 Account read_account(const json& value) {
-    const RecordFields r(value, "Account", kAccountKeys);
+    const RecordReader r(value, "Account", kAccountKeys, RecordReader::ArrayLength::every_key);
     Account a;
     a.id = r.optional_integer("id");
     a.name = r.text("name");
@@ -18,8 +20,9 @@ Account read_account(const json& value) {
 }
 
 Account read_account_row(const Statement& stmt) {
-    return Account{integer_column(stmt, 0), text_column(stmt, 1), text_column(stmt, 2),
-                   integer_column(stmt, 3), text_column(stmt, 4), integer_column(stmt, 5)};
+    return Account{integer_column(stmt, 0, kBooksWording), text_column(stmt, 1, kBooksWording),
+                   text_column(stmt, 2, kBooksWording),    integer_column(stmt, 3, kBooksWording),
+                   text_column(stmt, 4, kBooksWording),    integer_column(stmt, 5, kBooksWording)};
 }
 
 ordered_json to_json(const Account& a) {

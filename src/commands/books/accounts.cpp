@@ -4,8 +4,8 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/row_reading.h"
 #include "ledger/ledger_sums.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark::books {
@@ -54,7 +54,7 @@ std::int64_t write_account(Connection& conn, const Account& account, std::int64_
 }
 
 std::vector<Account> query_accounts(Connection& conn) {
-    return read_rows(conn, "خواندن حسابها ناموفق بود", kSelectAccounts, {}, read_account_row);
+    return read_rows(conn, "خواندن حسابها ناموفق بود", kSelectAccounts, read_account_row);
 }
 
 void remove_account(Connection& conn, std::int64_t id) {

@@ -1,11 +1,16 @@
 #pragma once
-// Input rules shared by the books' own records (accounts, categories, parties). The checks shared with
-// sales live in ledger/input_checks.h.
+// Rules shared by the books' own records (accounts, categories, parties, cheques, money rows). The
+// input checks shared with sales live in ledger/input_checks.h.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "sqlite/column_reads.h"
+
 namespace kilomark::books {
+
+// The books' lists word a column of another type without the type found.
+inline constexpr MismatchWording kBooksWording = MismatchWording::without_found_type;
 
 // The trimmed text; an empty one is refused with label + " را وارد کنید".
 std::string require_name(std::string_view text, std::string_view label);

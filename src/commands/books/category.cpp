@@ -1,12 +1,14 @@
 #include "commands/books/category.h"
 
-#include "commands/books/record_fields.h"
-#include "commands/books/row_reading.h"
+#include "args.h"
+#include "commands/books/books_checks.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
 Category read_category(const json& value) {
-    const RecordFields r(value, "Category", kCategoryKeys);
+    const RecordReader r(value, "Category", kCategoryKeys, RecordReader::ArrayLength::every_key);
     Category c;
     c.id = r.optional_integer("id");
     c.name = r.text("name");
@@ -15,7 +17,8 @@ Category read_category(const json& value) {
 }
 
 Category read_category_row(const Statement& stmt) {
-    return Category{integer_column(stmt, 0), text_column(stmt, 1), text_column(stmt, 2)};
+    return Category{integer_column(stmt, 0, kBooksWording), text_column(stmt, 1, kBooksWording),
+                    text_column(stmt, 2, kBooksWording)};
 }
 
 ordered_json to_json(const Category& c) {

@@ -59,8 +59,7 @@ std::optional<std::int64_t> first_optional_integer(Connection& conn, const char*
 void record_cheque_clearing(Connection& conn, std::int64_t id, std::int64_t account_id, std::int64_t at,
                             std::int64_t now) {
     check_not_future(at, now);
-    std::optional<kilomark::Transaction> tx;  // rolls back unless committed
-    with_db_error(kClearFailed, [&] { tx.emplace(conn); });
+    WriteTransaction tx(conn, kClearFailed);
     require_active_row(conn, "accounts", account_id, "حساب پیدا نشد");
     const auto cheque = with_db_error(kClearFailed, [&]() -> std::optional<StoredCheque> {
         auto stmt = conn.prepare(kSelectCheque);
@@ -75,8 +74,8 @@ void record_cheque_clearing(Connection& conn, std::int64_t id, std::int64_t acco
         conn.run(kInsertClearing, clearing_kind(*cheque), at, cheque->amount, account_id, cheque->category_id,
                  cheque->party_id, id, clearing_title(cheque->number), now);
         conn.run(kMarkCleared, id, at);
-        tx->commit();
     });
+    tx.commit();
 }
 
 void record_cheque_bounce(Connection& conn, std::int64_t id, std::int64_t now) {
@@ -87,8 +86,7 @@ void record_cheque_bounce(Connection& conn, std::int64_t id, std::int64_t now) {
 }
 
 void record_cheque_reopening(Connection& conn, std::int64_t id) {
-    std::optional<kilomark::Transaction> tx;  // rolls back unless committed
-    with_db_error(kReopenFailed, [&] { tx.emplace(conn); });
+    WriteTransaction tx(conn, kReopenFailed);
     if (read_cheque_status(conn, id) == "pending") throw CommandError("این چک در جریان است");
     const auto [party_id, account_id] = with_db_error(kReopenFailed, [&] {
         return std::pair{first_optional_integer(conn, kSelectParty, id),
@@ -100,8 +98,8 @@ void record_cheque_reopening(Connection& conn, std::int64_t id) {
     with_db_error(kReopenFailed, [&] {
         conn.run(kDeleteClearing, id);
         conn.run(kMarkPending, id);
-        tx->commit();
     });
+    tx.commit();
 }
 
 Reply clear_cheque(const Args& args, App& app) {

@@ -3,8 +3,8 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/row_reading.h"
 #include "ledger/input_checks.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark::books {
@@ -95,8 +95,8 @@ std::string read_cheque_status(Connection& conn, std::int64_t id) {
 }
 
 std::vector<Cheque> query_cheques(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
-    return read_rows(conn, "خواندن چکها ناموفق بود", std::string(kChequeSelectHead) + std::string(tail), values,
-                     read_cheque_row);
+    return read_rows(conn, "خواندن چکها ناموفق بود", std::string(kChequeSelectHead) + std::string(tail),
+                     read_cheque_row, values);
 }
 
 void remove_cheque(Connection& conn, std::int64_t id) {

@@ -34,8 +34,7 @@ std::int64_t insert_expense_series(Connection& conn, const Transaction& row, std
                                    std::int64_t now) {
     if (row.kind != "expense") throw CommandError("فقط هزینه میتواند ماهانه تکرار شود");
     if (dates.empty() || dates.size() > kMaxSeriesRows) throw CommandError("بازه تکرار ماهانه نامعتبر است");
-    std::optional<kilomark::Transaction> tx;  // the SQLite write transaction; rolls back unless committed
-    with_db_error(kSeriesFailed, [&] { tx.emplace(conn); });
+    WriteTransaction tx(conn, kSeriesFailed);
     std::optional<std::int64_t> series_id;
     for (const std::int64_t date : dates) {
         Transaction copy = row;
@@ -46,7 +45,7 @@ std::int64_t insert_expense_series(Connection& conn, const Transaction& row, std
         if (!series_id) series_id = id;
         with_db_error(kSeriesFailed, [&] { conn.run(kMarkSeries, *series_id, id); });
     }
-    with_db_error(kSeriesFailed, [&] { tx->commit(); });
+    tx.commit();
     return static_cast<std::int64_t>(dates.size());
 }
 

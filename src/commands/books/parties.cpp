@@ -4,8 +4,8 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/row_reading.h"
 #include "ledger/ledger_sums.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark::books {
@@ -58,7 +58,7 @@ std::int64_t write_party(Connection& conn, const Party& party, std::int64_t crea
 }
 
 std::vector<Party> query_parties(Connection& conn) {
-    return read_rows(conn, "خواندن طرفحسابها ناموفق بود", kSelectParties, {}, read_party_row);
+    return read_rows(conn, "خواندن طرفحسابها ناموفق بود", kSelectParties, read_party_row);
 }
 
 void deactivate_party(Connection& conn, std::int64_t id) {

@@ -1,12 +1,14 @@
 #include "commands/books/party.h"
 
-#include "commands/books/record_fields.h"
-#include "commands/books/row_reading.h"
+#include "args.h"
+#include "commands/books/books_checks.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
 Party read_party(const json& value) {
-    const RecordFields r(value, "Party", kPartyKeys);
+    const RecordReader r(value, "Party", kPartyKeys, RecordReader::ArrayLength::every_key);
     Party p;
     p.id = r.optional_integer("id");
     p.name = r.text("name");
@@ -20,9 +22,10 @@ Party read_party(const json& value) {
 }
 
 Party read_party_row(const Statement& stmt) {
-    return Party{integer_column(stmt, 0), text_column(stmt, 1),    text_column(stmt, 2),
-                 text_column(stmt, 3),    text_column(stmt, 4),    text_column(stmt, 5),
-                 integer_column(stmt, 6), integer_column(stmt, 7)};
+    return Party{integer_column(stmt, 0, kBooksWording), text_column(stmt, 1, kBooksWording),
+                 text_column(stmt, 2, kBooksWording),    text_column(stmt, 3, kBooksWording),
+                 text_column(stmt, 4, kBooksWording),    text_column(stmt, 5, kBooksWording),
+                 integer_column(stmt, 6, kBooksWording), integer_column(stmt, 7, kBooksWording)};
 }
 
 ordered_json to_json(const Party& p) {

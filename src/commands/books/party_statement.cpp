@@ -1,11 +1,11 @@
 #include "commands/books/party_statement.h"
 
-#include <limits>
-
 #include "command_error.h"
+#include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/record_fields.h"
-#include "commands/books/row_reading.h"
+#include "ledger/ledger_sums.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
@@ -27,18 +27,13 @@ constexpr const char* kSelectStatement =
     "FROM cheques WHERE party_id=?1 AND status='pending'\n"
     "ORDER BY 1, 7, 3";
 
-// Held at the 64-bit limits instead of overflowing.
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t sum;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-}
-
 }  // namespace
 
 StatementRow read_statement_row(const Statement& stmt) {
-    return StatementRow{integer_column(stmt, 0), text_column(stmt, 1), integer_column(stmt, 2),
-                        text_column(stmt, 3),    text_column(stmt, 4), integer_column(stmt, 5), 0};
+    return StatementRow{integer_column(stmt, 0, kBooksWording), text_column(stmt, 1, kBooksWording),
+                        integer_column(stmt, 2, kBooksWording), text_column(stmt, 3, kBooksWording),
+                        text_column(stmt, 4, kBooksWording),    integer_column(stmt, 5, kBooksWording),
+                        0};
 }
 
 ordered_json to_json(const StatementRow& row) {
@@ -53,12 +48,15 @@ std::vector<StatementRow> party_statement(Connection& conn, std::int64_t party_i
         auto opening = conn.prepare(kSelectOpening);
         opening.bind(1, party_id);
         opening.step_row();
-        const std::int64_t amount = integer_column(opening, 0);
-        if (amount != 0) rows.push_back(StatementRow{integer_column(opening, 1), "opening", std::nullopt, "", "", amount, 0});
+        const std::int64_t amount = integer_column(opening, 0, kBooksWording);
+        if (amount != 0) {
+            const std::int64_t created_at = integer_column(opening, 1, kBooksWording);
+            rows.push_back(StatementRow{created_at, "opening", std::nullopt, "", "", amount, 0});
+        }
     } catch (const SqliteError&) {
         throw CommandError("طرفحساب پیدا نشد");
     }
-    const auto listed = read_rows(conn, "خواندن صورتحساب ناموفق بود", kSelectStatement, {party_id}, read_statement_row);
+    const auto listed = read_rows(conn, "خواندن صورتحساب ناموفق بود", kSelectStatement, read_statement_row, {party_id});
     rows.insert(rows.end(), listed.begin(), listed.end());
     std::int64_t balance = 0;
     for (StatementRow& row : rows) row.balance = balance = saturating_add(balance, row.amount);

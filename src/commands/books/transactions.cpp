@@ -5,8 +5,8 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/row_reading.h"
 #include "ledger/input_checks.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark::books {
@@ -125,8 +125,8 @@ std::string check_transaction_editable(Connection& conn, std::int64_t id) {
 
 std::vector<Transaction> query_transactions(Connection& conn, std::string_view tail,
                                             std::initializer_list<std::int64_t> values) {
-    return read_rows(conn, "خواندن تراکنشها ناموفق بود", std::string(kSelectTransactionsHead) + std::string(tail), values,
-                     read_transaction_row);
+    return read_rows(conn, "خواندن تراکنشها ناموفق بود", std::string(kSelectTransactionsHead) + std::string(tail),
+                     read_transaction_row, values);
 }
 
 void remove_transaction(Connection& conn, std::int64_t id, bool following) {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sqlite/column_type.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 

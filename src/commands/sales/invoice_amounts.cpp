@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command_error.h"
+#include "ledger/ledger_sums.h"
 
 namespace kilomark {
 
@@ -17,12 +18,6 @@ bool fits(Wide value) { return value >= INT64_MIN && value <= INT64_MAX; }
 std::int64_t line_amount(std::int64_t quantity, std::int64_t unit_price) {
     const Wide amount = (static_cast<Wide>(quantity) * unit_price + 500) / 1000;
     return fits(amount) ? static_cast<std::int64_t>(amount) : kLargestAmount;
-}
-
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t sum;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? INT64_MAX : INT64_MIN;
 }
 
 std::int64_t sum_line_amounts(std::span<const std::pair<std::int64_t, std::int64_t>> lines) {

@@ -13,9 +13,6 @@ inline constexpr std::int64_t kLargestAmount = INT64_MAX;
 // (quantity x unit price + 500) / 1000: 1500 at 333 gives 500, 1 at 499 gives 0, 1 at 500 gives 1.
 std::int64_t line_amount(std::int64_t quantity, std::int64_t unit_price);
 
-// a + b, held at the largest (or smallest) 64-bit value instead of overflowing.
-std::int64_t saturating_add(std::int64_t a, std::int64_t b);
-
 // The plain sum of the line amounts of (unit price, quantity) pairs, held at the largest value.
 std::int64_t sum_line_amounts(std::span<const std::pair<std::int64_t, std::int64_t>> lines);
 

@@ -7,7 +7,6 @@
 #include "command_error.h"
 #include "commands/sales/buy_prices.h"
 #include "commands/sales/sales_commands.h"
-#include "commands/sales/write_transaction.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 

@@ -1,15 +1,23 @@
 #include "commands/sales/invoice_input.h"
 
-#include "commands/sales/record_fields.h"
+#include <array>
+
+#include "args.h"
 
 namespace kilomark {
 
 namespace {
 
+// An array form may leave out trailing keys, which then read as absent.
+constexpr auto kArrayLength = RecordReader::ArrayLength::leading_keys;
+constexpr std::array<const char*, 6> kItemKeys = {"productId", "title", "quantity", "unitPrice", "nextOdometer",
+                                                  "deduction"};
+constexpr std::array<const char*, 2> kPaymentKeys = {"accountId", "amount"};
+constexpr std::array<const char*, 9> kInvoiceKeys = {"kind",     "partyId", "at",        "items",   "discountAmount",
+                                                     "payments", "note",    "vehicleId", "odometer"};
+
 InvoiceItemInput read_item(const json& value) {
-    const json object = record_object(value, "InvoiceItemInput",
-                                      {"productId", "title", "quantity", "unitPrice", "nextOdometer", "deduction"});
-    const RecordFields r(object, "InvoiceItemInput");
+    const RecordReader r(value, "InvoiceItemInput", kItemKeys, kArrayLength);
     InvoiceItemInput item;
     item.product_id = r.optional_integer("productId");
     item.title = r.text_or("title", "");
@@ -21,8 +29,7 @@ InvoiceItemInput read_item(const json& value) {
 }
 
 InvoicePaymentInput read_payment(const json& value) {
-    const json object = record_object(value, "InvoicePaymentInput", {"accountId", "amount"});
-    const RecordFields r(object, "InvoicePaymentInput");
+    const RecordReader r(value, "InvoicePaymentInput", kPaymentKeys, kArrayLength);
     InvoicePaymentInput payment;
     payment.account_id = r.integer("accountId");
     payment.amount = r.integer("amount");
@@ -32,10 +39,7 @@ InvoicePaymentInput read_payment(const json& value) {
 }  // namespace
 
 InvoiceInput read_invoice_input(const json& value) {
-    const json object = record_object(
-        value, "InvoiceInput",
-        {"kind", "partyId", "at", "items", "discountAmount", "payments", "note", "vehicleId", "odometer"});
-    const RecordFields r(object, "InvoiceInput");
+    const RecordReader r(value, "InvoiceInput", kInvoiceKeys, kArrayLength);
     InvoiceInput input;
     input.kind = r.text("kind");
     input.party_id = r.optional_integer("partyId");

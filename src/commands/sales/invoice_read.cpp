@@ -2,9 +2,9 @@
 #include <string>
 
 #include "command_error.h"
-#include "commands/sales/row_reads.h"
-#include "commands/sales/record_fields.h"
 #include "commands/sales/sales_commands.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -44,49 +44,49 @@ constexpr const char* kReadInvoiceFailed = "خواندن فاکتور ناموف
 
 ordered_json read_invoice_row(const Statement& s) {
     return ordered_json{
-        {"id", int_column(s, 0)},
+        {"id", integer_column(s, 0)},
         {"kind", text_column(s, 1)},
-        {"number", int_column(s, 2)},
-        {"at", int_column(s, 3)},
-        {"partyId", nullable(optional_int_column(s, 4))},
+        {"number", integer_column(s, 2)},
+        {"at", integer_column(s, 3)},
+        {"partyId", nullable(optional_integer_column(s, 4))},
         {"partyName", nullable(optional_text_column(s, 5))},
-        {"itemsAmount", int_column(s, 6)},
-        {"discountAmount", int_column(s, 7)},
-        {"totalAmount", int_column(s, 8)},
-        {"paidAmount", int_column(s, 9)},
+        {"itemsAmount", integer_column(s, 6)},
+        {"discountAmount", integer_column(s, 7)},
+        {"totalAmount", integer_column(s, 8)},
+        {"paidAmount", integer_column(s, 9)},
         {"status", text_column(s, 10)},
         {"note", text_column(s, 11)},
-        {"itemCount", int_column(s, 12)},
+        {"itemCount", integer_column(s, 12)},
         {"summary", text_column(s, 13)},
         {"searchText", text_column(s, 14)},
-        {"vehicleId", nullable(optional_int_column(s, 15))},
+        {"vehicleId", nullable(optional_integer_column(s, 15))},
         {"vehiclePlate", nullable(optional_text_column(s, 16))},
         {"vehicleModel", nullable(optional_text_column(s, 17))},
-        {"odometer", nullable(optional_int_column(s, 18))},
+        {"odometer", nullable(optional_integer_column(s, 18))},
     };
 }
 
 ordered_json read_invoice_line_row(const Statement& s) {
     return ordered_json{
-        {"id", int_column(s, 0)},
-        {"productId", nullable(optional_int_column(s, 1))},
+        {"id", integer_column(s, 0)},
+        {"productId", nullable(optional_integer_column(s, 1))},
         {"code", text_column(s, 7)},
         {"title", text_column(s, 2)},
         {"unit", text_column(s, 3)},
-        {"quantity", int_column(s, 4)},
-        {"unitPrice", int_column(s, 5)},
-        {"totalAmount", int_column(s, 6)},
-        {"nextOdometer", nullable(optional_int_column(s, 8))},
-        {"deduction", int_column(s, 9)},
+        {"quantity", integer_column(s, 4)},
+        {"unitPrice", integer_column(s, 5)},
+        {"totalAmount", integer_column(s, 6)},
+        {"nextOdometer", nullable(optional_integer_column(s, 8))},
+        {"deduction", integer_column(s, 9)},
     };
 }
 
 ordered_json read_invoice_payment_row(const Statement& s) {
     return ordered_json{
-        {"id", int_column(s, 0)},
-        {"accountId", int_column(s, 1)},
+        {"id", integer_column(s, 0)},
+        {"accountId", integer_column(s, 1)},
         {"accountName", text_column(s, 2)},
-        {"amount", int_column(s, 3)},
+        {"amount", integer_column(s, 3)},
     };
 }
 
@@ -112,8 +112,8 @@ Reply get_invoice(const Args& args, App& app) {
     });
     (*invoice)["partyPhone"] = phone;
     (*invoice)["partyAddress"] = address;
-    (*invoice)["items"] = json_rows(conn, kInvoiceLines, kReadInvoiceFailed, read_invoice_line_row, id);
-    (*invoice)["payments"] = json_rows(conn, kInvoicePayments, kReadInvoiceFailed, read_invoice_payment_row, id);
+    (*invoice)["items"] = json_rows(conn, kReadInvoiceFailed, kInvoiceLines, read_invoice_line_row, id);
+    (*invoice)["payments"] = json_rows(conn, kReadInvoiceFailed, kInvoicePayments, read_invoice_payment_row, id);
     return Reply::of(*invoice);
 }
 
@@ -124,7 +124,7 @@ Reply list_invoices(const Args& args, App& app) {
     const std::int64_t to = args.integer("to");
     Connection conn = open_active_connection(app.database());
     return Reply::of(
-        json_rows(conn, kInvoicesOfPeriod, "خواندن فاکتورها ناموفق بود", read_invoice_row, kind, party_id, from, to));
+        json_rows(conn, "خواندن فاکتورها ناموفق بود", kInvoicesOfPeriod, read_invoice_row, kind, party_id, from, to));
 }
 
 }  // namespace kilomark

@@ -8,7 +8,6 @@
 #include "commands/sales/buy_prices.h"
 #include "commands/sales/invoice_amounts.h"
 #include "commands/sales/sales_commands.h"
-#include "commands/sales/write_transaction.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 #include "text.h"

@@ -2,9 +2,8 @@
 #include "command_error.h"
 #include "commands/sales/product_images.h"
 #include "commands/sales/product_record.h"
-#include "commands/sales/row_reads.h"
 #include "commands/sales/sales_commands.h"
-#include "commands/sales/write_transaction.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -23,7 +22,7 @@ const std::string& list_products_sql() {
 
 Reply list_products(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    return Reply::of(json_rows(conn, list_products_sql(), "خواندن کالاها ناموفق بود",
+    return Reply::of(json_rows(conn, "خواندن کالاها ناموفق بود", list_products_sql(),
                                [](const Statement& row) { return to_json(read_product_row(row)); }));
 }
 

@@ -6,6 +6,7 @@
 #include "command_error.h"
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -55,9 +56,7 @@ Reply get_product_image(const Args& args, App& app) {
         auto stmt = conn.prepare(kImageBytes);
         stmt.bind(1, product_id);
         if (!stmt.step()) return std::nullopt;
-        if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_BLOB) {
-            throw SqliteError(SQLITE_MISMATCH, "Invalid column type at index: 0, name: image");
-        }
+        require_column_type(stmt, 0, SQLITE_BLOB, false, MismatchWording::without_found_type);
         return stmt.blob(0);
     });
     if (!bytes) throw CommandError("این کالا تصویر ندارد");

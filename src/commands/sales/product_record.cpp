@@ -1,8 +1,9 @@
 #include "commands/sales/product_record.h"
 
-#include "commands/sales/row_reads.h"
-#include "commands/sales/record_fields.h"
+#include "args.h"
 #include "ledger/ledger_sums.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -15,7 +16,7 @@ const std::string& product_columns() {
 }
 
 Product read_product(const json& value) {
-    const RecordFields r(value, "Product");
+    const RecordReader r(value, "Product");
     Product product;
     product.id = r.optional_integer("id");
     product.code = r.text_or("code", "");
@@ -34,17 +35,17 @@ Product read_product(const json& value) {
 
 Product read_product_row(const Statement& s) {
     Product product;
-    product.id = int_column(s, 0);
+    product.id = integer_column(s, 0);
     product.code = text_column(s, 1);
     product.name = text_column(s, 2);
     product.unit = text_column(s, 3);
-    product.sale_price = int_column(s, 4);
-    product.buy_price = int_column(s, 5);
-    product.track_stock = int_column(s, 6) != 0;
-    product.low_stock = int_column(s, 7);
-    product.stock = int_column(s, 8);
-    product.image_version = optional_int_column(s, 9);
-    product.service_interval_km = int_column(s, 10);
+    product.sale_price = integer_column(s, 4);
+    product.buy_price = integer_column(s, 5);
+    product.track_stock = integer_column(s, 6) != 0;
+    product.low_stock = integer_column(s, 7);
+    product.stock = integer_column(s, 8);
+    product.image_version = optional_integer_column(s, 9);
+    product.service_interval_km = integer_column(s, 10);
     product.service_name = text_column(s, 11);
     return product;
 }

@@ -5,7 +5,6 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/sales/sales_commands.h"
-#include "commands/sales/write_transaction.h"
 #include "ledger/input_checks.h"
 #include "text.h"
 

@@ -2,12 +2,11 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/row_reads.h"
-#include "commands/sales/record_fields.h"
 #include "commands/sales/sales_commands.h"
-#include "commands/sales/write_transaction.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark {
@@ -23,12 +22,12 @@ constexpr const char* kProductMovements =
 
 ordered_json read_stock_movement_row(const Statement& s) {
     return ordered_json{
-        {"id", int_column(s, 0)},
-        {"quantity", int_column(s, 1)},
+        {"id", integer_column(s, 0)},
+        {"quantity", integer_column(s, 1)},
         {"kind", text_column(s, 2)},
-        {"invoiceNumber", nullable(optional_int_column(s, 3))},
+        {"invoiceNumber", nullable(optional_integer_column(s, 3))},
         {"note", text_column(s, 4)},
-        {"at", int_column(s, 5)},
+        {"at", integer_column(s, 5)},
     };
 }
 
@@ -61,7 +60,7 @@ Reply list_stock_movements(const Args& args, App& app) {
     const std::int64_t product_id = args.integer("productId");
     Connection conn = open_active_connection(app.database());
     return Reply::of(
-        json_rows(conn, kProductMovements, "خواندن گردش کالا ناموفق بود", read_stock_movement_row, product_id));
+        json_rows(conn, "خواندن گردش کالا ناموفق بود", kProductMovements, read_stock_movement_row, product_id));
 }
 
 }  // namespace kilomark

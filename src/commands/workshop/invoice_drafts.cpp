@@ -1,11 +1,12 @@
 #include "commands/workshop/invoice_drafts.h"
 
+#include "args.h"
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/row_reads.h"
-#include "commands/sales/record_fields.h"
 #include "commands/workshop/workshop_commands.h"
 #include "ledger/input_checks.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark {
@@ -42,13 +43,13 @@ std::string first_code_points(const std::string& text, std::size_t count) {
 
 InvoiceDraft read_invoice_draft_row(const Statement& s) {
     InvoiceDraft draft;
-    draft.vehicle_id = int_column(s, 0);
-    draft.party_id = optional_int_column(s, 1);
+    draft.vehicle_id = integer_column(s, 0);
+    draft.party_id = optional_integer_column(s, 1);
     draft.data = text_column(s, 2);
-    draft.item_count = int_column(s, 3);
-    draft.total_amount = int_column(s, 4);
+    draft.item_count = integer_column(s, 3);
+    draft.total_amount = integer_column(s, 4);
     draft.summary = text_column(s, 5);
-    draft.updated_at = int_column(s, 6);
+    draft.updated_at = integer_column(s, 6);
     draft.plate = text_column(s, 7);
     draft.model = text_column(s, 8);
     draft.party_name = optional_text_column(s, 9);
@@ -80,7 +81,7 @@ bool is_one_json_value(std::string_view text) {
 }
 
 InvoiceDraft read_invoice_draft(const json& value) {
-    const RecordFields r(value, "InvoiceDraft");
+    const RecordReader r(value, "InvoiceDraft");
     InvoiceDraft draft;
     draft.vehicle_id = r.integer("vehicleId");
     draft.party_id = r.optional_integer("partyId");
@@ -130,7 +131,7 @@ Reply get_invoice_draft(const Args& args, App& app) {
 
 Reply list_invoice_drafts(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    return Reply::of(json_rows(conn, kDraftsOfActiveVehicles, "خواندن فاکتورهای باز ناموفق بود",
+    return Reply::of(json_rows(conn, "خواندن فاکتورهای باز ناموفق بود", kDraftsOfActiveVehicles,
                                [](const Statement& row) { return serialize_invoice_draft(read_invoice_draft_row(row)); }));
 }
 

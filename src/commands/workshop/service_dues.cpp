@@ -6,9 +6,9 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/row_reads.h"
-#include "commands/sales/record_fields.h"
 #include "commands/workshop/workshop_commands.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -67,7 +67,7 @@ std::map<std::int64_t, std::vector<OdometerReading>> read_histories(Connection& 
     auto stmt = conn.prepare(kOdometerHistory);
     stmt.bind(1, vehicle_id);
     std::map<std::int64_t, std::vector<OdometerReading>> histories;
-    while (stmt.step()) histories[int_column(stmt, 0)].push_back({int_column(stmt, 1), int_column(stmt, 2)});
+    while (stmt.step()) histories[integer_column(stmt, 0)].push_back({integer_column(stmt, 1), integer_column(stmt, 2)});
     return histories;
 }
 
@@ -96,18 +96,18 @@ std::vector<ServiceDue> compute_service_dues(Connection& conn, std::optional<std
         std::vector<ServiceDue> out;
         while (stmt.step()) {
             ServiceDue due;
-            due.vehicle_id = int_column(stmt, 0);
+            due.vehicle_id = integer_column(stmt, 0);
             due.plate = text_column(stmt, 1);
             due.model = text_column(stmt, 2);
-            due.party_id = optional_int_column(stmt, 3);
+            due.party_id = optional_integer_column(stmt, 3);
             due.party_name = optional_text_column(stmt, 4);
             due.party_phone = optional_text_column(stmt, 5);
             due.title = text_column(stmt, 6);
-            due.invoice_id = int_column(stmt, 7);
-            due.done_at = int_column(stmt, 8);
-            due.odometer = optional_int_column(stmt, 9);
-            due.next_odometer = int_column(stmt, 10);
-            due.item_id = int_column(stmt, 11);
+            due.invoice_id = integer_column(stmt, 7);
+            due.done_at = integer_column(stmt, 8);
+            due.odometer = optional_integer_column(stmt, 9);
+            due.next_odometer = integer_column(stmt, 10);
+            due.item_id = integer_column(stmt, 11);
             const auto history = histories.find(due.vehicle_id);
             if (history == histories.end()) continue;  // a vehicle without readings has no estimate
             const DueEstimate estimate = estimate_due(history->second, due.next_odometer, now);

@@ -5,11 +5,11 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/row_reads.h"
-#include "commands/sales/record_fields.h"
 #include "commands/workshop/service_dues.h"
 #include "commands/workshop/vehicle_record.h"
 #include "commands/workshop/workshop_commands.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -31,13 +31,13 @@ struct VehicleVisit {
 
 VehicleVisit read_vehicle_visit_row(const Statement& s) {
     VehicleVisit visit;
-    visit.invoice_id = int_column(s, 0);
+    visit.invoice_id = integer_column(s, 0);
     visit.record = ordered_json{
         {"invoiceId", visit.invoice_id},
-        {"number", int_column(s, 1)},
-        {"at", int_column(s, 2)},
-        {"odometer", nullable(optional_int_column(s, 3))},
-        {"totalAmount", int_column(s, 4)},
+        {"number", integer_column(s, 1)},
+        {"at", integer_column(s, 2)},
+        {"odometer", nullable(optional_integer_column(s, 3))},
+        {"totalAmount", integer_column(s, 4)},
         {"status", text_column(s, 5)},
         {"note", text_column(s, 6)},
         {"items", ordered_json::array()},
@@ -50,9 +50,9 @@ ordered_json read_visit_item_row(const Statement& s) {
         {"code", text_column(s, 1)},
         {"title", text_column(s, 2)},
         {"unit", text_column(s, 3)},
-        {"quantity", int_column(s, 4)},
-        {"totalAmount", int_column(s, 5)},
-        {"nextOdometer", nullable(optional_int_column(s, 6))},
+        {"quantity", integer_column(s, 4)},
+        {"totalAmount", integer_column(s, 5)},
+        {"nextOdometer", nullable(optional_integer_column(s, 6))},
     };
 }
 
@@ -84,7 +84,7 @@ Reply get_vehicle_file(const Args& args, App& app) {
         auto lines = conn.prepare(kVisitLines);
         lines.bind(1, id);
         while (lines.step()) {
-            const auto visit = visit_of_invoice.find(int_column(lines, 0));
+            const auto visit = visit_of_invoice.find(integer_column(lines, 0));
             if (visit != visit_of_invoice.end()) out[visit->second].record["items"].push_back(read_visit_item_row(lines));
         }
         return out;

@@ -1,7 +1,8 @@
 #include "commands/workshop/vehicle_record.h"
 
-#include "commands/sales/row_reads.h"
-#include "commands/sales/record_fields.h"
+#include "args.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -15,7 +16,7 @@ const char* const kVehicleColumns =
     " (SELECT COUNT(*) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active')";
 
 Vehicle read_vehicle(const json& value) {
-    const RecordFields r(value, "Vehicle");
+    const RecordReader r(value, "Vehicle");
     Vehicle vehicle;
     vehicle.id = r.optional_integer("id");
     vehicle.plate = r.text("plate");
@@ -35,18 +36,18 @@ Vehicle read_vehicle(const json& value) {
 
 Vehicle read_vehicle_row(const Statement& s) {
     Vehicle vehicle;
-    vehicle.id = int_column(s, 0);
+    vehicle.id = integer_column(s, 0);
     vehicle.plate = text_column(s, 1);
     vehicle.model = text_column(s, 2);
     vehicle.color = text_column(s, 3);
     vehicle.note = text_column(s, 4);
-    vehicle.party_id = optional_int_column(s, 5);
-    vehicle.year = optional_int_column(s, 6);
+    vehicle.party_id = optional_integer_column(s, 5);
+    vehicle.year = optional_integer_column(s, 6);
     vehicle.party_name = optional_text_column(s, 7);
     vehicle.party_phone = optional_text_column(s, 8);
-    vehicle.last_visit_at = optional_int_column(s, 9);
-    vehicle.last_odometer = optional_int_column(s, 10);
-    vehicle.visits = int_column(s, 11);
+    vehicle.last_visit_at = optional_integer_column(s, 9);
+    vehicle.last_odometer = optional_integer_column(s, 10);
+    vehicle.visits = integer_column(s, 11);
     return vehicle;
 }
 

@@ -2,11 +2,10 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/sales/row_reads.h"
-#include "commands/sales/write_transaction.h"
 #include "commands/workshop/plate_text.h"
 #include "commands/workshop/workshop_commands.h"
 #include "ledger/input_checks.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark {
@@ -74,7 +73,7 @@ Reply save_vehicle(const Args& args, App& app) {
 
 Reply list_vehicles(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    return Reply::of(json_rows(conn, kActiveVehicles, "خواندن خودروها ناموفق بود",
+    return Reply::of(json_rows(conn, "خواندن خودروها ناموفق بود", kActiveVehicles,
                                [](const Statement& row) { return serialize_vehicle(read_vehicle_row(row)); }));
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// Typed reads of the current row, and the list queries built on them. A read refuses a value of another
+// SQLite type than its own (NULL included, unless the read is optional) with SqliteError
+// (SQLITE_MISMATCH), so the caller answers a failed read instead of handing on a made-up 0 or empty
+// text. The list queries answer any failure as CommandError(failure + ": " + SQLite's text), never a
+// partial list.
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_error.h"
+#include "json_args.h"
+#include "sqlite/connection.h"
+
+namespace kilomark {
+
+// How a refused column is worded: with_found_type gives "Invalid column type Text at index: 2, name: at",
+// without_found_type (the books' lists) gives "Invalid column type at index: 2, name: at".
+enum class MismatchWording { with_found_type, without_found_type };
+
+// Fails unless `column` holds a value of `type` (SQLITE_INTEGER, SQLITE_TEXT, ...), or NULL when
+// `nullable` is true.
+void require_column_type(const Statement& stmt, int column, int type, bool nullable = false,
+                         MismatchWording wording = MismatchWording::with_found_type);
+
+std::int64_t integer_column(const Statement& stmt, int column,
+                            MismatchWording wording = MismatchWording::with_found_type);
+std::optional<std::int64_t> optional_integer_column(const Statement& stmt, int column,
+                                                    MismatchWording wording = MismatchWording::with_found_type);
+std::string text_column(const Statement& stmt, int column, MismatchWording wording = MismatchWording::with_found_type);
+std::optional<std::string> optional_text_column(const Statement& stmt, int column,
+                                                MismatchWording wording = MismatchWording::with_found_type);
+// An integer; 0 is false, any other value true.
+bool boolean_column(const Statement& stmt, int column, MismatchWording wording = MismatchWording::with_found_type);
+
+// Runs `sql` with `values` bound as ?1, ?2, ... and maps every row with `read` into a vector.
+template <typename Read>
+auto read_rows(Connection& conn, const char* failure, std::string_view sql, Read&& read,
+               std::initializer_list<std::int64_t> values = {}) {
+    return with_db_error(failure, [&] {
+        auto stmt = conn.prepare(sql);
+        int index = 0;
+        for (const std::int64_t value : values) stmt.bind(++index, value);
+        std::vector<decltype(read(stmt))> rows;
+        while (stmt.step()) rows.push_back(read(stmt));
+        return rows;
+    });
+}
+
+// Runs `sql` with `params` bound as ?1, ?2, ... and answers every row through `read` as a JSON array.
+template <typename Read, typename... Params>
+ordered_json json_rows(Connection& conn, const char* failure, std::string_view sql, Read&& read,
+                       const Params&... params) {
+    return with_db_error(failure, [&] {
+        auto stmt = conn.prepare(sql);
+        stmt.bind_all(params...);
+        ordered_json rows = ordered_json::array();
+        while (stmt.step()) rows.push_back(read(stmt));
+        return rows;
+    });
+}
+
+}  // namespace kilomark
