@@ -4,13 +4,13 @@
 
 #include <stdexcept>
 
-#include "commands/sample/blocking_job.h"
+#include "blocking_job.h"
 #include "test_support.h"
 
 namespace kilomark {
 namespace {
 
-constexpr const char* kNotCompleted = "ساخت اتوسرویس نمونه ناموفق بود: ";
+constexpr const char* kNotCompleted = "ساخت اتوسرویس نمونه ناموفق بود";
 
 std::string outcome(App& app, const std::function<int()>& job) {
     try {
@@ -32,7 +32,7 @@ TEST(BlockingJob, AnswersAndFailures) {
         {"the job's own sentence unchanged", []() -> int { throw CommandError("پاک کردن ناموفق بود"); },
          "error: پاک کردن ناموفق بود"},
         {"an abnormal end", []() -> int { throw std::runtime_error("disk vanished"); },
-         std::string("error: ") + kNotCompleted + "disk vanished"},
+         std::string("error: ") + kNotCompleted + ": disk vanished"},
     };
     for (const Case& c : cases) EXPECT_EQ(outcome(shop.app, c.job), c.want) << c.name;
 }

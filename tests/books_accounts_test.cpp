@@ -140,7 +140,7 @@ TEST(BooksAccounts, AColumnOfAnotherTypeFailsTheList) {
     Shop shop;
     run_sql(shop, "UPDATE accounts SET opening_balance='x' WHERE id=2");
     EXPECT_EQ(answer(shop.call("list_accounts")),
-              "خواندن حسابها ناموفق بود: Invalid column type at index: 3, name: opening_balance");
+              "خواندن حسابها ناموفق بود: Invalid column type Text at index: 3, name: opening_balance");
 }
 
 }  // namespace

@@ -16,39 +16,38 @@ const char* type_name(int type) {
 
 }  // namespace
 
-void require_column_type(const Statement& stmt, int column, int type, bool nullable, MismatchWording wording) {
+void require_column_type(const Statement& stmt, int column, int type, bool nullable) {
     const int found = sqlite3_column_type(stmt.handle(), column);
     if (found == type || (nullable && found == SQLITE_NULL)) return;
     const char* name = sqlite3_column_name(stmt.handle(), column);
-    std::string text = "Invalid column type ";
-    if (wording == MismatchWording::with_found_type) text += std::string(type_name(found)) + " ";
-    text += "at index: " + std::to_string(column) + ", name: " + (name ? name : "");
+    const std::string text = std::string("Invalid column type ") + type_name(found) + " at index: " +
+                             std::to_string(column) + ", name: " + (name ? name : "");
     throw SqliteError(SQLITE_MISMATCH, text);
 }
 
-std::int64_t integer_column(const Statement& stmt, int column, MismatchWording wording) {
-    require_column_type(stmt, column, SQLITE_INTEGER, false, wording);
+std::int64_t integer_column(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_INTEGER);
     return stmt.int64(column);
 }
 
-std::optional<std::int64_t> optional_integer_column(const Statement& stmt, int column, MismatchWording wording) {
-    require_column_type(stmt, column, SQLITE_INTEGER, true, wording);
+std::optional<std::int64_t> optional_integer_column(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_INTEGER, true);
     return stmt.optional_int64(column);
 }
 
-std::string text_column(const Statement& stmt, int column, MismatchWording wording) {
-    require_column_type(stmt, column, SQLITE_TEXT, false, wording);
+std::string text_column(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_TEXT);
     return stmt.text(column);
 }
 
-std::optional<std::string> optional_text_column(const Statement& stmt, int column, MismatchWording wording) {
-    require_column_type(stmt, column, SQLITE_TEXT, true, wording);
+std::optional<std::string> optional_text_column(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_TEXT, true);
     if (stmt.is_null(column)) return std::nullopt;
     return stmt.text(column);
 }
 
-bool boolean_column(const Statement& stmt, int column, MismatchWording wording) {
-    return integer_column(stmt, column, wording) != 0;
+bool boolean_column(const Statement& stmt, int column) {
+    return integer_column(stmt, column) != 0;
 }
 
 }  // namespace kilomark

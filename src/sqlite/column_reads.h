@@ -17,24 +17,17 @@
 
 namespace kilomark {
 
-// How a refused column is worded: with_found_type gives "Invalid column type Text at index: 2, name: at",
-// without_found_type (the books' lists) gives "Invalid column type at index: 2, name: at".
-enum class MismatchWording { with_found_type, without_found_type };
-
+// A refusal reads "Invalid column type Text at index: 2, name: at" (the type found, the column).
 // Fails unless `column` holds a value of `type` (SQLITE_INTEGER, SQLITE_TEXT, ...), or NULL when
 // `nullable` is true.
-void require_column_type(const Statement& stmt, int column, int type, bool nullable = false,
-                         MismatchWording wording = MismatchWording::with_found_type);
+void require_column_type(const Statement& stmt, int column, int type, bool nullable = false);
 
-std::int64_t integer_column(const Statement& stmt, int column,
-                            MismatchWording wording = MismatchWording::with_found_type);
-std::optional<std::int64_t> optional_integer_column(const Statement& stmt, int column,
-                                                    MismatchWording wording = MismatchWording::with_found_type);
-std::string text_column(const Statement& stmt, int column, MismatchWording wording = MismatchWording::with_found_type);
-std::optional<std::string> optional_text_column(const Statement& stmt, int column,
-                                                MismatchWording wording = MismatchWording::with_found_type);
+std::int64_t integer_column(const Statement& stmt, int column);
+std::optional<std::int64_t> optional_integer_column(const Statement& stmt, int column);
+std::string text_column(const Statement& stmt, int column);
+std::optional<std::string> optional_text_column(const Statement& stmt, int column);
 // An integer; 0 is false, any other value true.
-bool boolean_column(const Statement& stmt, int column, MismatchWording wording = MismatchWording::with_found_type);
+bool boolean_column(const Statement& stmt, int column);
 
 // Runs `sql` with `values` bound as ?1, ?2, ... and maps every row with `read` into a vector.
 template <typename Read>

@@ -2,7 +2,7 @@
 
 #include "clock.h"
 #include "commands/backup/backup_destination.h"
-#include "commands/backup/blocking_job.h"
+#include "blocking_job.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/restore.h"
 #include "text.h"

@@ -20,9 +20,9 @@ Account read_account(const json& value) {
 }
 
 Account read_account_row(const Statement& stmt) {
-    return Account{integer_column(stmt, 0, kBooksWording), text_column(stmt, 1, kBooksWording),
-                   text_column(stmt, 2, kBooksWording),    integer_column(stmt, 3, kBooksWording),
-                   text_column(stmt, 4, kBooksWording),    integer_column(stmt, 5, kBooksWording)};
+    return Account{integer_column(stmt, 0), text_column(stmt, 1),
+                   text_column(stmt, 2),    integer_column(stmt, 3),
+                   text_column(stmt, 4),    integer_column(stmt, 5)};
 }
 
 ordered_json to_json(const Account& a) {

@@ -5,12 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "sqlite/column_reads.h"
 
 namespace kilomark::books {
-
-// The books' lists word a column of another type without the type found.
-inline constexpr MismatchWording kBooksWording = MismatchWording::without_found_type;
 
 // The trimmed text; an empty one is refused with label + " را وارد کنید".
 std::string require_name(std::string_view text, std::string_view label);

@@ -17,8 +17,8 @@ Category read_category(const json& value) {
 }
 
 Category read_category_row(const Statement& stmt) {
-    return Category{integer_column(stmt, 0, kBooksWording), text_column(stmt, 1, kBooksWording),
-                    text_column(stmt, 2, kBooksWording)};
+    return Category{integer_column(stmt, 0), text_column(stmt, 1),
+                    text_column(stmt, 2)};
 }
 
 ordered_json to_json(const Category& c) {

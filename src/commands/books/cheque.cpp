@@ -29,20 +29,20 @@ Cheque read_cheque(const json& value) {
 
 Cheque read_cheque_row(const Statement& stmt) {
     Cheque c;
-    c.id = integer_column(stmt, 0, kBooksWording);
-    c.kind = text_column(stmt, 1, kBooksWording);
-    c.party_id = optional_integer_column(stmt, 2, kBooksWording);
-    c.category_id = optional_integer_column(stmt, 3, kBooksWording);
-    c.amount = integer_column(stmt, 4, kBooksWording);
-    c.due_at = integer_column(stmt, 5, kBooksWording);
-    c.number = text_column(stmt, 6, kBooksWording);
-    c.bank = text_column(stmt, 7, kBooksWording);
-    c.note = text_column(stmt, 8, kBooksWording);
-    c.status = text_column(stmt, 9, kBooksWording);
-    c.settled_at = optional_integer_column(stmt, 10, kBooksWording);
-    c.party_name = optional_text_column(stmt, 11, kBooksWording);
-    c.category_name = optional_text_column(stmt, 12, kBooksWording);
-    c.account_name = optional_text_column(stmt, 13, kBooksWording);
+    c.id = integer_column(stmt, 0);
+    c.kind = text_column(stmt, 1);
+    c.party_id = optional_integer_column(stmt, 2);
+    c.category_id = optional_integer_column(stmt, 3);
+    c.amount = integer_column(stmt, 4);
+    c.due_at = integer_column(stmt, 5);
+    c.number = text_column(stmt, 6);
+    c.bank = text_column(stmt, 7);
+    c.note = text_column(stmt, 8);
+    c.status = text_column(stmt, 9);
+    c.settled_at = optional_integer_column(stmt, 10);
+    c.party_name = optional_text_column(stmt, 11);
+    c.category_name = optional_text_column(stmt, 12);
+    c.account_name = optional_text_column(stmt, 13);
     return c;
 }
 

@@ -22,10 +22,10 @@ Party read_party(const json& value) {
 }
 
 Party read_party_row(const Statement& stmt) {
-    return Party{integer_column(stmt, 0, kBooksWording), text_column(stmt, 1, kBooksWording),
-                 text_column(stmt, 2, kBooksWording),    text_column(stmt, 3, kBooksWording),
-                 text_column(stmt, 4, kBooksWording),    text_column(stmt, 5, kBooksWording),
-                 integer_column(stmt, 6, kBooksWording), integer_column(stmt, 7, kBooksWording)};
+    return Party{integer_column(stmt, 0), text_column(stmt, 1),
+                 text_column(stmt, 2),    text_column(stmt, 3),
+                 text_column(stmt, 4),    text_column(stmt, 5),
+                 integer_column(stmt, 6), integer_column(stmt, 7)};
 }
 
 ordered_json to_json(const Party& p) {

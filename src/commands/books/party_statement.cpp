@@ -30,9 +30,9 @@ constexpr const char* kSelectStatement =
 }  // namespace
 
 StatementRow read_statement_row(const Statement& stmt) {
-    return StatementRow{integer_column(stmt, 0, kBooksWording), text_column(stmt, 1, kBooksWording),
-                        integer_column(stmt, 2, kBooksWording), text_column(stmt, 3, kBooksWording),
-                        text_column(stmt, 4, kBooksWording),    integer_column(stmt, 5, kBooksWording),
+    return StatementRow{integer_column(stmt, 0), text_column(stmt, 1),
+                        integer_column(stmt, 2), text_column(stmt, 3),
+                        text_column(stmt, 4),    integer_column(stmt, 5),
                         0};
 }
 
@@ -48,9 +48,9 @@ std::vector<StatementRow> party_statement(Connection& conn, std::int64_t party_i
         auto opening = conn.prepare(kSelectOpening);
         opening.bind(1, party_id);
         opening.step_row();
-        const std::int64_t amount = integer_column(opening, 0, kBooksWording);
+        const std::int64_t amount = integer_column(opening, 0);
         if (amount != 0) {
-            const std::int64_t created_at = integer_column(opening, 1, kBooksWording);
+            const std::int64_t created_at = integer_column(opening, 1);
             rows.push_back(StatementRow{created_at, "opening", std::nullopt, "", "", amount, 0});
         }
     } catch (const SqliteError&) {

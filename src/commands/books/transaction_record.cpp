@@ -35,26 +35,26 @@ Transaction read_transaction(const json& value) {
 
 Transaction read_transaction_row(const Statement& stmt) {
     Transaction t;
-    t.id = integer_column(stmt, 0, kBooksWording);
-    t.kind = text_column(stmt, 1, kBooksWording);
-    t.at = integer_column(stmt, 2, kBooksWording);
-    t.amount = integer_column(stmt, 3, kBooksWording);
-    t.account_id = optional_integer_column(stmt, 4, kBooksWording);
-    t.to_account_id = optional_integer_column(stmt, 5, kBooksWording);
-    t.category_id = optional_integer_column(stmt, 6, kBooksWording);
-    t.party_id = optional_integer_column(stmt, 7, kBooksWording);
-    t.title = text_column(stmt, 8, kBooksWording);
-    t.note = text_column(stmt, 9, kBooksWording);
-    t.paid = boolean_column(stmt, 10, kBooksWording);
-    t.series_id = optional_integer_column(stmt, 11, kBooksWording);
-    t.invoice_id = optional_integer_column(stmt, 12, kBooksWording);
-    t.invoice_number = optional_integer_column(stmt, 13, kBooksWording);
-    t.invoice_kind = optional_text_column(stmt, 14, kBooksWording);
-    t.cheque_id = optional_integer_column(stmt, 15, kBooksWording);
-    t.account_name = optional_text_column(stmt, 16, kBooksWording);
-    t.to_account_name = optional_text_column(stmt, 17, kBooksWording);
-    t.category_name = optional_text_column(stmt, 18, kBooksWording);
-    t.party_name = optional_text_column(stmt, 19, kBooksWording);
+    t.id = integer_column(stmt, 0);
+    t.kind = text_column(stmt, 1);
+    t.at = integer_column(stmt, 2);
+    t.amount = integer_column(stmt, 3);
+    t.account_id = optional_integer_column(stmt, 4);
+    t.to_account_id = optional_integer_column(stmt, 5);
+    t.category_id = optional_integer_column(stmt, 6);
+    t.party_id = optional_integer_column(stmt, 7);
+    t.title = text_column(stmt, 8);
+    t.note = text_column(stmt, 9);
+    t.paid = boolean_column(stmt, 10);
+    t.series_id = optional_integer_column(stmt, 11);
+    t.invoice_id = optional_integer_column(stmt, 12);
+    t.invoice_number = optional_integer_column(stmt, 13);
+    t.invoice_kind = optional_text_column(stmt, 14);
+    t.cheque_id = optional_integer_column(stmt, 15);
+    t.account_name = optional_text_column(stmt, 16);
+    t.to_account_name = optional_text_column(stmt, 17);
+    t.category_name = optional_text_column(stmt, 18);
+    t.party_name = optional_text_column(stmt, 19);
     return t;
 }
 

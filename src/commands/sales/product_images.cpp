@@ -56,7 +56,7 @@ Reply get_product_image(const Args& args, App& app) {
         auto stmt = conn.prepare(kImageBytes);
         stmt.bind(1, product_id);
         if (!stmt.step()) return std::nullopt;
-        require_column_type(stmt, 0, SQLITE_BLOB, false, MismatchWording::without_found_type);
+        require_column_type(stmt, 0, SQLITE_BLOB);
         return stmt.blob(0);
     });
     if (!bytes) throw CommandError("این کالا تصویر ندارد");

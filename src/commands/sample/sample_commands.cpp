@@ -1,6 +1,6 @@
 #include "commands/sample/sample_commands.h"
 
-#include "commands/sample/blocking_job.h"
+#include "blocking_job.h"
 #include "commands/sample/database_empty.h"
 #include "commands/sample/sample_build.h"
 #include "settings.h"
@@ -27,7 +27,7 @@ bool welcome_due(Connection& main) {
 Reply open_sample(const Args& args, App& app) {
     const bool fresh = args.boolean("fresh");
     const Database db = app.database();
-    run_blocking_job(app, "ساخت اتوسرویس نمونه ناموفق بود: ",
+    run_blocking_job(app, "ساخت اتوسرویس نمونه ناموفق بود",
                      [folder = db.data_folder, flag = db.sample_mode, fresh] { build_sample_shop(folder, flag, fresh); });
     refresh_window_title(app.shell(), db);
     return Reply::null();

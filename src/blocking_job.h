@@ -1,6 +1,6 @@
 #pragma once
-// Long file and database work (backups, restores) runs on the blocking pool, so the command workers
-// stay free for other commands; the command's task waits for the job's answer.
+// Long file and database work (building the sample shop, backups, restores) runs on the blocking pool,
+// so the command workers stay free for other commands; the command's task waits for the job's answer.
 #include <asio/post.hpp>
 
 #include <future>
@@ -13,8 +13,8 @@
 namespace kilomark {
 
 // Runs `job` on the blocking pool and answers its result. The job's own CommandError passes unchanged;
-// a job the pool could not complete (never run, or ended by another failure) answers
-// `runtime_failure` + ": " + that failure's text.
+// a job the pool could not complete (dropped by a stopping pool, or ended by another failure) answers
+// `runtime_failure` + ": " + what happened.
 template <typename Job>
 auto run_blocking_job(App& app, const char* runtime_failure, Job job) -> decltype(job()) {
     using Result = decltype(job());
@@ -25,6 +25,9 @@ auto run_blocking_job(App& app, const char* runtime_failure, Job job) -> decltyp
         return answer.get();
     } catch (const CommandError&) {
         throw;
+    } catch (const std::future_error& e) {
+        if (e.code() != std::future_errc::broken_promise) throw CommandError(std::string(runtime_failure) + ": " + e.what());
+        throw CommandError(std::string(runtime_failure) + ": the job was dropped before it finished");
     } catch (const std::exception& e) {
         throw CommandError(std::string(runtime_failure) + ": " + e.what());
     }
