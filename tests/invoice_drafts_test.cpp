@@ -42,6 +42,7 @@ TEST(InvoiceDrafts, DataAndFieldChecks) {
          "مبلغ بیش از اندازه بزرگ است"},
         {"text after the value", draft(car, "{} x"), "اطلاعات فاکتور باز نامعتبر است"},
         {"two values", draft(car, "[1] [2]"), "اطلاعات فاکتور باز نامعتبر است"},
+        {"text after a NUL byte", draft(car, std::string("{}\0x", 4)), "اطلاعات فاکتور باز نامعتبر است"},
         {"empty text", draft(car, ""), "اطلاعات فاکتور باز نامعتبر است"},
         {"white space alone", draft(car, " \n\t "), "اطلاعات فاکتور باز نامعتبر است"},
         {"a byte order mark is no white space", draft(car, "\xEF\xBB\xBF{}"), "اطلاعات فاکتور باز نامعتبر است"},

@@ -77,6 +77,8 @@ bool is_one_json_value(std::string_view text) {
     // The JSON reader would skip a byte order mark; before the value only JSON white space may stand.
     const auto first = text.find_first_not_of(" \t\n\r");
     if (first == std::string_view::npos || text.substr(first).starts_with("\xEF\xBB\xBF")) return false;
+    // The reader also takes a NUL byte for the end of the text; JSON never holds one unescaped.
+    if (text.find('\0') != std::string_view::npos) return false;
     return json::accept(text.substr(first));
 }
 
