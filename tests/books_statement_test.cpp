@@ -30,6 +30,9 @@ TEST(BooksStatement, EmptyUnknownAndOpeningOnly) {
     EXPECT_EQ(answer(shop.call("get_party_statement", json{{"partyId", plus}})),
               R"([{"at":1234,"kind":"opening","refId":null,"number":"","title":"","amount":500,"balance":500}])");
     EXPECT_EQ(statement_lines(shop, minus), (std::vector<std::string>{"opening null   -500 -500"}));
+    run_sql(shop, "UPDATE parties SET created_at='x' WHERE id=" + std::to_string(zero));
+    EXPECT_EQ(answer(shop.call("get_party_statement", json{{"partyId", zero}})), "طرفحساب پیدا نشد")
+        << "a party row that cannot be read is refused, even without an opening balance";
 }
 
 TEST(BooksStatement, RowsInDateOrderWithARunningBalanceEndingAtThePartysBalance) {

@@ -48,11 +48,10 @@ std::vector<StatementRow> party_statement(Connection& conn, std::int64_t party_i
         auto opening = conn.prepare(kSelectOpening);
         opening.bind(1, party_id);
         opening.step_row();
+        // Both columns are read even without an opening balance: a row that cannot be read is refused.
         const std::int64_t amount = integer_column(opening, 0);
-        if (amount != 0) {
-            const std::int64_t created_at = integer_column(opening, 1);
-            rows.push_back(StatementRow{created_at, "opening", std::nullopt, "", "", amount, 0});
-        }
+        const std::int64_t created_at = integer_column(opening, 1);
+        if (amount != 0) rows.push_back(StatementRow{created_at, "opening", std::nullopt, "", "", amount, 0});
     } catch (const SqliteError&) {
         throw CommandError("طرفحساب پیدا نشد");
     }
