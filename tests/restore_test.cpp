@@ -144,6 +144,8 @@ TEST(RestoreBackup, RefusesFilesThatAreNoUsableBackup) {
     const Case cases[] = {
         {"missing file", files.path() / "missing.db", "فایل نسخه پشتیبان پیدا نشد"},
         {"a folder", files.path(), "فایل نسخه پشتیبان پیدا نشد"},
+        // The system reads a name only up to a NUL byte, so it would look at the good backup instead.
+        {"a name cut by a NUL byte", good.string() + std::string(1, '\0') + "x", "فایل نسخه پشتیبان پیدا نشد"},
         {"ten bytes", file_with("short.db", "SQLite for"), "فایل انتخابی قابل خواندن نیست"},
         {"a text file", file_with("notes.txt", "these are only some notes"), "فایل انتخابی یک پایگاه داده معتبر نیست"},
         {"another program's database", other_program, "این فایل نسخه پشتیبان این برنامه نیست"},

@@ -28,8 +28,10 @@ Reply restore_backup(const Args& args, App& app) {
     if (db.sample_active()) {
         throw CommandError("در حالت اتوسرویس نمونه بازیابی پشتیبان ممکن نیست؛ اول «شروع کار واقعی» را بزنید");
     }
+    // A NUL byte ends the name for the system, which would then look at another file than the one named.
+    const bool cut_name = source.native().find('\0') != std::string::npos;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec)) throw CommandError("فایل نسخه پشتیبان پیدا نشد");
+    if (cut_name || !std::filesystem::is_regular_file(source, ec)) throw CommandError("فایل نسخه پشتیبان پیدا نشد");
     const BackupResult result = run_blocking_job(app, "اجرای بازیابی پشتیبان ناموفق بود", [db, source] {
         return restore_from_file(db, source, now_unix_seconds);
     });
