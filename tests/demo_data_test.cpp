@@ -84,6 +84,10 @@ TEST(DemoData, SummaryCountsTheRows) {
     EXPECT_EQ(summary.transactions, 229);
     EXPECT_EQ(summary.invoices, number(conn, "SELECT count(*) FROM invoices"));
     EXPECT_EQ(summary.transactions, number(conn, "SELECT count(*) FROM transactions"));
+    // Sums that move with any change of a constant or of the order of draws, even where the counts stay.
+    EXPECT_EQ(number(conn, "SELECT sum(total_amount) FROM invoices WHERE kind='sale' AND status='active'"), 373'540'000);
+    EXPECT_EQ(number(conn, "SELECT sum(odometer) FROM invoices WHERE kind='sale' AND status='active'"), 23'179'727);
+    EXPECT_EQ(number(conn, "SELECT sum(total_amount) FROM invoices WHERE kind='purchase'"), 443'305'000);
 
     try {
         load_demo_data(conn, kNow);
