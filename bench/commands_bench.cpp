@@ -137,7 +137,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("floor/" + std::string(q.label)).c_str(), run_floor, q)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("command/save_invoice (5 lines)", save_invoice)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("command/run_backup_now", run_backup_now)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("command/run_backup_now", run_backup_now)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
     return true;
 }();
 

@@ -29,7 +29,7 @@ for (const [name, target] of targets) {
   const met = command <= target && (!Number.isFinite(ratio) || ratio <= 1.5);
   rows.push([name, fmt(command), String(target), fmt(floor), Number.isFinite(ratio) ? ratio.toFixed(2) : '-', met ? 'yes' : 'no']);
 }
-const backup = medians.get('command/run_backup_now/iterations:3');
+const backup = medians.get('command/run_backup_now/iterations:3/real_time') ?? medians.get('command/run_backup_now/iterations:3');
 if (backup) {
   const mbps = backup.bytes_per_second / 1e6;
   rows.push(['run_backup_now', fmt(ms(backup)), '>= 150 MB/s', '-', `${mbps.toFixed(0)} MB/s`, mbps >= 150 ? 'yes' : 'no']);

@@ -18,6 +18,8 @@ struct Reply {
     static Reply null() { return Reply{}; }
     static Reply of(const ordered_json& value) { return Reply{value.dump(), false, {}, {}}; }
     static Reply of(const json& value) { return Reply{value.dump(), false, {}, {}}; }
+    // JSON text written already (by JsonText).
+    static Reply json_written(std::string text) { return Reply{std::move(text), false, {}, {}}; }
     static Reply raw(std::vector<std::uint8_t> data, std::string type) {
         return Reply{{}, true, std::move(data), std::move(type)};
     }

@@ -1,5 +1,8 @@
 // Listing and deleting products.
+#include <unordered_map>
+
 #include "command_error.h"
+#include "ledger/ledger_sums.h"
 #include "commands/sales/product_images.h"
 #include "commands/sales/product_record.h"
 #include "commands/sales/sales_commands.h"
@@ -18,12 +21,56 @@ const std::string& list_products_sql() {
     return sql;
 }
 
+// The same list with the stock left out (0): it is summed from one scan of the movements instead of one
+// look-up per product.
+const std::string& list_products_without_stock_sql() {
+    static const std::string sql = [] {
+        std::string columns = product_columns();
+        columns.replace(columns.find(product_stock_sql), std::string_view(product_stock_sql).size(), "0");
+        return "SELECT " + columns + " FROM products pr WHERE pr.active=1 ORDER BY pr.name, pr.id";
+    }();
+    return sql;
+}
+constexpr const char* kMovements = "SELECT product_id, quantity FROM stock_movements WHERE product_id IS NOT NULL";
+
+// Every product's stock as the stock expression sums it; nullopt when a quantity is not an integer or a
+// sum leaves 64 bits, where only SQLite's own SUM answers as the definition does.
+std::optional<std::unordered_map<std::int64_t, std::int64_t>> summed_stocks(Connection& conn) {
+    std::unordered_map<std::int64_t, std::int64_t> stocks;
+    auto stmt = conn.prepare(kMovements);
+    while (stmt.step()) {
+        if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER ||
+            sqlite3_column_type(stmt.handle(), 1) != SQLITE_INTEGER) {
+            return std::nullopt;
+        }
+        std::int64_t& stock = stocks[stmt.int64(0)];
+        if (__builtin_add_overflow(stock, stmt.int64(1), &stock)) return std::nullopt;
+    }
+    return stocks;
+}
+
+std::string products_json(Connection& conn) {
+    const auto stocks = summed_stocks(conn);
+    auto stmt = conn.prepare(stocks ? list_products_without_stock_sql() : list_products_sql());
+    JsonText out;
+    out.begin_array();
+    while (stmt.step()) {
+        Product product = read_product_row(stmt);
+        if (stocks) {
+            const auto stock = stocks->find(*product.id);
+            product.stock = stock == stocks->end() ? 0 : stock->second;
+        }
+        write_product(out, product);
+    }
+    out.end_array();
+    return out.take();
+}
+
 }  // namespace
 
 Reply list_products(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    return Reply::of(json_rows(conn, "خواندن کالاها ناموفق بود", list_products_sql(),
-                               [](const Statement& row) { return to_json(read_product_row(row)); }));
+    return Reply::json_written(with_db_error("خواندن کالاها ناموفق بود", [&] { return products_json(conn); }));
 }
 
 // The deactivation and the picture's removal stand or fall together.

@@ -2,7 +2,6 @@
 
 #include "args.h"
 #include "ledger/ledger_sums.h"
-#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -50,21 +49,21 @@ Product read_product_row(const Statement& s) {
     return product;
 }
 
-ordered_json to_json(const Product& p) {
-    return ordered_json{
-        {"id", nullable(p.id)},
-        {"code", p.code},
-        {"name", p.name},
-        {"unit", p.unit},
-        {"salePrice", p.sale_price},
-        {"buyPrice", p.buy_price},
-        {"trackStock", p.track_stock},
-        {"lowStock", p.low_stock},
-        {"serviceIntervalKm", p.service_interval_km},
-        {"serviceName", p.service_name},
-        {"stock", p.stock},
-        {"imageVersion", nullable(p.image_version)},
-    };
+void write_product(JsonText& out, const Product& p) {
+    out.begin_object();
+    out.member("id", p.id);
+    out.member("code", p.code);
+    out.member("name", p.name);
+    out.member("unit", p.unit);
+    out.member("salePrice", p.sale_price);
+    out.member("buyPrice", p.buy_price);
+    out.member("trackStock", p.track_stock);
+    out.member("lowStock", p.low_stock);
+    out.member("serviceIntervalKm", p.service_interval_km);
+    out.member("serviceName", p.service_name);
+    out.member("stock", p.stock);
+    out.member("imageVersion", p.image_version);
+    out.end_object();
 }
 
 }  // namespace kilomark

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "json_text.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
@@ -32,6 +33,6 @@ Product read_product(const json& value);
 const std::string& product_columns();
 // SqliteError when a column has another type.
 Product read_product_row(const Statement& stmt);
-ordered_json to_json(const Product& product);
+void write_product(JsonText& out, const Product& product);
 
 }  // namespace kilomark

@@ -1,12 +1,13 @@
 #include "commands/workshop/service_dues.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <tuple>
 
 #include "clock.h"
 #include "command_error.h"
 #include "commands/workshop/workshop_commands.h"
+#include "json_text.h"
 #include "reply.h"
 #include "sqlite/column_reads.h"
 
@@ -20,12 +21,26 @@ constexpr std::int64_t kDefaultDailyKm = 40;
 constexpr std::int64_t kLowestDailyKm = 5;
 constexpr std::int64_t kHighestDailyKm = 1000;
 
-constexpr const char* kOdometerHistory =
-    "SELECT i.vehicle_id, i.at, i.odometer FROM invoices i"
-    " WHERE i.vehicle_id IS NOT NULL AND i.status='active' AND i.odometer IS NOT NULL"
-    " AND (?1 IS NULL OR i.vehicle_id=?1) ORDER BY i.at, i.id";
-// Per (vehicle, work), SQLite takes the bare columns from the row that holds MAX(latest): the newest
-// line by invoice date, then by line id. The filter comes after the grouping.
+// What the reminders are built from: the active invoices written for a vehicle, and their lines.
+constexpr const char* kAllVisits =
+    "SELECT id, vehicle_id, at, odometer FROM invoices WHERE status='active' AND vehicle_id IS NOT NULL";
+constexpr const char* kOneVehicleVisits =
+    "SELECT id, vehicle_id, at, odometer FROM invoices WHERE status='active' AND vehicle_id=?1";
+constexpr const char* kAllLines =
+    "SELECT invoice_id, id, next_odometer, reminder_closed_at, service_name, product_id, title FROM invoice_items";
+constexpr const char* kOneVehicleLines =
+    "SELECT invoice_id, id, next_odometer, reminder_closed_at, service_name, product_id, title FROM invoice_items"
+    " WHERE invoice_id IN (SELECT id FROM invoices WHERE status='active' AND vehicle_id=?1)";
+constexpr const char* kAllOwners =
+    "SELECT v.id, v.plate, v.model, v.party_id, p.name, p.phone FROM vehicles v"
+    " LEFT JOIN parties p ON p.id=v.party_id WHERE v.active=1";
+constexpr const char* kOneOwner =
+    "SELECT v.id, v.plate, v.model, v.party_id, p.name, p.phone FROM vehicles v"
+    " LEFT JOIN parties p ON p.id=v.party_id WHERE v.active=1 AND v.id=?1";
+// The system's definition of a reminder, kept for the rare shop whose dates are too far from today for
+// the ordering key below to fit in 64 bits. Per (vehicle, work), SQLite takes the bare columns from the
+// row that holds MAX(latest): the newest line by invoice date, then by line id. The filter comes after
+// the grouping.
 constexpr const char* kOpenReminders =
     "SELECT v.id, v.plate, v.model, v.party_id, p.name, p.phone,"
     " l.title, l.invoice_id, l.at, l.odometer, l.next_odometer, l.item_id"
@@ -62,13 +77,187 @@ std::int64_t daily_km_of(const OdometerReading& first, const OdometerReading& la
     return static_cast<std::int64_t>(std::clamp<Wide>(per_day, kLowestDailyKm, kHighestDailyKm));
 }
 
-std::map<std::int64_t, std::vector<OdometerReading>> read_histories(Connection& conn,
-                                                                    std::optional<std::int64_t> vehicle_id) {
-    auto stmt = conn.prepare(kOdometerHistory);
+// One active invoice written for a vehicle.
+struct Visit {
+    std::int64_t vehicle_id = 0;
+    std::int64_t at = 0;
+    std::optional<std::int64_t> odometer;
+};
+
+// A vehicle's first and last odometer readings by (date, invoice id): all the estimate reads of them.
+struct ReadingSpan {
+    std::int64_t first_at = 0, first_id = 0, last_at = 0, last_id = 0;
+    std::vector<OdometerReading> readings;  // first, and last when it is another invoice
+};
+
+struct Visits {
+    std::unordered_map<std::int64_t, Visit> of_invoice;
+    std::unordered_map<std::int64_t, ReadingSpan> readings_of_vehicle;
+};
+
+Visits read_visits(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+    auto stmt = conn.prepare(vehicle_id ? kOneVehicleVisits : kAllVisits);
+    if (vehicle_id) stmt.bind(1, *vehicle_id);
+    Visits visits;
+    while (stmt.step()) {
+        const std::int64_t id = integer_column(stmt, 0);
+        const Visit visit{integer_column(stmt, 1), integer_column(stmt, 2), optional_integer_column(stmt, 3)};
+        visits.of_invoice.emplace(id, visit);
+        if (!visit.odometer) continue;
+        const OdometerReading reading{visit.at, *visit.odometer};
+        auto [span, added] = visits.readings_of_vehicle.try_emplace(visit.vehicle_id);
+        auto& r = span->second;
+        if (added) {
+            r = {visit.at, id, visit.at, id, {reading}};
+            continue;
+        }
+        if (std::tie(visit.at, id) < std::tie(r.first_at, r.first_id)) {
+            r.first_at = visit.at, r.first_id = id;
+            r.readings.front() = reading;
+        }
+        if (std::tie(visit.at, id) > std::tie(r.last_at, r.last_id)) {
+            r.last_at = visit.at, r.last_id = id;
+            if (r.readings.size() == 1) r.readings.push_back(reading);
+            r.readings.back() = reading;
+        }
+    }
+    for (auto& [vehicle, r] : visits.readings_of_vehicle) {
+        if (r.readings.size() == 2 && r.first_id == r.last_id) r.readings.pop_back();
+    }
+    return visits;
+}
+
+// The newest line of one (vehicle, work) so far.
+struct NewestLine {
+    std::int64_t latest = 0;  // invoice date * 10^9 + line id, as the definition orders them
+    std::int64_t vehicle_id = 0, invoice_id = 0, item_id = 0;
+    std::optional<std::int64_t> next_odometer;
+    bool closed = false;
+    std::string title, work;
+};
+
+constexpr std::int64_t kLatestScale = 1'000'000'000;
+
+// The work of a line, the same text the definition groups by.
+std::string work_of(const Statement& s) {
+    const std::string_view service = s.text_view(4);
+    if (!service.empty() && !s.is_null(4)) return "s" + std::string(service);
+    if (!s.is_null(5)) return "p" + std::string(s.text_view(5));
+    return "t" + std::string(s.text_view(6));
+}
+
+// Per (vehicle, work) the newest line, in (vehicle, work) order as SQLite's grouping hands them out;
+// nullopt when a date is too far out for the ordering key.
+std::optional<std::vector<NewestLine>> newest_lines(Connection& conn, std::optional<std::int64_t> vehicle_id,
+                                                    const Visits& visits) {
+    auto stmt = conn.prepare(vehicle_id ? kOneVehicleLines : kAllLines);
+    if (vehicle_id) stmt.bind(1, *vehicle_id);
+    std::unordered_map<std::string, NewestLine> newest;
+    std::string key;
+    while (stmt.step()) {
+        const auto visit = visits.of_invoice.find(stmt.int64(0));
+        if (visit == visits.of_invoice.end()) continue;
+        const std::int64_t item_id = stmt.int64(1);
+        std::int64_t latest;
+        if (stmt.is_null(1) || __builtin_mul_overflow(visit->second.at, kLatestScale, &latest) ||
+            __builtin_add_overflow(latest, item_id, &latest)) {
+            return std::nullopt;
+        }
+        std::string work = work_of(stmt);
+        key.assign(reinterpret_cast<const char*>(&visit->second.vehicle_id), sizeof(std::int64_t));
+        key += work;
+        auto [line, added] = newest.try_emplace(key);
+        if (!added && line->second.latest >= latest) continue;
+        NewestLine& n = line->second;
+        n.latest = latest;
+        n.vehicle_id = visit->second.vehicle_id;
+        n.invoice_id = visit->first;
+        n.item_id = item_id;
+        n.next_odometer = optional_integer_column(stmt, 2);
+        n.closed = !stmt.is_null(3);
+        n.title = std::string(stmt.text_view(!stmt.text_view(4).empty() ? 4 : 6));
+        n.work = std::move(work);
+    }
+    std::vector<NewestLine> lines;
+    lines.reserve(newest.size());
+    for (auto& [k, line] : newest) {
+        if (line.next_odometer && !line.closed) lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end(), [](const NewestLine& a, const NewestLine& b) {
+        return std::tie(a.vehicle_id, a.work) < std::tie(b.vehicle_id, b.work);
+    });
+    return lines;
+}
+
+struct Owner {
+    std::string plate, model;
+    std::optional<std::int64_t> party_id;
+    std::optional<std::string> party_name, party_phone;
+};
+
+std::unordered_map<std::int64_t, Owner> read_owners(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+    auto stmt = conn.prepare(vehicle_id ? kOneOwner : kAllOwners);
+    if (vehicle_id) stmt.bind(1, *vehicle_id);
+    std::unordered_map<std::int64_t, Owner> owners;
+    while (stmt.step()) {
+        owners.emplace(integer_column(stmt, 0),
+                       Owner{text_column(stmt, 1), text_column(stmt, 2), optional_integer_column(stmt, 3),
+                             optional_text_column(stmt, 4), optional_text_column(stmt, 5)});
+    }
+    return owners;
+}
+
+// The reminders through the definition's own query, in its order.
+std::vector<ServiceDue> reminders_by_definition(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+    auto stmt = conn.prepare(kOpenReminders);
     stmt.bind(1, vehicle_id);
-    std::map<std::int64_t, std::vector<OdometerReading>> histories;
-    while (stmt.step()) histories[integer_column(stmt, 0)].push_back({integer_column(stmt, 1), integer_column(stmt, 2)});
-    return histories;
+    std::vector<ServiceDue> out;
+    while (stmt.step()) {
+        ServiceDue due;
+        due.vehicle_id = integer_column(stmt, 0);
+        due.plate = text_column(stmt, 1);
+        due.model = text_column(stmt, 2);
+        due.party_id = optional_integer_column(stmt, 3);
+        due.party_name = optional_text_column(stmt, 4);
+        due.party_phone = optional_text_column(stmt, 5);
+        due.title = text_column(stmt, 6);
+        due.invoice_id = integer_column(stmt, 7);
+        due.done_at = integer_column(stmt, 8);
+        due.odometer = optional_integer_column(stmt, 9);
+        due.next_odometer = integer_column(stmt, 10);
+        due.item_id = integer_column(stmt, 11);
+        out.push_back(std::move(due));
+    }
+    return out;
+}
+
+// The same rows in the same order, from two plain scans merged here: no grouping sort over every line.
+std::optional<std::vector<ServiceDue>> reminders_by_scan(Connection& conn, std::optional<std::int64_t> vehicle_id,
+                                                         const Visits& visits) {
+    auto lines = newest_lines(conn, vehicle_id, visits);
+    if (!lines) return std::nullopt;
+    const auto owners = read_owners(conn, vehicle_id);
+    std::vector<ServiceDue> out;
+    for (NewestLine& line : *lines) {
+        const auto owner = owners.find(line.vehicle_id);
+        if (owner == owners.end()) continue;
+        const Visit& visit = visits.of_invoice.at(line.invoice_id);
+        ServiceDue due;
+        due.vehicle_id = line.vehicle_id;
+        due.plate = owner->second.plate;
+        due.model = owner->second.model;
+        due.party_id = owner->second.party_id;
+        due.party_name = owner->second.party_name;
+        due.party_phone = owner->second.party_phone;
+        due.title = std::move(line.title);
+        due.invoice_id = line.invoice_id;
+        due.done_at = visit.at;
+        due.odometer = visit.odometer;
+        due.next_odometer = *line.next_odometer;
+        due.item_id = line.item_id;
+        out.push_back(std::move(due));
+    }
+    return out;
 }
 
 }  // namespace
@@ -90,27 +279,15 @@ DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int6
 std::vector<ServiceDue> compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id,
                                              std::int64_t now) {
     auto dues = with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] {
-        const auto histories = read_histories(conn, vehicle_id);
-        auto stmt = conn.prepare(kOpenReminders);
-        stmt.bind(1, vehicle_id);
+        const Visits visits = read_visits(conn, vehicle_id);
+        auto found = reminders_by_scan(conn, vehicle_id, visits);
+        std::vector<ServiceDue> reminders = found ? std::move(*found) : reminders_by_definition(conn, vehicle_id);
         std::vector<ServiceDue> out;
-        while (stmt.step()) {
-            ServiceDue due;
-            due.vehicle_id = integer_column(stmt, 0);
-            due.plate = text_column(stmt, 1);
-            due.model = text_column(stmt, 2);
-            due.party_id = optional_integer_column(stmt, 3);
-            due.party_name = optional_text_column(stmt, 4);
-            due.party_phone = optional_text_column(stmt, 5);
-            due.title = text_column(stmt, 6);
-            due.invoice_id = integer_column(stmt, 7);
-            due.done_at = integer_column(stmt, 8);
-            due.odometer = optional_integer_column(stmt, 9);
-            due.next_odometer = integer_column(stmt, 10);
-            due.item_id = integer_column(stmt, 11);
-            const auto history = histories.find(due.vehicle_id);
-            if (history == histories.end()) continue;  // a vehicle without readings has no estimate
-            const DueEstimate estimate = estimate_due(history->second, due.next_odometer, now);
+        out.reserve(reminders.size());
+        for (ServiceDue& due : reminders) {
+            const auto history = visits.readings_of_vehicle.find(due.vehicle_id);
+            if (history == visits.readings_of_vehicle.end()) continue;  // a vehicle without readings has no estimate
+            const DueEstimate estimate = estimate_due(history->second.readings, due.next_odometer, now);
             due.last_odometer = estimate.last_odometer;
             due.estimated_odometer = estimate.estimated_odometer;
             due.daily_km = estimate.daily_km;
@@ -125,34 +302,36 @@ std::vector<ServiceDue> compute_service_dues(Connection& conn, std::optional<std
     return dues;
 }
 
-ordered_json serialize_service_due(const std::vector<ServiceDue>& dues) {
-    ordered_json rows = ordered_json::array();
+void write_service_dues(JsonText& out, const std::vector<ServiceDue>& dues) {
+    out.begin_array();
     for (const auto& d : dues) {
-        rows.push_back(ordered_json{
-            {"vehicleId", d.vehicle_id},
-            {"plate", d.plate},
-            {"model", d.model},
-            {"partyId", nullable(d.party_id)},
-            {"partyName", nullable(d.party_name)},
-            {"partyPhone", nullable(d.party_phone)},
-            {"title", d.title},
-            {"invoiceId", d.invoice_id},
-            {"itemId", d.item_id},
-            {"doneAt", d.done_at},
-            {"odometer", nullable(d.odometer)},
-            {"nextOdometer", d.next_odometer},
-            {"lastOdometer", d.last_odometer},
-            {"estimatedOdometer", d.estimated_odometer},
-            {"dailyKm", d.daily_km},
-            {"dueAt", d.due_at},
-        });
+        out.begin_object();
+        out.member("vehicleId", d.vehicle_id);
+        out.member("plate", d.plate);
+        out.member("model", d.model);
+        out.member("partyId", d.party_id);
+        out.member("partyName", d.party_name);
+        out.member("partyPhone", d.party_phone);
+        out.member("title", d.title);
+        out.member("invoiceId", d.invoice_id);
+        out.member("itemId", d.item_id);
+        out.member("doneAt", d.done_at);
+        out.member("odometer", d.odometer);
+        out.member("nextOdometer", d.next_odometer);
+        out.member("lastOdometer", d.last_odometer);
+        out.member("estimatedOdometer", d.estimated_odometer);
+        out.member("dailyKm", d.daily_km);
+        out.member("dueAt", d.due_at);
+        out.end_object();
     }
-    return rows;
+    out.end_array();
 }
 
 Reply list_service_dues(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    return Reply::of(serialize_service_due(compute_service_dues(conn, std::nullopt, now_unix_seconds())));
+    JsonText out;
+    write_service_dues(out, compute_service_dues(conn, std::nullopt, now_unix_seconds()));
+    return Reply::json_written(out.take());
 }
 
 Reply close_service_reminder(const Args& args, App& app) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "json_args.h"
+#include "json_text.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
@@ -49,6 +49,7 @@ DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int6
 // title. `now` is passed in so that callers can fix the clock. CommandError on failure.
 std::vector<ServiceDue> compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id,
                                              std::int64_t now);
-ordered_json serialize_service_due(const std::vector<ServiceDue>& dues);
+// The reminders as the reply writes them: an array of records.
+void write_service_dues(JsonText& out, const std::vector<ServiceDue>& dues);
 
 }  // namespace kilomark

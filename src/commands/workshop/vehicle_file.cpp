@@ -1,6 +1,6 @@
 // The vehicle file: the vehicle, every invoice written for it (cancelled ones too) with their lines,
 // and its open service reminders. Reads only.
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "clock.h"
@@ -24,36 +24,51 @@ constexpr const char* kVisitLines =
     "SELECT x.invoice_id, x.code, x.title, x.unit, x.quantity, x.total_amount, x.next_odometer"
     " FROM invoice_items x JOIN invoices i ON i.id=x.invoice_id WHERE i.vehicle_id=?1 ORDER BY x.id";
 
+// A visit's record, its lines written into `items` as they are read.
 struct VehicleVisit {
-    std::int64_t invoice_id = 0;
-    ordered_json record;  // the visit's keys, items last
+    std::int64_t invoice_id = 0, number = 0, at = 0, total_amount = 0;
+    std::optional<std::int64_t> odometer;
+    std::string status, note;
+    JsonText items;
 };
 
 VehicleVisit read_vehicle_visit_row(const Statement& s) {
     VehicleVisit visit;
     visit.invoice_id = integer_column(s, 0);
-    visit.record = ordered_json{
-        {"invoiceId", visit.invoice_id},
-        {"number", integer_column(s, 1)},
-        {"at", integer_column(s, 2)},
-        {"odometer", nullable(optional_integer_column(s, 3))},
-        {"totalAmount", integer_column(s, 4)},
-        {"status", text_column(s, 5)},
-        {"note", text_column(s, 6)},
-        {"items", ordered_json::array()},
-    };
+    visit.number = integer_column(s, 1);
+    visit.at = integer_column(s, 2);
+    visit.odometer = optional_integer_column(s, 3);
+    visit.total_amount = integer_column(s, 4);
+    visit.status = text_column(s, 5);
+    visit.note = text_column(s, 6);
+    visit.items.begin_array();
     return visit;
 }
 
-ordered_json read_visit_item_row(const Statement& s) {
-    return ordered_json{
-        {"code", text_column(s, 1)},
-        {"title", text_column(s, 2)},
-        {"unit", text_column(s, 3)},
-        {"quantity", integer_column(s, 4)},
-        {"totalAmount", integer_column(s, 5)},
-        {"nextOdometer", nullable(optional_integer_column(s, 6))},
-    };
+void write_visit_item_row(JsonText& out, const Statement& s) {
+    out.begin_object();
+    out.member("code", text_column(s, 1));
+    out.member("title", text_column(s, 2));
+    out.member("unit", text_column(s, 3));
+    out.member("quantity", integer_column(s, 4));
+    out.member("totalAmount", integer_column(s, 5));
+    out.member("nextOdometer", optional_integer_column(s, 6));
+    out.end_object();
+}
+
+void write_visit(JsonText& out, VehicleVisit& visit) {
+    out.begin_object();
+    out.member("invoiceId", visit.invoice_id);
+    out.member("number", visit.number);
+    out.member("at", visit.at);
+    out.member("odometer", visit.odometer);
+    out.member("totalAmount", visit.total_amount);
+    out.member("status", visit.status);
+    out.member("note", visit.note);
+    out.key("items");
+    visit.items.end_array();
+    out.text() += visit.items.text();
+    out.end_object();
 }
 
 }  // namespace
@@ -72,11 +87,11 @@ Reply get_vehicle_file(const Args& args, App& app) {
     });
     if (!vehicle) throw CommandError("خودرو پیدا نشد");
 
-    const auto visits = with_db_error(kReadFileFailed, [&] {
+    auto visits = with_db_error(kReadFileFailed, [&] {
         std::vector<VehicleVisit> out;
         auto stmt = conn.prepare(kVisits);
         stmt.bind(1, id);
-        std::map<std::int64_t, std::size_t> visit_of_invoice;
+        std::unordered_map<std::int64_t, std::size_t> visit_of_invoice;
         while (stmt.step()) {
             out.push_back(read_vehicle_visit_row(stmt));
             visit_of_invoice.emplace(out.back().invoice_id, out.size() - 1);
@@ -85,19 +100,24 @@ Reply get_vehicle_file(const Args& args, App& app) {
         lines.bind(1, id);
         while (lines.step()) {
             const auto visit = visit_of_invoice.find(integer_column(lines, 0));
-            if (visit != visit_of_invoice.end()) out[visit->second].record["items"].push_back(read_visit_item_row(lines));
+            if (visit != visit_of_invoice.end()) write_visit_item_row(out[visit->second].items, lines);
         }
         return out;
     });
 
     const auto dues = compute_service_dues(conn, id, now);
-    ordered_json visit_records = ordered_json::array();
-    for (const auto& visit : visits) visit_records.push_back(visit.record);
-    return Reply::of(ordered_json{
-        {"vehicle", serialize_vehicle(*vehicle)},
-        {"visits", std::move(visit_records)},
-        {"dues", serialize_service_due(dues)},
-    });
+    JsonText out;
+    out.begin_object();
+    out.key("vehicle");
+    write_vehicle(out, *vehicle);
+    out.key("visits");
+    out.begin_array();
+    for (auto& visit : visits) write_visit(out, visit);
+    out.end_array();
+    out.key("dues");
+    write_service_dues(out, dues);
+    out.end_object();
+    return Reply::json_written(out.take());
 }
 
 }  // namespace kilomark

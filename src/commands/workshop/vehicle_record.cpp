@@ -1,7 +1,6 @@
 #include "commands/workshop/vehicle_record.h"
 
 #include "args.h"
-#include "reply.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -51,21 +50,21 @@ Vehicle read_vehicle_row(const Statement& s) {
     return vehicle;
 }
 
-ordered_json serialize_vehicle(const Vehicle& v) {
-    return ordered_json{
-        {"id", nullable(v.id)},
-        {"plate", v.plate},
-        {"model", v.model},
-        {"year", nullable(v.year)},
-        {"color", v.color},
-        {"note", v.note},
-        {"partyId", nullable(v.party_id)},
-        {"partyName", nullable(v.party_name)},
-        {"partyPhone", nullable(v.party_phone)},
-        {"lastVisitAt", nullable(v.last_visit_at)},
-        {"lastOdometer", nullable(v.last_odometer)},
-        {"visits", v.visits},
-    };
+void write_vehicle(JsonText& out, const Vehicle& v) {
+    out.begin_object();
+    out.member("id", v.id);
+    out.member("plate", v.plate);
+    out.member("model", v.model);
+    out.member("year", v.year);
+    out.member("color", v.color);
+    out.member("note", v.note);
+    out.member("partyId", v.party_id);
+    out.member("partyName", v.party_name);
+    out.member("partyPhone", v.party_phone);
+    out.member("lastVisitAt", v.last_visit_at);
+    out.member("lastOdometer", v.last_odometer);
+    out.member("visits", v.visits);
+    out.end_object();
 }
 
 }  // namespace kilomark

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "json_text.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
@@ -32,6 +33,6 @@ Vehicle read_vehicle(const json& value);
 extern const char* const kVehicleColumns;
 // Reads a row of kVehicleColumns; SqliteError when a column has another type.
 Vehicle read_vehicle_row(const Statement& stmt);
-ordered_json serialize_vehicle(const Vehicle& vehicle);
+void write_vehicle(JsonText& out, const Vehicle& vehicle);
 
 }  // namespace kilomark

@@ -26,9 +26,6 @@ constexpr const char* kUpdateVehicle =
 constexpr const char* kDeactivateVehicle = "UPDATE vehicles SET active=0 WHERE id=?1 AND active=1";
 constexpr const char* kDeleteVehicleDraft = "DELETE FROM invoice_drafts WHERE vehicle_id=?1";
 
-const std::string kActiveVehicles =
-    std::string("SELECT ") + kVehicleColumns + " FROM vehicles v WHERE v.active=1 ORDER BY v.id DESC";
-
 }  // namespace
 
 std::int64_t write_vehicle(Connection& conn, const Vehicle& vehicle, std::int64_t created_at) {
@@ -69,12 +66,6 @@ Reply save_vehicle(const Args& args, App& app) {
     const Vehicle vehicle = args.record("input", read_vehicle);
     Connection conn = open_active_connection(app.database());
     return Reply::of(json(write_vehicle(conn, vehicle, now_unix_seconds())));
-}
-
-Reply list_vehicles(const Args&, App& app) {
-    Connection conn = open_active_connection(app.database());
-    return Reply::of(json_rows(conn, "خواندن خودروها ناموفق بود", kActiveVehicles,
-                               [](const Statement& row) { return serialize_vehicle(read_vehicle_row(row)); }));
 }
 
 // The deactivation and the removal of the open invoice stand or fall together.

@@ -1,0 +1,84 @@
+// The list of active vehicles, newest first. The visit figures of kVehicleColumns are gathered here from
+// one scan of the invoices instead of three look-ups per vehicle; the figures are the same.
+#include <unordered_map>
+
+#include "command_error.h"
+#include "commands/workshop/vehicle_record.h"
+#include "commands/workshop/workshop_commands.h"
+#include "json_text.h"
+#include "reply.h"
+#include "sqlite/column_reads.h"
+
+namespace kilomark {
+
+namespace {
+
+constexpr const char* kActiveVehicles =
+    "SELECT v.id, v.plate, v.model, v.color, v.note, v.party_id, v.year, p.name, p.phone"
+    " FROM vehicles v LEFT JOIN parties p ON p.id=v.party_id WHERE v.active=1 ORDER BY v.id DESC";
+constexpr const char* kActiveVisits =
+    "SELECT vehicle_id, id, at, odometer FROM invoices WHERE status='active' AND vehicle_id IS NOT NULL";
+
+// A vehicle's active invoices: the newest date, their count, and the odometer of the newest one
+// (by date, then id) that has a reading.
+struct VisitFigures {
+    std::optional<std::int64_t> last_visit_at;
+    std::int64_t visits = 0;
+    std::optional<std::int64_t> last_odometer;
+    std::int64_t odometer_at = 0, odometer_id = 0;
+};
+
+std::unordered_map<std::int64_t, VisitFigures> read_visit_figures(Connection& conn) {
+    std::unordered_map<std::int64_t, VisitFigures> figures;
+    auto stmt = conn.prepare(kActiveVisits);
+    while (stmt.step()) {
+        VisitFigures& f = figures[integer_column(stmt, 0)];
+        const std::int64_t id = integer_column(stmt, 1);
+        const std::int64_t at = integer_column(stmt, 2);
+        ++f.visits;
+        if (!f.last_visit_at || at > *f.last_visit_at) f.last_visit_at = at;
+        const auto odometer = optional_integer_column(stmt, 3);
+        if (odometer && (!f.last_odometer || std::tie(at, id) > std::tie(f.odometer_at, f.odometer_id))) {
+            f.last_odometer = odometer;
+            f.odometer_at = at;
+            f.odometer_id = id;
+        }
+    }
+    return figures;
+}
+
+std::string active_vehicles_json(Connection& conn) {
+    const auto figures = read_visit_figures(conn);
+    auto stmt = conn.prepare(kActiveVehicles);
+    JsonText out;
+    out.begin_array();
+    while (stmt.step()) {
+        Vehicle v;
+        v.id = integer_column(stmt, 0);
+        v.plate = text_column(stmt, 1);
+        v.model = text_column(stmt, 2);
+        v.color = text_column(stmt, 3);
+        v.note = text_column(stmt, 4);
+        v.party_id = optional_integer_column(stmt, 5);
+        v.year = optional_integer_column(stmt, 6);
+        v.party_name = optional_text_column(stmt, 7);
+        v.party_phone = optional_text_column(stmt, 8);
+        if (const auto f = figures.find(*v.id); f != figures.end()) {
+            v.last_visit_at = f->second.last_visit_at;
+            v.last_odometer = f->second.last_odometer;
+            v.visits = f->second.visits;
+        }
+        write_vehicle(out, v);
+    }
+    out.end_array();
+    return out.take();
+}
+
+}  // namespace
+
+Reply list_vehicles(const Args&, App& app) {
+    Connection conn = open_active_connection(app.database());
+    return Reply::json_written(with_db_error("خواندن خودروها ناموفق بود", [&] { return active_vehicles_json(conn); }));
+}
+
+}  // namespace kilomark

@@ -1,0 +1,73 @@
+#pragma once
+// Writes a reply's JSON straight into one string, row by row, with the same bytes nlohmann's dump()
+// gives for the same values (compact, UTF-8 kept as is, control characters as \u00XX): long lists then
+// need no tree of JSON values. Keys are the program's own names and are written as given.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kilomark {
+
+class JsonText {
+public:
+    enum class BadUtf8 { fail, replace };
+    explicit JsonText(BadUtf8 bad = BadUtf8::fail) : bad_(bad) {}
+
+    void begin_object() { open('{'); }
+    void end_object() { close('}'); }
+    void begin_array() { open('['); }
+    void end_array() { close(']'); }
+    // The key of the next member of the current object.
+    void key(std::string_view name);
+
+    void value(std::int64_t number);
+    void value(int number) { value(static_cast<std::int64_t>(number)); }
+    void value(bool flag);
+    void value(std::string_view text);
+    void value(const std::string& text) { value(std::string_view(text)); }
+    void value(const char* text) { value(std::string_view(text)); }
+    void null();
+    template <typename T>
+    void value(const std::optional<T>& maybe) {
+        if (maybe) {
+            value(*maybe);
+        } else {
+            null();
+        }
+    }
+    // A member: key then value.
+    template <typename T>
+    void member(std::string_view name, const T& v) {
+        key(name);
+        value(v);
+    }
+
+    std::string& text() { return out_; }
+    std::string take() { return std::move(out_); }
+
+private:
+    void separate() {
+        if (need_comma_) out_ += ',';
+        need_comma_ = true;
+    }
+    void open(char c) {
+        separate();
+        out_ += c;
+        need_comma_ = false;
+    }
+    void close(char c) {
+        out_ += c;
+        need_comma_ = true;
+    }
+
+    std::string out_;
+    bool need_comma_ = false;
+    BadUtf8 bad_;
+};
+
+// `text` as a JSON string (quotes included), as nlohmann's dump() writes it. Text that is not valid
+// UTF-8 fails with nlohmann's type_error, or has its bad bytes replaced by U+FFFD, as `bad` says.
+void append_json_string(std::string& out, std::string_view text, JsonText::BadUtf8 bad = JsonText::BadUtf8::fail);
+
+}  // namespace kilomark
