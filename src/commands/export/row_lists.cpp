@@ -1,7 +1,6 @@
 #include "commands/export/row_lists.h"
 
-#include <nlohmann/json.hpp>
-
+#include "json_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -10,7 +9,7 @@ namespace {
 
 // A text as a JSON string; bytes that are not valid UTF-8 become U+FFFD instead of failing the reply.
 void append_string(std::string& out, std::string_view text) {
-    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    append_json_string(out, text, JsonText::BadUtf8::replace);
 }
 
 // Keys are the program's own camelCase names: nothing in them needs escaping.
