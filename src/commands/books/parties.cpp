@@ -4,6 +4,8 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "commands/books/party_balances.h"
+#include "json_text.h"
 #include "ledger/ledger_sums.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
@@ -21,6 +23,10 @@ constexpr const char* kInsertParty =
 const std::string kSelectParties =
     std::string("SELECT p.id, p.name, p.phone, p.address, p.note, p.kind, p.opening_balance, ") + party_balance_sql +
     "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
+// The same list with the balance left out (0): it is summed from three scans instead.
+constexpr const char* kSelectPartiesWithoutBalance =
+    "SELECT p.id, p.name, p.phone, p.address, p.note, p.kind, p.opening_balance, 0\n"
+    "FROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
 constexpr const char* kHasPendingCheque =
     "SELECT EXISTS(SELECT 1 FROM cheques WHERE party_id=?1 AND status='pending')";
 constexpr const char* kDeactivateParty = "UPDATE parties SET active=0 WHERE id=?1";
@@ -58,7 +64,22 @@ std::int64_t write_party(Connection& conn, const Party& party, std::int64_t crea
 }
 
 std::vector<Party> query_parties(Connection& conn) {
-    return read_rows(conn, "خواندن طرفحسابها ناموفق بود", kSelectParties, read_party_row);
+    constexpr const char* kReadFailed = "خواندن طرفحسابها ناموفق بود";
+    const auto sums = with_db_error(kReadFailed, [&] { return summed_party_sums(conn); });
+    if (sums) {
+        std::vector<Party> parties = read_rows(conn, kReadFailed, kSelectPartiesWithoutBalance, read_party_row);
+        bool summed = true;
+        for (Party& party : parties) {
+            const auto balance = summed_balance(party.opening_balance, *sums, *party.id);
+            if (!balance) {
+                summed = false;
+                break;
+            }
+            party.balance = *balance;
+        }
+        if (summed) return parties;
+    }
+    return read_rows(conn, kReadFailed, kSelectParties, read_party_row);
 }
 
 void deactivate_party(Connection& conn, std::int64_t id) {
@@ -75,9 +96,22 @@ void deactivate_party(Connection& conn, std::int64_t id) {
 
 Reply list_parties(const Args&, App& app) {
     auto conn = open_active_connection(app.database());
-    ordered_json rows = ordered_json::array();
-    for (const Party& party : query_parties(conn)) rows.push_back(to_json(party));
-    return Reply::of(rows);
+    JsonText out;
+    out.begin_array();
+    for (const Party& party : query_parties(conn)) {
+        out.begin_object();
+        out.member("id", party.id);
+        out.member("name", party.name);
+        out.member("phone", party.phone);
+        out.member("address", party.address);
+        out.member("note", party.note);
+        out.member("kind", party.kind);
+        out.member("openingBalance", party.opening_balance);
+        out.member("balance", party.balance);
+        out.end_object();
+    }
+    out.end_array();
+    return Reply::json_written(out.take());
 }
 
 Reply save_party(const Args& args, App& app) {

@@ -2,6 +2,7 @@
 
 #include "args.h"
 #include "commands/books/books_checks.h"
+#include "json_text.h"
 #include "reply.h"
 #include "sqlite/column_reads.h"
 
@@ -81,10 +82,35 @@ ordered_json to_json(const Transaction& t) {
                         {"partyName", nullable(t.party_name)}};
 }
 
-ordered_json serialize_transaction_list(const std::vector<Transaction>& rows) {
-    ordered_json list = ordered_json::array();
-    for (const Transaction& row : rows) list.push_back(to_json(row));
-    return list;
+std::string transaction_list_json(const std::vector<Transaction>& rows) {
+    JsonText out;
+    out.begin_array();
+    for (const Transaction& t : rows) {
+        out.begin_object();
+        out.member("id", t.id);
+        out.member("kind", t.kind);
+        out.member("at", t.at);
+        out.member("amount", t.amount);
+        out.member("accountId", t.account_id);
+        out.member("toAccountId", t.to_account_id);
+        out.member("categoryId", t.category_id);
+        out.member("partyId", t.party_id);
+        out.member("title", t.title);
+        out.member("note", t.note);
+        out.member("paid", t.paid);
+        out.member("seriesId", t.series_id);
+        out.member("invoiceId", t.invoice_id);
+        out.member("invoiceNumber", t.invoice_number);
+        out.member("invoiceKind", t.invoice_kind);
+        out.member("chequeId", t.cheque_id);
+        out.member("accountName", t.account_name);
+        out.member("toAccountName", t.to_account_name);
+        out.member("categoryName", t.category_name);
+        out.member("partyName", t.party_name);
+        out.end_object();
+    }
+    out.end_array();
+    return out.take();
 }
 
 }  // namespace kilomark::books

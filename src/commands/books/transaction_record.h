@@ -45,6 +45,7 @@ Transaction read_transaction(const json& value);
 // Columns in the order of the keys above.
 Transaction read_transaction_row(const Statement& stmt);
 ordered_json to_json(const Transaction& row);
-ordered_json serialize_transaction_list(const std::vector<Transaction>& rows);
+// The rows as a JSON array, each as to_json writes it.
+std::string transaction_list_json(const std::vector<Transaction>& rows);
 
 }  // namespace kilomark::books

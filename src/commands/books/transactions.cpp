@@ -157,7 +157,7 @@ Reply list_transactions(const Args& args, App& app) {
     const auto from = args.integer("from");
     const auto to = args.integer("to");
     auto conn = open_active_connection(app.database());
-    return Reply::of(serialize_transaction_list(query_transactions(conn, kListTail, {from, to})));
+    return Reply::json_written(transaction_list_json(query_transactions(conn, kListTail, {from, to})));
 }
 
 Reply save_transaction(const Args& args, App& app) {

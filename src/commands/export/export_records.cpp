@@ -1,6 +1,7 @@
 // Every account, party, product, invoice, invoice line, money row, cheque and stock movement, for the
 // spreadsheet the interface builds. Nothing is filtered out: inactive and cancelled rows are included.
 #include "commands/export/export_commands.h"
+#include "commands/books/party_balances.h"
 #include "commands/export/row_lists.h"
 #include "ledger/ledger_sums.h"
 
@@ -19,6 +20,11 @@ const std::string kParties = std::string("SELECT p.name, p.kind, p.phone, p.addr
                              party_balance_sql +
                              ", p.note, p.active\n"
                              "             FROM parties p ORDER BY p.active DESC, p.name, p.id";
+// The same with the party's id where its balance stands; the balances are summed from scans.
+constexpr const char* kPartiesWithIds =
+    "SELECT p.name, p.kind, p.phone, p.address, p.opening_balance, p.id, p.note, p.active\n"
+    "             FROM parties p ORDER BY p.active DESC, p.name, p.id";
+constexpr const char* kPartyOpenings = "SELECT p.id, p.opening_balance FROM parties p";
 
 const std::string kProducts =
     std::string("SELECT pr.code, pr.name, pr.unit, pr.sale_price, pr.buy_price, pr.track_stock, ") +
@@ -32,6 +38,15 @@ constexpr const char* kInvoices =
     "           COALESCE((SELECT SUM(t.amount) FROM transactions t WHERE t.invoice_id=i.id), 0),\n"
     "           i.status, i.cancelled_at, i.note\n"
     "         FROM invoices i LEFT JOIN parties p ON p.id=i.party_id ORDER BY i.at, i.id";
+
+// The same with the invoice's id where its paid amount stands; the amounts are summed from one scan.
+constexpr const char* kInvoicesWithIds =
+    "SELECT i.kind, i.number, i.at, p.name, i.items_amount, i.discount_amount, i.total_amount,\n"
+    "           i.id,\n"
+    "           i.status, i.cancelled_at, i.note\n"
+    "         FROM invoices i LEFT JOIN parties p ON p.id=i.party_id ORDER BY i.at, i.id";
+constexpr const char* kInvoicePayments =
+    "SELECT t.invoice_id, t.amount FROM transactions t WHERE t.invoice_id IS NOT NULL";
 
 constexpr const char* kInvoiceLines =
     "SELECT i.kind, i.number, i.at, i.status, p.name, x.code, x.title, x.quantity, x.unit, x.unit_price,\n"
@@ -62,21 +77,56 @@ constexpr const char* kStock =
     "         FROM stock_movements m JOIN products pr ON pr.id=m.product_id LEFT JOIN invoices i ON i.id=m.invoice_id\n"
     "         ORDER BY m.at, m.id";
 
-const std::vector<RowList>& export_lists() {
+// Every party's balance as party_balance_sql answers it; nullopt where only the expression itself answers
+// as the definition does (a value that is not an integer, a sum that leaves 64 bits).
+std::optional<SumsById> summed_balances(Connection& conn) {
+    const auto sums = books::summed_party_sums(conn);
+    if (!sums) return std::nullopt;
+    SumsById balances;
+    auto stmt = conn.prepare(kPartyOpenings);
+    while (stmt.step()) {
+        if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER ||
+            sqlite3_column_type(stmt.handle(), 1) != SQLITE_INTEGER) {
+            return std::nullopt;
+        }
+        const auto balance = books::summed_balance(stmt.int64(1), *sums, stmt.int64(0));
+        if (!balance) return std::nullopt;
+        balances[stmt.int64(0)] = *balance;
+    }
+    return balances;
+}
+
+// Every invoice's paid amount as the invoice query's sub-query sums it; nullopt as above.
+std::optional<SumsById> summed_payments(Connection& conn) {
+    SumsById paid;
+    auto stmt = conn.prepare(kInvoicePayments);
+    while (stmt.step()) {
+        const int amount_type = sqlite3_column_type(stmt.handle(), 1);
+        if (amount_type == SQLITE_NULL) continue;  // SUM skips NULLs
+        if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER || amount_type != SQLITE_INTEGER) {
+            return std::nullopt;
+        }
+        std::int64_t& sum = paid[stmt.int64(0)];
+        if (__builtin_add_overflow(sum, stmt.int64(1), &sum)) return std::nullopt;
+    }
+    return paid;
+}
+
+std::vector<RowList> export_lists(const SumsById* balances, const SumsById* paid) {
     using enum Cell;
-    static const std::vector<RowList> lists = {
+    return {
         {"accounts", kAccounts,
          {{"name", text}, {"kind", text}, {"openingBalance", integer}, {"balance", integer}, {"note", text},
           {"active", flag}}},
-        {"parties", kParties,
+        {"parties", balances ? kPartiesWithIds : kParties,
          {{"name", text}, {"kind", text}, {"phone", text}, {"address", text}, {"openingBalance", integer},
-          {"balance", integer}, {"note", text}, {"active", flag}}},
+          {"balance", integer, balances}, {"note", text}, {"active", flag}}},
         {"products", kProducts,
          {{"code", text}, {"name", text}, {"unit", text}, {"salePrice", integer}, {"buyPrice", integer},
           {"trackStock", flag}, {"stock", integer}, {"lowStock", integer}, {"active", flag}}},
-        {"invoices", kInvoices,
+        {"invoices", paid ? kInvoicesWithIds : kInvoices,
          {{"kind", text}, {"number", integer}, {"at", integer}, {"party", text_or_null}, {"itemsAmount", integer},
-          {"discountAmount", integer}, {"totalAmount", integer}, {"paidAmount", integer}, {"status", text},
+          {"discountAmount", integer}, {"totalAmount", integer}, {"paidAmount", integer, paid}, {"status", text},
           {"cancelledAt", integer_or_null}, {"note", text}}},
         {"invoiceLines", kInvoiceLines,
          {{"kind", text}, {"number", integer}, {"at", integer}, {"status", text}, {"party", text_or_null},
@@ -95,14 +145,20 @@ const std::vector<RowList>& export_lists() {
          {{"at", integer}, {"code", text}, {"product", text}, {"unit", text}, {"kind", text},
           {"quantity", integer}, {"invoiceNumber", integer_or_null}, {"note", text}}},
     };
-    return lists;
 }
 
 }  // namespace
 
 Reply export_records(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    return Reply{with_db_error(kExportReadFailed, [&] { return read_row_lists(conn, export_lists()); }), false, {}, {}};
+    return Reply{with_db_error(kExportReadFailed,
+                               [&] {
+                                   const auto balances = summed_balances(conn);
+                                   const auto paid = summed_payments(conn);
+                                   return read_row_lists(conn, export_lists(balances ? &*balances : nullptr,
+                                                                            paid ? &*paid : nullptr));
+                               }),
+                 false, {}, {}};
 }
 
 }  // namespace kilomark

@@ -1,7 +1,6 @@
 #include "commands/export/row_lists.h"
 
-#include <nlohmann/json.hpp>
-
+#include "json_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -10,7 +9,7 @@ namespace {
 
 // A text as a JSON string; bytes that are not valid UTF-8 become U+FFFD instead of failing the reply.
 void append_string(std::string& out, std::string_view text) {
-    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    append_json_string(out, text, JsonText::BadUtf8::replace);
 }
 
 // Keys are the program's own camelCase names: nothing in them needs escaping.
@@ -21,7 +20,8 @@ void append_key(std::string& out, const char* key, bool first) {
     out += "\":";
 }
 
-void append_cell(std::string& out, const Statement& row, int index, Cell cell) {
+void append_cell(std::string& out, const Statement& row, int index, const Column& column) {
+    const Cell cell = column.cell;
     const bool nullable = cell == Cell::text_or_null || cell == Cell::integer_or_null;
     const bool is_text = cell == Cell::text || cell == Cell::text_or_null;
     require_column_type(row, index, is_text ? SQLITE_TEXT : SQLITE_INTEGER, nullable);
@@ -31,6 +31,9 @@ void append_cell(std::string& out, const Statement& row, int index, Cell cell) {
         append_string(out, row.text_view(index));
     } else if (cell == Cell::flag) {
         out += row.boolean(index) ? "true" : "false";
+    } else if (column.sum_of_id) {
+        const auto found = column.sum_of_id->find(row.int64(index));
+        out += std::to_string(found == column.sum_of_id->end() ? 0 : found->second);
     } else {
         out += std::to_string(row.int64(index));
     }
@@ -45,7 +48,7 @@ void append_rows(std::string& out, Connection& conn, const RowList& list, std::s
         out += '{';
         for (std::size_t c = 0; c < list.columns.size(); ++c) {
             append_key(out, list.columns[c].key, c == 0);
-            append_cell(out, stmt, static_cast<int>(c), list.columns[c].cell);
+            append_cell(out, stmt, static_cast<int>(c), list.columns[c]);
         }
         out += '}';
     }

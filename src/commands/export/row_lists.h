@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sqlite/connection.h"
@@ -13,9 +14,14 @@ namespace kilomark {
 // What a column must hold; a value of another type fails the read.
 enum class Cell { text, integer, flag, text_or_null, integer_or_null };
 
+using SumsById = std::unordered_map<std::int64_t, std::int64_t>;
+
 struct Column {
     const char* key;  // the JSON key, in the row's fixed key order
     Cell cell;
+    // When set, the (integer) cell holds an id and the reply carries its sum from here, 0 when absent:
+    // for sums added up from one scan instead of one look-up per row.
+    const SumsById* sum_of_id = nullptr;
 };
 
 // One list of the reply: its key, its query, and the query's columns in order.
