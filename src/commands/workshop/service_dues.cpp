@@ -77,8 +77,36 @@ std::int64_t daily_km_of(const OdometerReading& first, const OdometerReading& la
     return static_cast<std::int64_t>(std::clamp<Wide>(per_day, kLowestDailyKm, kHighestDailyKm));
 }
 
+// Rows by id: a vector indexed by id for the ids a shop hands out (1, 2, 3, ...), a map for any id
+// outside that range.
+template <typename T>
+class ById {
+public:
+    T& operator[](std::int64_t id) {
+        if (!dense(id)) return sparse_[id];
+        const auto slot = static_cast<std::size_t>(id);
+        if (slot >= rows_.size()) rows_.resize(std::max<std::size_t>(slot + 1, rows_.size() * 2));
+        return rows_[slot];
+    }
+    // The row of `id`, or nullptr when none was stored (a row counts as stored once `known` is set).
+    const T* find(std::int64_t id) const {
+        if (dense(id)) {
+            const auto slot = static_cast<std::size_t>(id);
+            return slot < rows_.size() && rows_[slot].known ? &rows_[slot] : nullptr;
+        }
+        const auto found = sparse_.find(id);
+        return found == sparse_.end() ? nullptr : &found->second;
+    }
+
+private:
+    static bool dense(std::int64_t id) { return id >= 0 && id < (std::int64_t{1} << 24); }
+    std::vector<T> rows_;
+    std::unordered_map<std::int64_t, T> sparse_;
+};
+
 // One active invoice written for a vehicle.
 struct Visit {
+    bool known = false;
     std::int64_t vehicle_id = 0;
     std::int64_t at = 0;
     std::optional<std::int64_t> odometer;
@@ -91,7 +119,7 @@ struct ReadingSpan {
 };
 
 struct Visits {
-    std::unordered_map<std::int64_t, Visit> of_invoice;
+    ById<Visit> of_invoice;
     std::unordered_map<std::int64_t, ReadingSpan> readings_of_vehicle;
 };
 
@@ -101,8 +129,8 @@ Visits read_visits(Connection& conn, std::optional<std::int64_t> vehicle_id) {
     Visits visits;
     while (stmt.step()) {
         const std::int64_t id = integer_column(stmt, 0);
-        const Visit visit{integer_column(stmt, 1), integer_column(stmt, 2), optional_integer_column(stmt, 3)};
-        visits.of_invoice.emplace(id, visit);
+        const Visit visit{true, integer_column(stmt, 1), integer_column(stmt, 2), optional_integer_column(stmt, 3)};
+        visits.of_invoice[id] = visit;
         if (!visit.odometer) continue;
         const OdometerReading reading{visit.at, *visit.odometer};
         auto [span, added] = visits.readings_of_vehicle.try_emplace(visit.vehicle_id);
@@ -127,135 +155,181 @@ Visits read_visits(Connection& conn, std::optional<std::int64_t> vehicle_id) {
     return visits;
 }
 
+// Texts numbered in the order they are first seen, so that a line carries numbers instead of strings.
+class TextNumbers {
+public:
+    std::uint32_t number_of(const std::string& text) {
+        const auto [found, added] = numbers_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
+        if (added) texts_.push_back(&found->first);
+        return found->second;
+    }
+    const std::string& text(std::uint32_t number) const { return *texts_[number]; }
+    std::size_t size() const { return texts_.size(); }
+
+private:
+    std::unordered_map<std::string, std::uint32_t> numbers_;
+    std::vector<const std::string*> texts_;
+};
+
 // The newest line of one (vehicle, work) so far.
 struct NewestLine {
     std::int64_t latest = 0;  // invoice date * 10^9 + line id, as the definition orders them
     std::int64_t vehicle_id = 0, invoice_id = 0, item_id = 0;
     std::optional<std::int64_t> next_odometer;
     bool closed = false;
-    std::string title, work;
+    std::uint32_t work = 0;   // in `works`
+    std::uint32_t title = 0;  // in `titles`
+};
+
+struct NewestLines {
+    TextNumbers works, titles;
+    std::vector<NewestLine> lines;  // open ones, in (vehicle, work) order
 };
 
 constexpr std::int64_t kLatestScale = 1'000'000'000;
 
-// The work of a line, the same text the definition groups by.
-std::string work_of(const Statement& s) {
+// The work of a line, the same text the definition groups by, written into `work`.
+void work_of(const Statement& s, std::string& work) {
     const std::string_view service = s.text_view(4);
-    if (!service.empty() && !s.is_null(4)) return "s" + std::string(service);
-    if (!s.is_null(5)) return "p" + std::string(s.text_view(5));
-    return "t" + std::string(s.text_view(6));
+    if (!service.empty() && !s.is_null(4)) {
+        work.assign(1, 's').append(service);
+    } else if (!s.is_null(5)) {
+        work.assign(1, 'p').append(s.text_view(5));
+    } else {
+        work.assign(1, 't').append(s.text_view(6));
+    }
 }
+
+struct VehicleWork {
+    std::int64_t vehicle_id;
+    std::uint32_t work;
+    bool operator==(const VehicleWork&) const = default;
+};
+struct VehicleWorkHash {
+    std::size_t operator()(const VehicleWork& k) const {
+        return std::hash<std::int64_t>()(k.vehicle_id * 0x9E3779B97F4A7C15ULL ^ k.work);
+    }
+};
 
 // Per (vehicle, work) the newest line, in (vehicle, work) order as SQLite's grouping hands them out;
 // nullopt when a date is too far out for the ordering key.
-std::optional<std::vector<NewestLine>> newest_lines(Connection& conn, std::optional<std::int64_t> vehicle_id,
-                                                    const Visits& visits) {
+std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int64_t> vehicle_id,
+                                        const Visits& visits) {
     auto stmt = conn.prepare(vehicle_id ? kOneVehicleLines : kAllLines);
     if (vehicle_id) stmt.bind(1, *vehicle_id);
-    std::unordered_map<std::string, NewestLine> newest;
-    std::string key;
+    NewestLines out;
+    std::vector<NewestLine> newest;
+    std::unordered_map<VehicleWork, std::size_t, VehicleWorkHash> newest_of;
+    std::string work, title;
     while (stmt.step()) {
-        const auto visit = visits.of_invoice.find(stmt.int64(0));
-        if (visit == visits.of_invoice.end()) continue;
+        const std::int64_t invoice_id = stmt.int64(0);
+        const Visit* visit = visits.of_invoice.find(invoice_id);
+        if (!visit) continue;
         const std::int64_t item_id = stmt.int64(1);
         std::int64_t latest;
-        if (stmt.is_null(1) || __builtin_mul_overflow(visit->second.at, kLatestScale, &latest) ||
+        if (stmt.is_null(1) || __builtin_mul_overflow(visit->at, kLatestScale, &latest) ||
             __builtin_add_overflow(latest, item_id, &latest)) {
             return std::nullopt;
         }
-        std::string work = work_of(stmt);
-        key.assign(reinterpret_cast<const char*>(&visit->second.vehicle_id), sizeof(std::int64_t));
-        key += work;
-        auto [line, added] = newest.try_emplace(key);
-        if (!added && line->second.latest >= latest) continue;
-        NewestLine& n = line->second;
+        work_of(stmt, work);
+        const VehicleWork key{visit->vehicle_id, out.works.number_of(work)};
+        auto [slot, added] = newest_of.try_emplace(key, newest.size());
+        if (added) {
+            newest.emplace_back();
+        } else if (newest[slot->second].latest >= latest) {
+            continue;
+        }
+        NewestLine& n = newest[slot->second];
         n.latest = latest;
-        n.vehicle_id = visit->second.vehicle_id;
-        n.invoice_id = visit->first;
+        n.vehicle_id = visit->vehicle_id;
+        n.invoice_id = invoice_id;
         n.item_id = item_id;
         n.next_odometer = optional_integer_column(stmt, 2);
         n.closed = !stmt.is_null(3);
-        n.title = std::string(stmt.text_view(!stmt.text_view(4).empty() ? 4 : 6));
-        n.work = std::move(work);
+        n.work = key.work;
+        title.assign(stmt.text_view(!stmt.text_view(4).empty() ? 4 : 6));
+        n.title = out.titles.number_of(title);
     }
-    std::vector<NewestLine> lines;
-    lines.reserve(newest.size());
-    for (auto& [k, line] : newest) {
-        if (line.next_odometer && !line.closed) lines.push_back(std::move(line));
+    // The works' places in text order, which the grouping's order follows.
+    std::vector<std::uint32_t> by_text(out.works.size());
+    for (std::uint32_t i = 0; i < by_text.size(); ++i) by_text[i] = i;
+    std::sort(by_text.begin(), by_text.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return out.works.text(a) < out.works.text(b); });
+    std::vector<std::uint32_t> rank(by_text.size());
+    for (std::uint32_t i = 0; i < by_text.size(); ++i) rank[by_text[i]] = i;
+    for (NewestLine& line : newest) {
+        if (line.next_odometer && !line.closed) out.lines.push_back(line);
     }
-    std::sort(lines.begin(), lines.end(), [](const NewestLine& a, const NewestLine& b) {
-        return std::tie(a.vehicle_id, a.work) < std::tie(b.vehicle_id, b.work);
+    std::sort(out.lines.begin(), out.lines.end(), [&](const NewestLine& a, const NewestLine& b) {
+        return std::tie(a.vehicle_id, rank[a.work]) < std::tie(b.vehicle_id, rank[b.work]);
     });
-    return lines;
+    return out;
 }
 
-struct Owner {
-    std::string plate, model;
-    std::optional<std::int64_t> party_id;
-    std::optional<std::string> party_name, party_phone;
+struct OwnerSlot {
+    bool known = false;
+    const VehicleOwner* owner = nullptr;
 };
 
-std::unordered_map<std::int64_t, Owner> read_owners(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+VehicleOwner owner_of_row(const Statement& stmt, int first) {
+    return VehicleOwner{text_column(stmt, first), text_column(stmt, first + 1), optional_integer_column(stmt, first + 2),
+                        optional_text_column(stmt, first + 3), optional_text_column(stmt, first + 4)};
+}
+
+ById<OwnerSlot> read_owners(Connection& conn, std::optional<std::int64_t> vehicle_id, std::deque<VehicleOwner>& owners) {
     auto stmt = conn.prepare(vehicle_id ? kOneOwner : kAllOwners);
     if (vehicle_id) stmt.bind(1, *vehicle_id);
-    std::unordered_map<std::int64_t, Owner> owners;
+    ById<OwnerSlot> of_vehicle;
     while (stmt.step()) {
-        owners.emplace(integer_column(stmt, 0),
-                       Owner{text_column(stmt, 1), text_column(stmt, 2), optional_integer_column(stmt, 3),
-                             optional_text_column(stmt, 4), optional_text_column(stmt, 5)});
+        owners.push_back(owner_of_row(stmt, 1));
+        of_vehicle[integer_column(stmt, 0)] = OwnerSlot{true, &owners.back()};
     }
-    return owners;
+    return of_vehicle;
 }
 
 // The reminders through the definition's own query, in its order.
-std::vector<ServiceDue> reminders_by_definition(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+ServiceDues reminders_by_definition(Connection& conn, std::optional<std::int64_t> vehicle_id) {
     auto stmt = conn.prepare(kOpenReminders);
     stmt.bind(1, vehicle_id);
-    std::vector<ServiceDue> out;
+    ServiceDues out;
     while (stmt.step()) {
         ServiceDue due;
         due.vehicle_id = integer_column(stmt, 0);
-        due.plate = text_column(stmt, 1);
-        due.model = text_column(stmt, 2);
-        due.party_id = optional_integer_column(stmt, 3);
-        due.party_name = optional_text_column(stmt, 4);
-        due.party_phone = optional_text_column(stmt, 5);
+        out.owners.push_back(owner_of_row(stmt, 1));
+        due.owner = &out.owners.back();
         due.title = text_column(stmt, 6);
         due.invoice_id = integer_column(stmt, 7);
         due.done_at = integer_column(stmt, 8);
         due.odometer = optional_integer_column(stmt, 9);
         due.next_odometer = integer_column(stmt, 10);
         due.item_id = integer_column(stmt, 11);
-        out.push_back(std::move(due));
+        out.rows.push_back(std::move(due));
     }
     return out;
 }
 
 // The same rows in the same order, from two plain scans merged here: no grouping sort over every line.
-std::optional<std::vector<ServiceDue>> reminders_by_scan(Connection& conn, std::optional<std::int64_t> vehicle_id,
-                                                         const Visits& visits) {
-    auto lines = newest_lines(conn, vehicle_id, visits);
-    if (!lines) return std::nullopt;
-    const auto owners = read_owners(conn, vehicle_id);
-    std::vector<ServiceDue> out;
-    for (NewestLine& line : *lines) {
-        const auto owner = owners.find(line.vehicle_id);
-        if (owner == owners.end()) continue;
-        const Visit& visit = visits.of_invoice.at(line.invoice_id);
+std::optional<ServiceDues> reminders_by_scan(Connection& conn, std::optional<std::int64_t> vehicle_id,
+                                             const Visits& visits) {
+    auto newest = newest_lines(conn, vehicle_id, visits);
+    if (!newest) return std::nullopt;
+    ServiceDues out;
+    const auto owners = read_owners(conn, vehicle_id, out.owners);
+    out.rows.reserve(newest->lines.size());
+    for (const NewestLine& line : newest->lines) {
+        const OwnerSlot* owner = owners.find(line.vehicle_id);
+        if (!owner) continue;
+        const Visit& visit = *visits.of_invoice.find(line.invoice_id);
         ServiceDue due;
         due.vehicle_id = line.vehicle_id;
-        due.plate = owner->second.plate;
-        due.model = owner->second.model;
-        due.party_id = owner->second.party_id;
-        due.party_name = owner->second.party_name;
-        due.party_phone = owner->second.party_phone;
-        due.title = std::move(line.title);
+        due.owner = owner->owner;
+        due.title = newest->titles.text(line.title);
         due.invoice_id = line.invoice_id;
         due.done_at = visit.at;
         due.odometer = visit.odometer;
         due.next_odometer = *line.next_odometer;
         due.item_id = line.item_id;
-        out.push_back(std::move(due));
+        out.rows.push_back(std::move(due));
     }
     return out;
 }
@@ -276,15 +350,15 @@ DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int6
     return due;
 }
 
-std::vector<ServiceDue> compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id,
-                                             std::int64_t now) {
+ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id, std::int64_t now) {
     auto dues = with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] {
         const Visits visits = read_visits(conn, vehicle_id);
         auto found = reminders_by_scan(conn, vehicle_id, visits);
-        std::vector<ServiceDue> reminders = found ? std::move(*found) : reminders_by_definition(conn, vehicle_id);
-        std::vector<ServiceDue> out;
-        out.reserve(reminders.size());
-        for (ServiceDue& due : reminders) {
+        ServiceDues reminders = found ? std::move(*found) : reminders_by_definition(conn, vehicle_id);
+        ServiceDues out;
+        out.owners = std::move(reminders.owners);
+        out.rows.reserve(reminders.rows.size());
+        for (ServiceDue& due : reminders.rows) {
             const auto history = visits.readings_of_vehicle.find(due.vehicle_id);
             if (history == visits.readings_of_vehicle.end()) continue;  // a vehicle without readings has no estimate
             const DueEstimate estimate = estimate_due(history->second.readings, due.next_odometer, now);
@@ -292,26 +366,26 @@ std::vector<ServiceDue> compute_service_dues(Connection& conn, std::optional<std
             due.estimated_odometer = estimate.estimated_odometer;
             due.daily_km = estimate.daily_km;
             due.due_at = estimate.due_at;
-            out.push_back(std::move(due));
+            out.rows.push_back(std::move(due));
         }
         return out;
     });
-    std::stable_sort(dues.begin(), dues.end(), [](const ServiceDue& a, const ServiceDue& b) {
+    std::stable_sort(dues.rows.begin(), dues.rows.end(), [](const ServiceDue& a, const ServiceDue& b) {
         return std::tie(a.due_at, a.vehicle_id, a.title) < std::tie(b.due_at, b.vehicle_id, b.title);
     });
     return dues;
 }
 
-void write_service_dues(JsonText& out, const std::vector<ServiceDue>& dues) {
+void write_service_dues(JsonText& out, const ServiceDues& dues) {
     out.begin_array();
     for (const auto& d : dues) {
         out.begin_object();
         out.member("vehicleId", d.vehicle_id);
-        out.member("plate", d.plate);
-        out.member("model", d.model);
-        out.member("partyId", d.party_id);
-        out.member("partyName", d.party_name);
-        out.member("partyPhone", d.party_phone);
+        out.member("plate", d.owner->plate);
+        out.member("model", d.owner->model);
+        out.member("partyId", d.owner->party_id);
+        out.member("partyName", d.owner->party_name);
+        out.member("partyPhone", d.owner->party_phone);
         out.member("title", d.title);
         out.member("invoiceId", d.invoice_id);
         out.member("itemId", d.item_id);
