@@ -114,13 +114,15 @@ struct Visit {
 
 // A vehicle's first and last odometer readings by (date, invoice id): all the estimate reads of them.
 struct ReadingSpan {
+    bool known = false;
     std::int64_t first_at = 0, first_id = 0, last_at = 0, last_id = 0;
     std::vector<OdometerReading> readings;  // first, and last when it is another invoice
 };
 
 struct Visits {
     ById<Visit> of_invoice;
-    std::unordered_map<std::int64_t, ReadingSpan> readings_of_vehicle;
+    ById<ReadingSpan> readings_of_vehicle;
+    std::vector<std::int64_t> vehicles_with_readings;
 };
 
 Visits read_visits(Connection& conn, std::optional<std::int64_t> vehicle_id) {
@@ -133,10 +135,10 @@ Visits read_visits(Connection& conn, std::optional<std::int64_t> vehicle_id) {
         visits.of_invoice[id] = visit;
         if (!visit.odometer) continue;
         const OdometerReading reading{visit.at, *visit.odometer};
-        auto [span, added] = visits.readings_of_vehicle.try_emplace(visit.vehicle_id);
-        auto& r = span->second;
-        if (added) {
-            r = {visit.at, id, visit.at, id, {reading}};
+        auto& r = visits.readings_of_vehicle[visit.vehicle_id];
+        if (!r.known) {
+            r = {true, visit.at, id, visit.at, id, {reading}};
+            visits.vehicles_with_readings.push_back(visit.vehicle_id);
             continue;
         }
         if (std::tie(visit.at, id) < std::tie(r.first_at, r.first_id)) {
@@ -149,7 +151,8 @@ Visits read_visits(Connection& conn, std::optional<std::int64_t> vehicle_id) {
             r.readings.back() = reading;
         }
     }
-    for (auto& [vehicle, r] : visits.readings_of_vehicle) {
+    for (const std::int64_t vehicle : visits.vehicles_with_readings) {
+        auto& r = visits.readings_of_vehicle[vehicle];
         if (r.readings.size() == 2 && r.first_id == r.last_id) r.readings.pop_back();
     }
     return visits;
@@ -200,16 +203,21 @@ void work_of(const Statement& s, std::string& work) {
     }
 }
 
-struct VehicleWork {
-    std::int64_t vehicle_id;
-    std::uint32_t work;
-    bool operator==(const VehicleWork&) const = default;
-};
-struct VehicleWorkHash {
-    std::size_t operator()(const VehicleWork& k) const {
-        return std::hash<std::int64_t>()(k.vehicle_id * 0x9E3779B97F4A7C15ULL ^ k.work);
+// A vehicle's works so far, each with its newest line's place: a vehicle has only a few.
+struct WorksOfVehicle {
+    bool known = true;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> newest;  // (work, place in the lines)
+
+    std::pair<std::uint32_t, bool> place_of(std::uint32_t work, std::size_t next_place) {
+        for (const auto& [w, place] : newest) {
+            if (w == work) return {place, false};
+        }
+        newest.emplace_back(work, static_cast<std::uint32_t>(next_place));
+        return {static_cast<std::uint32_t>(next_place), true};
     }
 };
+
+constexpr std::uint32_t kTitleIsWork = UINT32_MAX;
 
 // Per (vehicle, work) the newest line, in (vehicle, work) order as SQLite's grouping hands them out;
 // nullopt when a date is too far out for the ordering key.
@@ -219,7 +227,7 @@ std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int
     if (vehicle_id) stmt.bind(1, *vehicle_id);
     NewestLines out;
     std::vector<NewestLine> newest;
-    std::unordered_map<VehicleWork, std::size_t, VehicleWorkHash> newest_of;
+    ById<WorksOfVehicle> works_of_vehicle;
     std::string work, title;
     while (stmt.step()) {
         const std::int64_t invoice_id = stmt.int64(0);
@@ -232,23 +240,28 @@ std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int
             return std::nullopt;
         }
         work_of(stmt, work);
-        const VehicleWork key{visit->vehicle_id, out.works.number_of(work)};
-        auto [slot, added] = newest_of.try_emplace(key, newest.size());
+        const std::uint32_t work_number = out.works.number_of(work);
+        const auto [place, added] = works_of_vehicle[visit->vehicle_id].place_of(work_number, newest.size());
         if (added) {
             newest.emplace_back();
-        } else if (newest[slot->second].latest >= latest) {
+        } else if (newest[place].latest >= latest) {
             continue;
         }
-        NewestLine& n = newest[slot->second];
+        NewestLine& n = newest[place];
         n.latest = latest;
         n.vehicle_id = visit->vehicle_id;
         n.invoice_id = invoice_id;
         n.item_id = item_id;
         n.next_odometer = optional_integer_column(stmt, 2);
         n.closed = !stmt.is_null(3);
-        n.work = key.work;
-        title.assign(stmt.text_view(!stmt.text_view(4).empty() ? 4 : 6));
-        n.title = out.titles.number_of(title);
+        n.work = work_number;
+        // The title is the work's own text but for a product's line, whose title is its own.
+        if (work.front() == 'p') {
+            title.assign(stmt.text_view(6));
+            n.title = out.titles.number_of(title);
+        } else {
+            n.title = kTitleIsWork;
+        }
     }
     // The works' places in text order, which the grouping's order follows.
     std::vector<std::uint32_t> by_text(out.works.size());
@@ -323,7 +336,8 @@ std::optional<ServiceDues> reminders_by_scan(Connection& conn, std::optional<std
         ServiceDue due;
         due.vehicle_id = line.vehicle_id;
         due.owner = owner->owner;
-        due.title = newest->titles.text(line.title);
+        due.title = line.title == kTitleIsWork ? newest->works.text(line.work).substr(1)
+                                               : newest->titles.text(line.title);
         due.invoice_id = line.invoice_id;
         due.done_at = visit.at;
         due.odometer = visit.odometer;
@@ -359,9 +373,9 @@ ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> v
         out.owners = std::move(reminders.owners);
         out.rows.reserve(reminders.rows.size());
         for (ServiceDue& due : reminders.rows) {
-            const auto history = visits.readings_of_vehicle.find(due.vehicle_id);
-            if (history == visits.readings_of_vehicle.end()) continue;  // a vehicle without readings has no estimate
-            const DueEstimate estimate = estimate_due(history->second.readings, due.next_odometer, now);
+            const ReadingSpan* history = visits.readings_of_vehicle.find(due.vehicle_id);
+            if (!history) continue;  // a vehicle without readings has no estimate
+            const DueEstimate estimate = estimate_due(history->readings, due.next_odometer, now);
             due.last_odometer = estimate.last_odometer;
             due.estimated_odometer = estimate.estimated_odometer;
             due.daily_km = estimate.daily_km;
