@@ -219,6 +219,29 @@ struct WorksOfVehicle {
 
 constexpr std::uint32_t kTitleIsWork = UINT32_MAX;
 
+// The work number of a product's line, by product id, so that the text is numbered once per product.
+struct ProductWork {
+    bool known = false;
+    std::uint32_t work = 0;
+};
+
+// The number of a line's work, its text left in `work`.
+std::uint32_t work_number_of(const Statement& s, TextNumbers& works, ById<ProductWork>& product_works,
+                             std::string& work) {
+    const bool by_product = s.text_view(4).empty() && sqlite3_column_type(s.handle(), 5) == SQLITE_INTEGER;
+    if (!by_product) {
+        work_of(s, work);
+        return works.number_of(work);
+    }
+    work.assign(1, 'p');
+    ProductWork& known = product_works[s.int64(5)];
+    if (!known.known) {
+        work.append(s.text_view(5));
+        known = {true, works.number_of(work)};
+    }
+    return known.work;
+}
+
 // Per (vehicle, work) the newest line, in (vehicle, work) order as SQLite's grouping hands them out;
 // nullopt when a date is too far out for the ordering key.
 std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int64_t> vehicle_id,
@@ -228,6 +251,7 @@ std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int
     NewestLines out;
     std::vector<NewestLine> newest;
     ById<WorksOfVehicle> works_of_vehicle;
+    ById<ProductWork> product_works;
     std::string work, title;
     while (stmt.step()) {
         const std::int64_t invoice_id = stmt.int64(0);
@@ -239,8 +263,7 @@ std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int
             __builtin_add_overflow(latest, item_id, &latest)) {
             return std::nullopt;
         }
-        work_of(stmt, work);
-        const std::uint32_t work_number = out.works.number_of(work);
+        const std::uint32_t work_number = work_number_of(stmt, out.works, product_works, work);
         const auto [place, added] = works_of_vehicle[visit->vehicle_id].place_of(work_number, newest.size());
         if (added) {
             newest.emplace_back();
