@@ -2,6 +2,7 @@
 #include <string>
 
 #include "command_error.h"
+#include "json_text.h"
 #include "commands/sales/sales_commands.h"
 #include "reply.h"
 #include "sqlite/column_reads.h"
@@ -42,28 +43,74 @@ constexpr const char* kInvoicePayments =
 
 constexpr const char* kReadInvoiceFailed = "خواندن فاکتور ناموفق بود";
 
+// The keys of an invoice list row, one per column, and how each column is read.
+enum class Read { integer, text, optional_integer, optional_text };
+struct RowKey {
+    const char* key;
+    Read read;
+};
+constexpr RowKey kInvoiceRowKeys[] = {
+    {"id", Read::integer},
+    {"kind", Read::text},
+    {"number", Read::integer},
+    {"at", Read::integer},
+    {"partyId", Read::optional_integer},
+    {"partyName", Read::optional_text},
+    {"itemsAmount", Read::integer},
+    {"discountAmount", Read::integer},
+    {"totalAmount", Read::integer},
+    {"paidAmount", Read::integer},
+    {"status", Read::text},
+    {"note", Read::text},
+    {"itemCount", Read::integer},
+    {"summary", Read::text},
+    {"searchText", Read::text},
+    {"vehicleId", Read::optional_integer},
+    {"vehiclePlate", Read::optional_text},
+    {"vehicleModel", Read::optional_text},
+    {"odometer", Read::optional_integer},
+};
+
 ordered_json read_invoice_row(const Statement& s) {
-    return ordered_json{
-        {"id", integer_column(s, 0)},
-        {"kind", text_column(s, 1)},
-        {"number", integer_column(s, 2)},
-        {"at", integer_column(s, 3)},
-        {"partyId", nullable(optional_integer_column(s, 4))},
-        {"partyName", nullable(optional_text_column(s, 5))},
-        {"itemsAmount", integer_column(s, 6)},
-        {"discountAmount", integer_column(s, 7)},
-        {"totalAmount", integer_column(s, 8)},
-        {"paidAmount", integer_column(s, 9)},
-        {"status", text_column(s, 10)},
-        {"note", text_column(s, 11)},
-        {"itemCount", integer_column(s, 12)},
-        {"summary", text_column(s, 13)},
-        {"searchText", text_column(s, 14)},
-        {"vehicleId", nullable(optional_integer_column(s, 15))},
-        {"vehiclePlate", nullable(optional_text_column(s, 16))},
-        {"vehicleModel", nullable(optional_text_column(s, 17))},
-        {"odometer", nullable(optional_integer_column(s, 18))},
-    };
+    ordered_json row = ordered_json::object();
+    int column = 0;
+    for (const RowKey& k : kInvoiceRowKeys) {
+        switch (k.read) {
+            case Read::integer: row[k.key] = integer_column(s, column); break;
+            case Read::text: row[k.key] = text_column(s, column); break;
+            case Read::optional_integer: row[k.key] = nullable(optional_integer_column(s, column)); break;
+            case Read::optional_text: row[k.key] = nullable(optional_text_column(s, column)); break;
+        }
+        ++column;
+    }
+    return row;
+}
+
+// The same row written straight into the reply's text.
+void write_invoice_row(JsonText& out, const Statement& s) {
+    out.begin_object();
+    int column = 0;
+    for (const RowKey& k : kInvoiceRowKeys) {
+        out.key(k.key);
+        switch (k.read) {
+            case Read::integer: out.value(integer_column(s, column)); break;
+            case Read::text:
+                require_column_type(s, column, SQLITE_TEXT);
+                out.value(s.text_view(column));
+                break;
+            case Read::optional_integer: out.value(optional_integer_column(s, column)); break;
+            case Read::optional_text:
+                require_column_type(s, column, SQLITE_TEXT, true);
+                if (s.is_null(column)) {
+                    out.null();
+                } else {
+                    out.value(s.text_view(column));
+                }
+                break;
+        }
+        ++column;
+    }
+    out.end_object();
 }
 
 ordered_json read_invoice_line_row(const Statement& s) {
@@ -123,8 +170,15 @@ Reply list_invoices(const Args& args, App& app) {
     const std::int64_t from = args.integer("from");
     const std::int64_t to = args.integer("to");
     Connection conn = open_active_connection(app.database());
-    return Reply::of(
-        json_rows(conn, "خواندن فاکتورها ناموفق بود", kInvoicesOfPeriod, read_invoice_row, kind, party_id, from, to));
+    JsonText out;
+    with_db_error("خواندن فاکتورها ناموفق بود", [&] {
+        auto stmt = conn.prepare(kInvoicesOfPeriod);
+        stmt.bind_all(kind, party_id, from, to);
+        out.begin_array();
+        while (stmt.step()) write_invoice_row(out, stmt);
+        out.end_array();
+    });
+    return Reply::json_written(out.take());
 }
 
 }  // namespace kilomark

@@ -1,5 +1,7 @@
 // Listing and deleting products.
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "command_error.h"
 #include "ledger/ledger_sums.h"
@@ -33,10 +35,35 @@ const std::string& list_products_without_stock_sql() {
 }
 constexpr const char* kMovements = "SELECT product_id, quantity FROM stock_movements WHERE product_id IS NOT NULL";
 
+// Stock per product id: a vector indexed by id for the ids a shop hands out (1, 2, 3, ...), a map for
+// any id outside that range.
+class StockById {
+public:
+    std::int64_t& operator[](std::int64_t id) {
+        if (id < 0 || id >= kDenseLimit) return sparse_[id];
+        const auto slot = static_cast<std::size_t>(id);
+        if (slot >= dense_.size()) dense_.resize(std::max<std::size_t>(slot + 1, dense_.size() * 2), 0);
+        return dense_[slot];
+    }
+    std::int64_t of(std::int64_t id) const {
+        if (id >= 0 && id < kDenseLimit) {
+            const auto slot = static_cast<std::size_t>(id);
+            return slot < dense_.size() ? dense_[slot] : 0;
+        }
+        const auto found = sparse_.find(id);
+        return found == sparse_.end() ? 0 : found->second;
+    }
+
+private:
+    static constexpr std::int64_t kDenseLimit = 1 << 24;
+    std::vector<std::int64_t> dense_;
+    std::unordered_map<std::int64_t, std::int64_t> sparse_;
+};
+
 // Every product's stock as the stock expression sums it; nullopt when a quantity is not an integer or a
 // sum leaves 64 bits, where only SQLite's own SUM answers as the definition does.
-std::optional<std::unordered_map<std::int64_t, std::int64_t>> summed_stocks(Connection& conn) {
-    std::unordered_map<std::int64_t, std::int64_t> stocks;
+std::optional<StockById> summed_stocks(Connection& conn) {
+    StockById stocks;
     auto stmt = conn.prepare(kMovements);
     while (stmt.step()) {
         if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER ||
@@ -57,8 +84,7 @@ std::string products_json(Connection& conn) {
     while (stmt.step()) {
         Product product = read_product_row(stmt);
         if (stocks) {
-            const auto stock = stocks->find(*product.id);
-            product.stock = stock == stocks->end() ? 0 : stock->second;
+            product.stock = stocks->of(*product.id);
         }
         write_product(out, product);
     }

@@ -2,6 +2,7 @@
 // Service reminders: for every active vehicle and kind of work, the newest line while it carries an
 // open next-service reading, with the day it is estimated to come due.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,13 +12,18 @@
 
 namespace kilomark {
 
-struct ServiceDue {
-    std::int64_t vehicle_id = 0;
+// A vehicle's plate and model and its owner, read once and shared by all of the vehicle's reminders.
+struct VehicleOwner {
     std::string plate;
     std::string model;
     std::optional<std::int64_t> party_id;
     std::optional<std::string> party_name;
     std::optional<std::string> party_phone;
+};
+
+struct ServiceDue {
+    std::int64_t vehicle_id = 0;
+    const VehicleOwner* owner = nullptr;  // held by the ServiceDues the reminder belongs to
     std::string title;  // the service name when the line has one, else its title
     std::int64_t invoice_id = 0;
     std::int64_t item_id = 0;
@@ -45,11 +51,22 @@ struct DueEstimate {
 };
 DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int64_t next_odometer, std::int64_t now);
 
+// The reminders in their order, with the owners they point at.
+struct ServiceDues {
+    std::deque<VehicleOwner> owners;
+    std::vector<ServiceDue> rows;
+
+    auto begin() const { return rows.begin(); }
+    auto end() const { return rows.end(); }
+    std::size_t size() const { return rows.size(); }
+    bool empty() const { return rows.empty(); }
+};
+
 // The reminders of one vehicle, or of every active vehicle without one, sorted by due time, vehicle and
 // title. `now` is passed in so that callers can fix the clock. CommandError on failure.
-std::vector<ServiceDue> compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id,
+ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id,
                                              std::int64_t now);
 // The reminders as the reply writes them: an array of records.
-void write_service_dues(JsonText& out, const std::vector<ServiceDue>& dues);
+void write_service_dues(JsonText& out, const ServiceDues& dues);
 
 }  // namespace kilomark

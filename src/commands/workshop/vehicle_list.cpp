@@ -1,8 +1,7 @@
 // The list of active vehicles, newest first. The visit figures of kVehicleColumns are gathered here from
 // one scan of the invoices instead of three look-ups per vehicle; the figures are the same.
-#include <unordered_map>
-
 #include "command_error.h"
+#include "commands/workshop/by_id.h"
 #include "commands/workshop/vehicle_record.h"
 #include "commands/workshop/workshop_commands.h"
 #include "json_text.h"
@@ -22,19 +21,21 @@ constexpr const char* kActiveVisits =
 // A vehicle's active invoices: the newest date, their count, and the odometer of the newest one
 // (by date, then id) that has a reading.
 struct VisitFigures {
+    bool known = false;
     std::optional<std::int64_t> last_visit_at;
     std::int64_t visits = 0;
     std::optional<std::int64_t> last_odometer;
     std::int64_t odometer_at = 0, odometer_id = 0;
 };
 
-std::unordered_map<std::int64_t, VisitFigures> read_visit_figures(Connection& conn) {
-    std::unordered_map<std::int64_t, VisitFigures> figures;
+ById<VisitFigures> read_visit_figures(Connection& conn) {
+    ById<VisitFigures> figures;
     auto stmt = conn.prepare(kActiveVisits);
     while (stmt.step()) {
         VisitFigures& f = figures[integer_column(stmt, 0)];
         const std::int64_t id = integer_column(stmt, 1);
         const std::int64_t at = integer_column(stmt, 2);
+        f.known = true;
         ++f.visits;
         if (!f.last_visit_at || at > *f.last_visit_at) f.last_visit_at = at;
         const auto odometer = optional_integer_column(stmt, 3);
@@ -63,10 +64,10 @@ std::string active_vehicles_json(Connection& conn) {
         v.year = optional_integer_column(stmt, 6);
         v.party_name = optional_text_column(stmt, 7);
         v.party_phone = optional_text_column(stmt, 8);
-        if (const auto f = figures.find(*v.id); f != figures.end()) {
-            v.last_visit_at = f->second.last_visit_at;
-            v.last_odometer = f->second.last_odometer;
-            v.visits = f->second.visits;
+        if (const VisitFigures* f = figures.find(*v.id)) {
+            v.last_visit_at = f->last_visit_at;
+            v.last_odometer = f->last_odometer;
+            v.visits = f->visits;
         }
         write_vehicle(out, v);
     }

@@ -1,0 +1,36 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace kilomark {
+
+// Rows by id: a vector indexed by id for the ids a shop hands out (1, 2, 3, ...), a map for any id
+// outside that range.
+template <typename T>
+class ById {
+public:
+    T& operator[](std::int64_t id) {
+        if (!dense(id)) return sparse_[id];
+        const auto slot = static_cast<std::size_t>(id);
+        if (slot >= rows_.size()) rows_.resize(std::max<std::size_t>(slot + 1, rows_.size() * 2));
+        return rows_[slot];
+    }
+    // The row of `id`, or nullptr when none was stored (a row counts as stored once `known` is set).
+    const T* find(std::int64_t id) const {
+        if (dense(id)) {
+            const auto slot = static_cast<std::size_t>(id);
+            return slot < rows_.size() && rows_[slot].known ? &rows_[slot] : nullptr;
+        }
+        const auto found = sparse_.find(id);
+        return found == sparse_.end() ? nullptr : &found->second;
+    }
+
+private:
+    static bool dense(std::int64_t id) { return id >= 0 && id < (std::int64_t{1} << 24); }
+    std::vector<T> rows_;
+    std::unordered_map<std::int64_t, T> sparse_;
+};
+
+}  // namespace kilomark
