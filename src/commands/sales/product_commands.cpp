@@ -1,8 +1,8 @@
 // Listing and deleting products.
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
+#include "by_id.h"
 #include "command_error.h"
 #include "ledger/ledger_sums.h"
 #include "commands/sales/product_images.h"
@@ -35,30 +35,12 @@ const std::string& list_products_without_stock_sql() {
 }
 constexpr const char* kMovements = "SELECT product_id, quantity FROM stock_movements WHERE product_id IS NOT NULL";
 
-// Stock per product id: a vector indexed by id for the ids a shop hands out (1, 2, 3, ...), a map for
-// any id outside that range.
-class StockById {
-public:
-    std::int64_t& operator[](std::int64_t id) {
-        if (id < 0 || id >= kDenseLimit) return sparse_[id];
-        const auto slot = static_cast<std::size_t>(id);
-        if (slot >= dense_.size()) dense_.resize(std::max<std::size_t>(slot + 1, dense_.size() * 2), 0);
-        return dense_[slot];
-    }
-    std::int64_t of(std::int64_t id) const {
-        if (id >= 0 && id < kDenseLimit) {
-            const auto slot = static_cast<std::size_t>(id);
-            return slot < dense_.size() ? dense_[slot] : 0;
-        }
-        const auto found = sparse_.find(id);
-        return found == sparse_.end() ? 0 : found->second;
-    }
-
-private:
-    static constexpr std::int64_t kDenseLimit = 1 << 24;
-    std::vector<std::int64_t> dense_;
-    std::unordered_map<std::int64_t, std::int64_t> sparse_;
+// A product's summed stock; `known` once a movement of it was seen.
+struct SummedStock {
+    bool known = false;
+    std::int64_t quantity = 0;
 };
+using StockById = ById<SummedStock>;
 
 // Every product's stock as the stock expression sums it; nullopt when a quantity is not an integer or a
 // sum leaves 64 bits, where only SQLite's own SUM answers as the definition does.
@@ -70,8 +52,9 @@ std::optional<StockById> summed_stocks(Connection& conn) {
             sqlite3_column_type(stmt.handle(), 1) != SQLITE_INTEGER) {
             return std::nullopt;
         }
-        std::int64_t& stock = stocks[stmt.int64(0)];
-        if (__builtin_add_overflow(stock, stmt.int64(1), &stock)) return std::nullopt;
+        SummedStock& stock = stocks[stmt.int64(0)];
+        stock.known = true;
+        if (__builtin_add_overflow(stock.quantity, stmt.int64(1), &stock.quantity)) return std::nullopt;
     }
     return stocks;
 }
@@ -84,7 +67,8 @@ std::string products_json(Connection& conn) {
     while (stmt.step()) {
         Product product = read_product_row(stmt);
         if (stocks) {
-            product.stock = stocks->of(*product.id);
+            const SummedStock* stock = stocks->find(*product.id);
+            product.stock = stock ? stock->quantity : 0;
         }
         write_product(out, product);
     }

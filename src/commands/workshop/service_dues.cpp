@@ -6,7 +6,7 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/workshop/by_id.h"
+#include "by_id.h"
 #include "commands/workshop/workshop_commands.h"
 #include "json_text.h"
 #include "reply.h"

@@ -1,7 +1,7 @@
 // The list of active vehicles, newest first. The visit figures of kVehicleColumns are gathered here from
 // one scan of the invoices instead of three look-ups per vehicle; the figures are the same.
 #include "command_error.h"
-#include "commands/workshop/by_id.h"
+#include "by_id.h"
 #include "commands/workshop/vehicle_record.h"
 #include "commands/workshop/workshop_commands.h"
 #include "json_text.h"
