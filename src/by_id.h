@@ -11,6 +11,9 @@ namespace kilomark {
 template <typename T>
 class ById {
 public:
+    // `dense` false keeps every id in the map: for a handful of rows with high ids.
+    explicit ById(bool dense = true) : dense_enabled_(dense) {}
+
     T& operator[](std::int64_t id) {
         if (!dense(id)) return sparse_[id];
         const auto slot = static_cast<std::size_t>(id);
@@ -28,7 +31,8 @@ public:
     }
 
 private:
-    static bool dense(std::int64_t id) { return id >= 0 && id < (std::int64_t{1} << 24); }
+    bool dense(std::int64_t id) const { return dense_enabled_ && id >= 0 && id < (std::int64_t{1} << 24); }
+    bool dense_enabled_;
     std::vector<T> rows_;
     std::unordered_map<std::int64_t, T> sparse_;
 };

@@ -122,6 +122,17 @@ TEST(ServiceDues, GroupingByWorkAndTheSort) {
     EXPECT_EQ(titles(), "1:فیلتر@3000 1:تعویض روغن@5500 ");
     EXPECT_EQ(compute_service_dues(conn, car, now).size(), 2u);
     EXPECT_TRUE(compute_service_dues(conn, other, now).empty());
+
+    // Equal due time, vehicle and title keep the grouping's order: a product's work before a hand-written
+    // title's, although here the hand-written line is the older one.
+    visit(car, 25, 2200, {hand_line("فیلتر", 1000, 1, {{"nextOdometer", 3000}})});
+    visit(car, 30, 2500, {product_line(filter, 1000, 1, {{"nextOdometer", 3000}})});
+    std::vector<std::int64_t> filter_items;
+    for (const auto& due : compute_service_dues(conn, std::nullopt, now)) {
+        if (due.title == "فیلتر") filter_items.push_back(due.item_id);
+    }
+    ASSERT_EQ(filter_items.size(), 2u);
+    EXPECT_GT(filter_items[0], filter_items[1]);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <future>
 
+#include "process_memory.h"
+
 namespace kilomark::bench {
 
 namespace {
@@ -27,6 +29,7 @@ BenchShop& BenchShop::instance() {
 }
 
 BenchShop::BenchShop() : scale_(std::stod(env_or("KILOMARK_BENCH_SCALE", "1"))) {
+    keep_freed_memory_for_reuse();  // as the program does when it starts
     const auto cached = cached_ten_year_shop(env_or("KILOMARK_BENCH_CACHE", "build/bench-cache"), scale_);
     std::string pattern = (std::filesystem::temp_directory_path() / "kilomark-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

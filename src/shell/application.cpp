@@ -10,6 +10,7 @@
 
 #include "app_context.h"
 #include "bridge.h"
+#include "process_memory.h"
 #include "startup.h"
 #include "web_context.h"
 #include "windows.h"
@@ -88,6 +89,7 @@ int on_command_line(GApplication*, GApplicationCommandLine*, gpointer data) {
 }  // namespace
 
 void run_application(int argc, char** argv) {
+    keep_freed_memory_for_reuse();
     auto* program = new Program;
     program->context = build_app_context_on_large_stack(embedded_assets());
     for (int i = 1; i < argc; ++i) {

@@ -21,6 +21,8 @@ constexpr std::int64_t kShortestSpan = 14 * kSecondsPerDay;
 constexpr std::int64_t kDefaultDailyKm = 40;
 constexpr std::int64_t kLowestDailyKm = 5;
 constexpr std::int64_t kHighestDailyKm = 1000;
+// Room for one reminder's reply record: reserved up front, so that the text is not copied as it grows.
+constexpr std::size_t kReplyBytesPerDue = 400;
 
 // What the reminders are built from: the active invoices written for a vehicle, and their lines.
 constexpr const char* kAllVisits =
@@ -78,56 +80,71 @@ std::int64_t daily_km_of(const OdometerReading& first, const OdometerReading& la
     return static_cast<std::int64_t>(std::clamp<Wide>(per_day, kLowestDailyKm, kHighestDailyKm));
 }
 
+// Vehicles numbered 0, 1, 2, ... in the order their invoices are first seen.
+struct VehiclePlaces {
+    explicit VehiclePlaces(bool dense) : of_id(dense) {}
+    struct Place {
+        bool known = false;
+        std::uint32_t place = 0;
+    };
+    ById<Place> of_id;
+    std::vector<std::int64_t> ids;
+
+    std::uint32_t place_of(std::int64_t vehicle_id) {
+        Place& p = of_id[vehicle_id];
+        if (!p.known) {
+            p = {true, static_cast<std::uint32_t>(ids.size())};
+            ids.push_back(vehicle_id);
+        }
+        return p.place;
+    }
+};
+
 // One active invoice written for a vehicle.
 struct Visit {
     bool known = false;
     std::int64_t vehicle_id = 0;
     std::int64_t at = 0;
     std::optional<std::int64_t> odometer;
+    std::uint32_t vehicle_place = 0;  // in Visits::vehicles
 };
 
 // A vehicle's first and last odometer readings by (date, invoice id): all the estimate reads of them.
 struct ReadingSpan {
     bool known = false;
-    std::int64_t first_at = 0, first_id = 0, last_at = 0, last_id = 0;
-    std::vector<OdometerReading> readings;  // first, and last when it is another invoice
+    std::int64_t first_id = 0, last_id = 0;
+    OdometerReading first, last;
 };
 
 struct Visits {
+    // One vehicle's few ids are kept in maps: a table as long as the highest id would cost more.
+    explicit Visits(bool whole_shop)
+        : dense_ids(whole_shop), vehicles(whole_shop), of_invoice(whole_shop), readings_of_vehicle(whole_shop) {}
+    bool dense_ids;
+    VehiclePlaces vehicles;
     ById<Visit> of_invoice;
     ById<ReadingSpan> readings_of_vehicle;
-    std::vector<std::int64_t> vehicles_with_readings;
 };
 
 Visits read_visits(Connection& conn, std::optional<std::int64_t> vehicle_id) {
     auto stmt = conn.prepare(vehicle_id ? kOneVehicleVisits : kAllVisits);
     if (vehicle_id) stmt.bind(1, *vehicle_id);
-    Visits visits;
+    Visits visits(!vehicle_id);
     while (stmt.step()) {
         const std::int64_t id = integer_column(stmt, 0);
-        const Visit visit{true, integer_column(stmt, 1), integer_column(stmt, 2), optional_integer_column(stmt, 3)};
+        const std::int64_t vehicle_id = integer_column(stmt, 1);
+        const Visit visit{true, vehicle_id, integer_column(stmt, 2), optional_integer_column(stmt, 3),
+                          visits.vehicles.place_of(vehicle_id)};
         visits.of_invoice[id] = visit;
         if (!visit.odometer) continue;
         const OdometerReading reading{visit.at, *visit.odometer};
         auto& r = visits.readings_of_vehicle[visit.vehicle_id];
         if (!r.known) {
-            r = {true, visit.at, id, visit.at, id, {reading}};
-            visits.vehicles_with_readings.push_back(visit.vehicle_id);
+            r = {true, id, id, reading, reading};
             continue;
         }
-        if (std::tie(visit.at, id) < std::tie(r.first_at, r.first_id)) {
-            r.first_at = visit.at, r.first_id = id;
-            r.readings.front() = reading;
-        }
-        if (std::tie(visit.at, id) > std::tie(r.last_at, r.last_id)) {
-            r.last_at = visit.at, r.last_id = id;
-            if (r.readings.size() == 1) r.readings.push_back(reading);
-            r.readings.back() = reading;
-        }
-    }
-    for (const std::int64_t vehicle : visits.vehicles_with_readings) {
-        auto& r = visits.readings_of_vehicle[vehicle];
-        if (r.readings.size() == 2 && r.first_id == r.last_id) r.readings.pop_back();
+        if (std::tie(visit.at, id) < std::tie(r.first.at, r.first_id)) r.first_id = id, r.first = reading;
+        if (std::tie(visit.at, id) > std::tie(r.last.at, r.last_id)) r.last_id = id, r.last = reading;
     }
     return visits;
 }
@@ -148,12 +165,10 @@ private:
     std::vector<const std::string*> texts_;
 };
 
-// The newest line of one (vehicle, work) so far.
+// An open reminder as the grouping finds it: the newest line of one (vehicle, work).
 struct NewestLine {
-    std::int64_t latest = 0;  // invoice date * 10^9 + line id, as the definition orders them
     std::int64_t vehicle_id = 0, invoice_id = 0, item_id = 0;
-    std::optional<std::int64_t> next_odometer;
-    bool closed = false;
+    std::int64_t next_odometer = 0;
     std::uint32_t work = 0;   // in `works`
     std::uint32_t title = 0;  // in `titles`
 };
@@ -177,20 +192,7 @@ void work_of(const Statement& s, std::string& work) {
     }
 }
 
-// A vehicle's works so far, each with its newest line's place: a vehicle has only a few.
-struct WorksOfVehicle {
-    bool known = true;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> newest;  // (work, place in the lines)
-
-    std::pair<std::uint32_t, bool> place_of(std::uint32_t work, std::size_t next_place) {
-        for (const auto& [w, place] : newest) {
-            if (w == work) return {place, false};
-        }
-        newest.emplace_back(work, static_cast<std::uint32_t>(next_place));
-        return {static_cast<std::uint32_t>(next_place), true};
-    }
-};
-
+constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr std::uint32_t kTitleIsWork = UINT32_MAX;
 
 // The work number of a product's line, by product id, so that the text is numbered once per product.
@@ -216,50 +218,72 @@ std::uint32_t work_number_of(const Statement& s, TextNumbers& works, ById<Produc
     return known.work;
 }
 
-// Per (vehicle, work) the newest line, in (vehicle, work) order as SQLite's grouping hands them out;
-// nullopt when a date is too far out for the ordering key.
+// What the grouping needs of one line: its vehicle (as a place in `VehiclePlaces`), its work, its
+// ordering key, and its place among the lines that would be open reminders (kNone when it would not).
+struct LineKey {
+    std::uint32_t vehicle = 0;
+    std::uint32_t work = 0;
+    std::int64_t latest = 0;  // invoice date * 10^9 + line id, as the definition orders them
+    std::uint32_t open = kNone;
+};
+
+// The line keys regrouped by vehicle (a counting sort: two passes, no comparisons), each vehicle's
+// lines in scan order; `starts[v]` .. `starts[v + 1]` are vehicle v's.
+struct LinesByVehicle {
+    std::vector<LineKey> keys;
+    std::vector<std::uint32_t> starts;
+};
+
+LinesByVehicle group_by_vehicle(const std::vector<LineKey>& keys, std::size_t vehicle_count) {
+    LinesByVehicle out;
+    out.starts.assign(vehicle_count + 1, 0);
+    for (const LineKey& key : keys) ++out.starts[key.vehicle + 1];
+    for (std::size_t v = 0; v < vehicle_count; ++v) out.starts[v + 1] += out.starts[v];
+    std::vector<std::uint32_t> next(out.starts.begin(), out.starts.end() - 1);
+    out.keys.resize(keys.size());
+    for (const LineKey& key : keys) out.keys[next[key.vehicle]++] = key;
+    return out;
+}
+
+// Per (vehicle, work) the newest line while it is an open reminder, in (vehicle, work) order as SQLite's
+// grouping hands them out; nullopt when a date is too far out for the ordering key. The lines are read
+// in one plain scan; the grouping then runs vehicle by vehicle over a few lines at a time.
 std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int64_t> vehicle_id,
                                         const Visits& visits) {
     auto stmt = conn.prepare(vehicle_id ? kOneVehicleLines : kAllLines);
     if (vehicle_id) stmt.bind(1, *vehicle_id);
     NewestLines out;
-    std::vector<NewestLine> newest;
-    ById<WorksOfVehicle> works_of_vehicle;
-    ById<ProductWork> product_works;
+    std::vector<NewestLine> open;  // the lines that would be open reminders, should they be the newest
+    std::vector<LineKey> keys;
+    ById<ProductWork> product_works(visits.dense_ids);
     std::string work, title;
     while (stmt.step()) {
         const std::int64_t invoice_id = stmt.int64(0);
         const Visit* visit = visits.of_invoice.find(invoice_id);
         if (!visit) continue;
         const std::int64_t item_id = stmt.int64(1);
-        std::int64_t latest;
-        if (stmt.is_null(1) || __builtin_mul_overflow(visit->at, kLatestScale, &latest) ||
-            __builtin_add_overflow(latest, item_id, &latest)) {
+        LineKey key;
+        if (stmt.is_null(1) || __builtin_mul_overflow(visit->at, kLatestScale, &key.latest) ||
+            __builtin_add_overflow(key.latest, item_id, &key.latest)) {
             return std::nullopt;
         }
-        const std::uint32_t work_number = work_number_of(stmt, out.works, product_works, work);
-        const auto [place, added] = works_of_vehicle[visit->vehicle_id].place_of(work_number, newest.size());
-        if (added) {
-            newest.emplace_back();
-        } else if (newest[place].latest >= latest) {
-            continue;
+        key.vehicle = visit->vehicle_place;
+        key.work = work_number_of(stmt, out.works, product_works, work);
+        const std::optional<std::int64_t> next_odometer = optional_integer_column(stmt, 2);
+        if (next_odometer && stmt.is_null(3)) {
+            key.open = static_cast<std::uint32_t>(open.size());
+            NewestLine& line = open.emplace_back();
+            line = {visit->vehicle_id, invoice_id, item_id, *next_odometer, key.work, kTitleIsWork};
+            // The title is the work's own text but for a product's line, whose title is its own.
+            if (work.front() == 'p') {
+                title.assign(stmt.text_view(6));
+                line.title = out.titles.number_of(title);
+            }
         }
-        NewestLine& n = newest[place];
-        n.latest = latest;
-        n.vehicle_id = visit->vehicle_id;
-        n.invoice_id = invoice_id;
-        n.item_id = item_id;
-        n.next_odometer = optional_integer_column(stmt, 2);
-        n.closed = !stmt.is_null(3);
-        n.work = work_number;
-        // The title is the work's own text but for a product's line, whose title is its own.
-        if (work.front() == 'p') {
-            title.assign(stmt.text_view(6));
-            n.title = out.titles.number_of(title);
-        } else {
-            n.title = kTitleIsWork;
-        }
+        keys.push_back(key);
     }
+    const LinesByVehicle by_vehicle = group_by_vehicle(keys, visits.vehicles.ids.size());
+    keys = {};
     // The works' places in text order, which the grouping's order follows.
     std::vector<std::uint32_t> by_text(out.works.size());
     for (std::uint32_t i = 0; i < by_text.size(); ++i) by_text[i] = i;
@@ -267,12 +291,29 @@ std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int
               [&](std::uint32_t a, std::uint32_t b) { return out.works.text(a) < out.works.text(b); });
     std::vector<std::uint32_t> rank(by_text.size());
     for (std::uint32_t i = 0; i < by_text.size(); ++i) rank[by_text[i]] = i;
-    for (NewestLine& line : newest) {
-        if (line.next_odometer && !line.closed) out.lines.push_back(line);
+    // Vehicles in id order, and per vehicle its works' newest lines.
+    const std::vector<std::int64_t>& vehicle_ids = visits.vehicles.ids;
+    std::vector<std::uint32_t> vehicle_order(vehicle_ids.size());
+    for (std::uint32_t i = 0; i < vehicle_order.size(); ++i) vehicle_order[i] = i;
+    std::sort(vehicle_order.begin(), vehicle_order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return vehicle_ids[a] < vehicle_ids[b]; });
+    std::vector<LineKey> newest;
+    for (const std::uint32_t v : vehicle_order) {
+        newest.clear();
+        for (std::uint32_t i = by_vehicle.starts[v]; i < by_vehicle.starts[v + 1]; ++i) {
+            const LineKey& key = by_vehicle.keys[i];
+            auto slot = std::find_if(newest.begin(), newest.end(), [&](const LineKey& n) { return n.work == key.work; });
+            if (slot == newest.end()) {
+                newest.push_back(key);
+            } else if (key.latest > slot->latest) {
+                *slot = key;
+            }
+        }
+        std::erase_if(newest, [](const LineKey& n) { return n.open == kNone; });
+        std::sort(newest.begin(), newest.end(),
+                  [&](const LineKey& a, const LineKey& b) { return rank[a.work] < rank[b.work]; });
+        for (const LineKey& n : newest) out.lines.push_back(open[n.open]);
     }
-    std::sort(out.lines.begin(), out.lines.end(), [&](const NewestLine& a, const NewestLine& b) {
-        return std::tie(a.vehicle_id, rank[a.work]) < std::tie(b.vehicle_id, rank[b.work]);
-    });
     return out;
 }
 
@@ -289,7 +330,7 @@ VehicleOwner owner_of_row(const Statement& stmt, int first) {
 ById<OwnerSlot> read_owners(Connection& conn, std::optional<std::int64_t> vehicle_id, std::deque<VehicleOwner>& owners) {
     auto stmt = conn.prepare(vehicle_id ? kOneOwner : kAllOwners);
     if (vehicle_id) stmt.bind(1, *vehicle_id);
-    ById<OwnerSlot> of_vehicle;
+    ById<OwnerSlot> of_vehicle(!vehicle_id);
     while (stmt.step()) {
         owners.push_back(owner_of_row(stmt, 1));
         of_vehicle[integer_column(stmt, 0)] = OwnerSlot{true, &owners.back()};
@@ -318,6 +359,35 @@ ServiceDues reminders_by_definition(Connection& conn, std::optional<std::int64_t
     return out;
 }
 
+// Sorts by due time, vehicle and title, keeping the order of equal reminders: the keys are sorted
+// beside the rows' places and the rows then moved into place, so no row is copied.
+void sort_by_due_time(std::vector<ServiceDue>& rows) {
+    struct Key {
+        std::int64_t due_at, vehicle_id;
+        const std::string* title;
+        std::uint32_t place;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (std::uint32_t i = 0; i < rows.size(); ++i) keys.push_back({rows[i].due_at, rows[i].vehicle_id, &rows[i].title, i});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.due_at, a.vehicle_id, *a.title, a.place) < std::tie(b.due_at, b.vehicle_id, *b.title, b.place);
+    });
+    // Row keys[i].place goes to place i: follow each cycle of the permutation once.
+    std::vector<bool> placed(rows.size());
+    for (std::uint32_t start = 0; start < rows.size(); ++start) {
+        if (placed[start]) continue;
+        ServiceDue held_row = std::move(rows[start]);
+        std::uint32_t to = start;
+        for (std::uint32_t from = keys[to].place; from != start; to = from, from = keys[to].place) {
+            rows[to] = std::move(rows[from]);
+            placed[to] = true;
+        }
+        rows[to] = std::move(held_row);
+        placed[to] = true;
+    }
+}
+
 // The same rows in the same order, from two plain scans merged here: no grouping sort over every line.
 std::optional<ServiceDues> reminders_by_scan(Connection& conn, std::optional<std::int64_t> vehicle_id,
                                              const Visits& visits) {
@@ -338,7 +408,7 @@ std::optional<ServiceDues> reminders_by_scan(Connection& conn, std::optional<std
         due.invoice_id = line.invoice_id;
         due.done_at = visit.at;
         due.odometer = visit.odometer;
-        due.next_odometer = *line.next_odometer;
+        due.next_odometer = line.next_odometer;
         due.item_id = line.item_id;
         out.rows.push_back(std::move(due));
     }
@@ -347,9 +417,8 @@ std::optional<ServiceDues> reminders_by_scan(Connection& conn, std::optional<std
 
 }  // namespace
 
-DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int64_t next_odometer, std::int64_t now) {
-    const OdometerReading& first = readings.front();
-    const OdometerReading& last = readings.back();
+DueEstimate estimate_due(const OdometerReading& first, const OdometerReading& last, std::int64_t next_odometer,
+                         std::int64_t now) {
     DueEstimate due;
     due.daily_km = daily_km_of(first, last);
     due.last_odometer = last.odometer;
@@ -361,29 +430,29 @@ DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int6
     return due;
 }
 
+DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int64_t next_odometer, std::int64_t now) {
+    return estimate_due(readings.front(), readings.back(), next_odometer, now);
+}
+
 ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id, std::int64_t now) {
-    auto dues = with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] {
+    ServiceDues dues = with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] {
         const Visits visits = read_visits(conn, vehicle_id);
         auto found = reminders_by_scan(conn, vehicle_id, visits);
         ServiceDues reminders = found ? std::move(*found) : reminders_by_definition(conn, vehicle_id);
-        ServiceDues out;
-        out.owners = std::move(reminders.owners);
-        out.rows.reserve(reminders.rows.size());
-        for (ServiceDue& due : reminders.rows) {
+        // A vehicle without readings has no estimate, so its reminders are left out.
+        std::erase_if(reminders.rows, [&](ServiceDue& due) {
             const ReadingSpan* history = visits.readings_of_vehicle.find(due.vehicle_id);
-            if (!history) continue;  // a vehicle without readings has no estimate
-            const DueEstimate estimate = estimate_due(history->readings, due.next_odometer, now);
+            if (!history) return true;
+            const DueEstimate estimate = estimate_due(history->first, history->last, due.next_odometer, now);
             due.last_odometer = estimate.last_odometer;
             due.estimated_odometer = estimate.estimated_odometer;
             due.daily_km = estimate.daily_km;
             due.due_at = estimate.due_at;
-            out.rows.push_back(std::move(due));
-        }
-        return out;
+            return false;
+        });
+        return reminders;
     });
-    std::stable_sort(dues.rows.begin(), dues.rows.end(), [](const ServiceDue& a, const ServiceDue& b) {
-        return std::tie(a.due_at, a.vehicle_id, a.title) < std::tie(b.due_at, b.vehicle_id, b.title);
-    });
+    sort_by_due_time(dues.rows);
     return dues;
 }
 
@@ -414,8 +483,10 @@ void write_service_dues(JsonText& out, const ServiceDues& dues) {
 
 Reply list_service_dues(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
+    const ServiceDues dues = compute_service_dues(conn, std::nullopt, now_unix_seconds());
     JsonText out;
-    write_service_dues(out, compute_service_dues(conn, std::nullopt, now_unix_seconds()));
+    out.text().reserve(dues.size() * kReplyBytesPerDue);
+    write_service_dues(out, dues);
     return Reply::json_written(out.take());
 }
 

@@ -42,13 +42,16 @@ struct OdometerReading {
     std::int64_t odometer = 0;
 };
 
-// The estimate of one reminder from the vehicle's readings (oldest first, at least one) and the clock.
+// The estimate of one reminder from the vehicle's first and last readings and the clock.
 struct DueEstimate {
     std::int64_t last_odometer = 0;
     std::int64_t estimated_odometer = 0;
     std::int64_t daily_km = 0;
     std::int64_t due_at = 0;
 };
+DueEstimate estimate_due(const OdometerReading& first, const OdometerReading& last, std::int64_t next_odometer,
+                         std::int64_t now);
+// The same from all of the readings, oldest first (at least one).
 DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int64_t next_odometer, std::int64_t now);
 
 // The reminders in their order, with the owners they point at.

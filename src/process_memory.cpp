@@ -1,0 +1,24 @@
+#include "process_memory.h"
+
+#include <malloc.h>
+
+namespace kilomark {
+
+namespace {
+
+// Blocks up to this size come from the heaps, so a list's reply text is not mapped and unmapped on
+// every call (the largest value the allocator accepts).
+constexpr int kLargestHeapBlock = 32 << 20;
+// Freed memory kept per heap before any is given back.
+constexpr int kKeptFreeMemory = 64 << 20;
+
+}  // namespace
+
+void keep_freed_memory_for_reuse() {
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
+    // A thread's extra heap is also kept once it is empty, up to the same size.
+    mallopt(M_TOP_PAD, kKeptFreeMemory);
+}
+
+}  // namespace kilomark
