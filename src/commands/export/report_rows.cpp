@@ -27,11 +27,13 @@ constexpr const char* kMoney =
     "               t.account_id, t.to_account_id\n"
     "             FROM transactions t WHERE t.paid=1 AND t.at>=?1 AND t.at<?2 ORDER BY t.at";
 
-// Active sale lines of [?1, ?2), grouped by product and line title, the 200 largest amounts.
+// Active sale lines of [?1, ?2), grouped by product and line title, the 200 largest amounts. The unary
+// plus keeps the kind test off the (kind, number) index, so that SQLite finds the period's invoices by
+// date instead of walking every sale of the shop; the rows are the same.
 const std::string kProductSales = std::string(
     "SELECT x.product_id, x.title, MAX(x.unit), SUM(x.quantity), SUM(x.total_amount), SUM(") + line_cost_sql + ")\n"
     "             FROM invoice_items x JOIN invoices i ON i.id=x.invoice_id\n"
-    "             WHERE i.kind='sale' AND i.status='active' AND i.at>=?1 AND i.at<?2\n"
+    "             WHERE +i.kind='sale' AND i.status='active' AND i.at>=?1 AND i.at<?2\n"
     "             GROUP BY x.product_id, x.title ORDER BY 5 DESC LIMIT 200";
 
 const std::vector<RowList>& report_lists() {
