@@ -5,6 +5,7 @@
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/party_balances.h"
+#include "commands/books/row_text.h"
 #include "json_text.h"
 #include "ledger/ledger_sums.h"
 #include "sqlite/column_reads.h"
@@ -32,6 +33,24 @@ constexpr const char* kHasPendingCheque =
 constexpr const char* kDeactivateParty = "UPDATE parties SET active=0 WHERE id=?1";
 
 constexpr const char* kDeleteFailed = "حذف طرفحساب ناموفق بود";
+
+// One row (columns: id, name, phone, address, note, kind, opening_balance, ...) as to_json writes a
+// party, its balance answered by balance(id, opening_balance) once the other columns are read.
+template <typename Balance>
+void write_party_row(JsonText& out, const Statement& row, Balance&& balance) {
+    const std::int64_t id = integer_column(row, 0);
+    out.begin_object();
+    out.member("id", id);
+    out.member("name", text_column_view(row, 1));
+    out.member("phone", text_column_view(row, 2));
+    out.member("address", text_column_view(row, 3));
+    out.member("note", text_column_view(row, 4));
+    out.member("kind", text_column_view(row, 5));
+    const std::int64_t opening = integer_column(row, 6);
+    out.member("openingBalance", opening);
+    out.member("balance", balance(id, opening));
+    out.end_object();
+}
 
 }  // namespace
 
@@ -63,23 +82,39 @@ std::int64_t write_party(Connection& conn, const Party& party, std::int64_t crea
     });
 }
 
-std::vector<Party> query_parties(Connection& conn) {
-    constexpr const char* kReadFailed = "خواندن طرفحسابها ناموفق بود";
-    const auto sums = with_db_error(kReadFailed, [&] { return summed_party_sums(conn); });
-    if (sums) {
-        std::vector<Party> parties = read_rows(conn, kReadFailed, kSelectPartiesWithoutBalance, read_party_row);
-        bool summed = true;
-        for (Party& party : parties) {
-            const auto balance = summed_balance(party.opening_balance, *sums, *party.id);
-            if (!balance) {
-                summed = false;
-                break;
+std::string party_list_json(Connection& conn) {
+    return with_db_error("خواندن طرفحسابها ناموفق بود", [&] {
+        if (const auto sums = summed_party_sums(conn)) {
+            bool summed = true;
+            JsonText out;
+            // Twenty thousand parties run to about 3 MB: room reserved up front spares the copies of a
+            // growing text, and room never written costs no memory.
+            out.text().reserve(4 << 20);
+            auto stmt = conn.prepare(kSelectPartiesWithoutBalance);
+            out.begin_array();
+            try {
+                write_rows(stmt, out, [&](JsonText& to, const Statement& row) {
+                    write_party_row(to, row, [&](std::int64_t id, std::int64_t opening) {
+                        const auto balance = summed_balance(opening, *sums, id);
+                        if (!balance) summed = false;  // the rest is still read: a refused row fails first
+                        return balance.value_or(0);
+                    });
+                });
+            } catch (const nlohmann::json::exception&) {
+                if (summed) throw;  // otherwise the listing below answers
             }
-            party.balance = *balance;
+            out.end_array();
+            if (summed) return out.take();
         }
-        if (summed) return parties;
-    }
-    return read_rows(conn, kReadFailed, kSelectParties, read_party_row);
+        JsonText out;
+        auto stmt = conn.prepare(kSelectParties);
+        out.begin_array();
+        write_rows(stmt, out, [](JsonText& to, const Statement& row) {
+            write_party_row(to, row, [&](std::int64_t, std::int64_t) { return integer_column(row, 7); });
+        });
+        out.end_array();
+        return out.take();
+    });
 }
 
 void deactivate_party(Connection& conn, std::int64_t id) {
@@ -96,22 +131,7 @@ void deactivate_party(Connection& conn, std::int64_t id) {
 
 Reply list_parties(const Args&, App& app) {
     auto conn = open_active_connection(app.database());
-    JsonText out;
-    out.begin_array();
-    for (const Party& party : query_parties(conn)) {
-        out.begin_object();
-        out.member("id", party.id);
-        out.member("name", party.name);
-        out.member("phone", party.phone);
-        out.member("address", party.address);
-        out.member("note", party.note);
-        out.member("kind", party.kind);
-        out.member("openingBalance", party.opening_balance);
-        out.member("balance", party.balance);
-        out.end_object();
-    }
-    out.end_array();
-    return Reply::json_written(out.take());
+    return Reply::json_written(party_list_json(conn));
 }
 
 Reply save_party(const Args& args, App& app) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "commands/books/party.h"
 
@@ -12,8 +11,9 @@ namespace kilomark::books {
 
 // Inserts (no id) or edits an active party; answers its id. `created_at` is written on insert only.
 std::int64_t write_party(Connection& conn, const Party& party, std::int64_t created_at);
-// The active parties with their balances, by name (byte order) then id.
-std::vector<Party> query_parties(Connection& conn);
+// The active parties with their balances, by name (byte order) then id, as a JSON array of parties as
+// to_json writes them.
+std::string party_list_json(Connection& conn);
 // Deactivates a party with no pending cheque and a zero balance.
 void deactivate_party(Connection& conn, std::int64_t id);
 // The ASCII digits of a phone number, in order; every other character is dropped.

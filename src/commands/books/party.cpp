@@ -3,7 +3,6 @@
 #include "args.h"
 #include "commands/books/books_checks.h"
 #include "reply.h"
-#include "sqlite/column_reads.h"
 
 namespace kilomark::books {
 
@@ -19,13 +18,6 @@ Party read_party(const json& value) {
     p.opening_balance = r.integer_or("openingBalance", 0);
     r.integer_or("balance", 0);
     return p;
-}
-
-Party read_party_row(const Statement& stmt) {
-    return Party{integer_column(stmt, 0), text_column(stmt, 1),
-                 text_column(stmt, 2),    text_column(stmt, 3),
-                 text_column(stmt, 4),    text_column(stmt, 5),
-                 integer_column(stmt, 6), integer_column(stmt, 7)};
 }
 
 ordered_json to_json(const Party& p) {

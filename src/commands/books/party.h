@@ -26,8 +26,6 @@ inline constexpr std::array<const char*, 8> kPartyKeys = {"id",   "name", "phone
 
 // The `input` of save_party; `balance` is type-checked and ignored.
 Party read_party(const json& value);
-// Columns: id, name, phone, address, note, kind, opening_balance, balance.
-Party read_party_row(const Statement& stmt);
 ordered_json to_json(const Party& party);
 
 }  // namespace kilomark::books

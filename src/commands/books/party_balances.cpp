@@ -22,8 +22,9 @@ bool add_scan(Connection& conn, const char* sql, std::int64_t PartySums::*field,
         const int value_type = sqlite3_column_type(stmt.handle(), 1);
         if (value_type == SQLITE_NULL) continue;  // SUM skips NULLs
         if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER || value_type != SQLITE_INTEGER) return false;
-        std::int64_t& sum = sums[stmt.int64(0)].*field;
-        if (__builtin_add_overflow(sum, stmt.int64(1), &sum)) return false;
+        PartySums& party = sums[stmt.int64(0)];
+        party.known = true;
+        if (__builtin_add_overflow(party.*field, stmt.int64(1), &(party.*field))) return false;
     }
     return true;
 }
@@ -41,10 +42,10 @@ std::optional<PartySumsById> summed_party_sums(Connection& conn) {
 }
 
 std::optional<std::int64_t> summed_balance(std::int64_t opening, const PartySumsById& sums, std::int64_t party_id) {
-    const auto found = sums.find(party_id);
-    if (found == sums.end()) return opening;
+    const PartySums* found = sums.find(party_id);
+    if (!found) return opening;
     std::int64_t balance = opening;
-    for (const std::int64_t part : {found->second.invoices, found->second.money, found->second.cheques}) {
+    for (const std::int64_t part : {found->invoices, found->money, found->cheques}) {
         if (__builtin_add_overflow(balance, part, &balance)) return std::nullopt;
     }
     return balance;

@@ -3,8 +3,8 @@
 // instead of three look-ups per party. The numbers are those of party_balance_sql.
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 
+#include "by_id.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {
@@ -15,8 +15,9 @@ struct PartySums {
     std::int64_t invoices = 0;
     std::int64_t money = 0;
     std::int64_t cheques = 0;
+    bool known = false;  // a row of the party was summed
 };
-using PartySumsById = std::unordered_map<std::int64_t, PartySums>;
+using PartySumsById = ById<PartySums>;
 
 // nullopt when a value is not an integer or a sum leaves 64 bits: only SQLite's own expression then
 // answers as the definition does.

@@ -3,7 +3,9 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "commands/books/row_text.h"
 #include "ledger/ledger_sums.h"
+#include "json_text.h"
 #include "reply.h"
 #include "sqlite/column_reads.h"
 
@@ -29,21 +31,23 @@ constexpr const char* kSelectStatement =
 
 }  // namespace
 
-StatementRow read_statement_row(const Statement& stmt) {
-    return StatementRow{integer_column(stmt, 0), text_column(stmt, 1),
-                        integer_column(stmt, 2), text_column(stmt, 3),
-                        text_column(stmt, 4),    integer_column(stmt, 5),
-                        0};
-}
-
-ordered_json to_json(const StatementRow& row) {
-    return ordered_json{{"at", row.at},         {"kind", row.kind},     {"refId", nullable(row.ref_id)},
-                        {"number", row.number}, {"title", row.title},   {"amount", row.amount},
-                        {"balance", row.balance}};
-}
-
-std::vector<StatementRow> party_statement(Connection& conn, std::int64_t party_id) {
-    std::vector<StatementRow> rows;
+std::string party_statement_json(Connection& conn, std::int64_t party_id) {
+    JsonText out;
+    out.begin_array();
+    std::int64_t balance = 0;
+    const auto write_row = [&](JsonText& to, std::int64_t at, std::string_view kind, std::optional<std::int64_t> ref_id,
+                               std::string_view number, std::string_view title, std::int64_t amount) {
+        balance = saturating_add(balance, amount);
+        to.begin_object();
+        to.member("at", at);
+        to.member("kind", kind);
+        to.member("refId", ref_id);
+        to.member("number", number);
+        to.member("title", title);
+        to.member("amount", amount);
+        to.member("balance", balance);
+        to.end_object();
+    };
     try {
         auto opening = conn.prepare(kSelectOpening);
         opening.bind(1, party_id);
@@ -51,23 +55,31 @@ std::vector<StatementRow> party_statement(Connection& conn, std::int64_t party_i
         // Both columns are read even without an opening balance: a row that cannot be read is refused.
         const std::int64_t amount = integer_column(opening, 0);
         const std::int64_t created_at = integer_column(opening, 1);
-        if (amount != 0) rows.push_back(StatementRow{created_at, "opening", std::nullopt, "", "", amount, 0});
+        if (amount != 0) write_row(out, created_at, "opening", std::nullopt, "", "", amount);
     } catch (const SqliteError&) {
         throw CommandError("طرفحساب پیدا نشد");
     }
-    const auto listed = read_rows(conn, "خواندن صورتحساب ناموفق بود", kSelectStatement, read_statement_row, {party_id});
-    rows.insert(rows.end(), listed.begin(), listed.end());
-    std::int64_t balance = 0;
-    for (StatementRow& row : rows) row.balance = balance = saturating_add(balance, row.amount);
-    return rows;
+    with_db_error("خواندن صورتحساب ناموفق بود", [&] {
+        auto stmt = conn.prepare(kSelectStatement);
+        stmt.bind(1, party_id);
+        // Each column is read in turn, so a refused one is the first in column order, as before.
+        write_rows(stmt, out, [&](JsonText& to, const Statement& row) {
+            const std::int64_t at = integer_column(row, 0);
+            const std::string_view kind = text_column_view(row, 1);
+            const std::int64_t ref_id = integer_column(row, 2);
+            const std::string_view number = text_column_view(row, 3);
+            const std::string_view title = text_column_view(row, 4);
+            write_row(to, at, kind, ref_id, number, title, integer_column(row, 5));
+        });
+    });
+    out.end_array();
+    return out.take();
 }
 
 Reply get_party_statement(const Args& args, App& app) {
     const auto party_id = args.integer("partyId");
     auto conn = open_active_connection(app.database());
-    ordered_json rows = ordered_json::array();
-    for (const StatementRow& row : party_statement(conn, party_id)) rows.push_back(to_json(row));
-    return Reply::of(rows);
+    return Reply::json_written(party_statement_json(conn, party_id));
 }
 
 }  // namespace kilomark::books

@@ -2,6 +2,7 @@
 
 #include "args.h"
 #include "commands/books/books_checks.h"
+#include "commands/books/row_text.h"
 #include "json_text.h"
 #include "reply.h"
 #include "sqlite/column_reads.h"
@@ -34,31 +35,6 @@ Transaction read_transaction(const json& value) {
     return t;
 }
 
-Transaction read_transaction_row(const Statement& stmt) {
-    Transaction t;
-    t.id = integer_column(stmt, 0);
-    t.kind = text_column(stmt, 1);
-    t.at = integer_column(stmt, 2);
-    t.amount = integer_column(stmt, 3);
-    t.account_id = optional_integer_column(stmt, 4);
-    t.to_account_id = optional_integer_column(stmt, 5);
-    t.category_id = optional_integer_column(stmt, 6);
-    t.party_id = optional_integer_column(stmt, 7);
-    t.title = text_column(stmt, 8);
-    t.note = text_column(stmt, 9);
-    t.paid = boolean_column(stmt, 10);
-    t.series_id = optional_integer_column(stmt, 11);
-    t.invoice_id = optional_integer_column(stmt, 12);
-    t.invoice_number = optional_integer_column(stmt, 13);
-    t.invoice_kind = optional_text_column(stmt, 14);
-    t.cheque_id = optional_integer_column(stmt, 15);
-    t.account_name = optional_text_column(stmt, 16);
-    t.to_account_name = optional_text_column(stmt, 17);
-    t.category_name = optional_text_column(stmt, 18);
-    t.party_name = optional_text_column(stmt, 19);
-    return t;
-}
-
 ordered_json to_json(const Transaction& t) {
     return ordered_json{{"id", nullable(t.id)},
                         {"kind", t.kind},
@@ -82,35 +58,29 @@ ordered_json to_json(const Transaction& t) {
                         {"partyName", nullable(t.party_name)}};
 }
 
-std::string transaction_list_json(const std::vector<Transaction>& rows) {
-    JsonText out;
-    out.begin_array();
-    for (const Transaction& t : rows) {
-        out.begin_object();
-        out.member("id", t.id);
-        out.member("kind", t.kind);
-        out.member("at", t.at);
-        out.member("amount", t.amount);
-        out.member("accountId", t.account_id);
-        out.member("toAccountId", t.to_account_id);
-        out.member("categoryId", t.category_id);
-        out.member("partyId", t.party_id);
-        out.member("title", t.title);
-        out.member("note", t.note);
-        out.member("paid", t.paid);
-        out.member("seriesId", t.series_id);
-        out.member("invoiceId", t.invoice_id);
-        out.member("invoiceNumber", t.invoice_number);
-        out.member("invoiceKind", t.invoice_kind);
-        out.member("chequeId", t.cheque_id);
-        out.member("accountName", t.account_name);
-        out.member("toAccountName", t.to_account_name);
-        out.member("categoryName", t.category_name);
-        out.member("partyName", t.party_name);
-        out.end_object();
-    }
-    out.end_array();
-    return out.take();
+void write_transaction_row(JsonText& out, const Statement& stmt) {
+    out.begin_object();
+    out.member("id", integer_column(stmt, 0));
+    out.member("kind", text_column_view(stmt, 1));
+    out.member("at", integer_column(stmt, 2));
+    out.member("amount", integer_column(stmt, 3));
+    out.member("accountId", optional_integer_column(stmt, 4));
+    out.member("toAccountId", optional_integer_column(stmt, 5));
+    out.member("categoryId", optional_integer_column(stmt, 6));
+    out.member("partyId", optional_integer_column(stmt, 7));
+    out.member("title", text_column_view(stmt, 8));
+    out.member("note", text_column_view(stmt, 9));
+    out.member("paid", boolean_column(stmt, 10));
+    out.member("seriesId", optional_integer_column(stmt, 11));
+    out.member("invoiceId", optional_integer_column(stmt, 12));
+    out.member("invoiceNumber", optional_integer_column(stmt, 13));
+    out.member("invoiceKind", optional_text_column_view(stmt, 14));
+    out.member("chequeId", optional_integer_column(stmt, 15));
+    out.member("accountName", optional_text_column_view(stmt, 16));
+    out.member("toAccountName", optional_text_column_view(stmt, 17));
+    out.member("categoryName", optional_text_column_view(stmt, 18));
+    out.member("partyName", optional_text_column_view(stmt, 19));
+    out.end_object();
 }
 
 }  // namespace kilomark::books

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "json_args.h"
+#include "json_text.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {
@@ -42,10 +42,8 @@ inline constexpr std::array<const char*, 20> kTransactionKeys = {
     "invoiceKind", "chequeId", "accountName", "toAccountName", "categoryName", "partyName"};
 
 Transaction read_transaction(const json& value);
-// Columns in the order of the keys above.
-Transaction read_transaction_row(const Statement& stmt);
 ordered_json to_json(const Transaction& row);
-// The rows as a JSON array, each as to_json writes it.
-std::string transaction_list_json(const std::vector<Transaction>& rows);
+// The current row (columns in the order of the keys above) as to_json writes it.
+void write_transaction_row(JsonText& out, const Statement& stmt);
 
 }  // namespace kilomark::books

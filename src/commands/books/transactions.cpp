@@ -1,10 +1,12 @@
 #include "commands/books/transactions.h"
 
 #include <optional>
+#include <vector>
 
 #include "clock.h"
 #include "command_error.h"
 #include "commands/books/books_commands.h"
+#include "commands/books/row_text.h"
 #include "ledger/input_checks.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
@@ -123,10 +125,20 @@ std::string check_transaction_editable(Connection& conn, std::int64_t id) {
     return stored->kind;
 }
 
-std::vector<Transaction> query_transactions(Connection& conn, std::string_view tail,
-                                            std::initializer_list<std::int64_t> values) {
-    return read_rows(conn, "خواندن تراکنشها ناموفق بود", std::string(kSelectTransactionsHead) + std::string(tail),
-                     read_transaction_row, values);
+std::string transaction_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
+    JsonText out;
+    // A busy month runs to about 600 KB: room reserved up front spares the copies of a growing text,
+    // and room never written costs no memory.
+    out.text().reserve(1 << 20);
+    with_db_error("خواندن تراکنشها ناموفق بود", [&] {
+        auto stmt = conn.prepare(std::string(kSelectTransactionsHead) + std::string(tail));
+        int index = 0;
+        for (const std::int64_t value : values) stmt.bind(++index, value);
+        out.begin_array();
+        write_rows(stmt, out, write_transaction_row);
+        out.end_array();
+    });
+    return out.take();
 }
 
 void remove_transaction(Connection& conn, std::int64_t id, bool following) {
@@ -157,7 +169,7 @@ Reply list_transactions(const Args& args, App& app) {
     const auto from = args.integer("from");
     const auto to = args.integer("to");
     auto conn = open_active_connection(app.database());
-    return Reply::json_written(transaction_list_json(query_transactions(conn, kListTail, {from, to})));
+    return Reply::json_written(transaction_list_json(conn, kListTail, {from, to}));
 }
 
 Reply save_transaction(const Args& args, App& app) {
