@@ -35,29 +35,6 @@ Transaction read_transaction(const json& value) {
     return t;
 }
 
-ordered_json to_json(const Transaction& t) {
-    return ordered_json{{"id", nullable(t.id)},
-                        {"kind", t.kind},
-                        {"at", t.at},
-                        {"amount", t.amount},
-                        {"accountId", nullable(t.account_id)},
-                        {"toAccountId", nullable(t.to_account_id)},
-                        {"categoryId", nullable(t.category_id)},
-                        {"partyId", nullable(t.party_id)},
-                        {"title", t.title},
-                        {"note", t.note},
-                        {"paid", t.paid},
-                        {"seriesId", nullable(t.series_id)},
-                        {"invoiceId", nullable(t.invoice_id)},
-                        {"invoiceNumber", nullable(t.invoice_number)},
-                        {"invoiceKind", nullable(t.invoice_kind)},
-                        {"chequeId", nullable(t.cheque_id)},
-                        {"accountName", nullable(t.account_name)},
-                        {"toAccountName", nullable(t.to_account_name)},
-                        {"categoryName", nullable(t.category_name)},
-                        {"partyName", nullable(t.party_name)}};
-}
-
 void write_transaction_row(JsonText& out, const Statement& stmt) {
     out.begin_object();
     out.member("id", integer_column(stmt, 0));

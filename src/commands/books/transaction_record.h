@@ -42,8 +42,7 @@ inline constexpr std::array<const char*, 20> kTransactionKeys = {
     "invoiceKind", "chequeId", "accountName", "toAccountName", "categoryName", "partyName"};
 
 Transaction read_transaction(const json& value);
-ordered_json to_json(const Transaction& row);
-// The current row (columns in the order of the keys above) as to_json writes it.
+// The current row (columns in the order of the keys above) as its reply record, keys in that order.
 void write_transaction_row(JsonText& out, const Statement& stmt);
 
 }  // namespace kilomark::books
