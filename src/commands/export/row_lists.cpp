@@ -1,9 +1,6 @@
 #include "commands/export/row_lists.h"
 
-#include <sys/mman.h>
-
 #include <charconv>
-#include <cstdint>
 
 #include "json_text.h"
 #include "sqlite/column_reads.h"
@@ -77,25 +74,12 @@ void append_rows(std::string& out, Connection& conn, const RowList& list, std::s
     out += ']';
 }
 
-// Room for a long reply, asked of the kernel in 2 MiB pages where it can: writing a few hundred MB
-// through 4 KiB pages costs a fault (and a TLB miss) every 4 KiB. Only the room's own whole 2 MiB
-// blocks are advised; the advice is a hint, and its failure changes nothing but the speed.
-void reserve_reply(std::string& out, std::size_t bytes) {
-    out.reserve(bytes);
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    if (bytes < 4 * kHugePage) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(out.data());
-    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (start + out.capacity()) & ~(kHugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 }  // namespace
 
 std::string read_row_lists(Connection& conn, std::span<const RowList> lists, std::span<const std::int64_t> params,
                            std::size_t expected_bytes) {
     std::string out;
-    reserve_reply(out, expected_bytes);
+    reserve_long_text(out, expected_bytes);
     out += '{';
     for (std::size_t i = 0; i < lists.size(); ++i) {
         append_key(out, lists[i].key, i == 0);

@@ -85,7 +85,7 @@ ById<VisitFigures> read_visit_figures(Connection& conn) {
 // Room not written to is never touched, so a generous guess costs no memory.
 void reserve_rows(JsonText& out, std::int64_t newest_id) {
     constexpr std::int64_t kRowBytes = 256, kMostRows = std::int64_t{1} << 18;
-    out.text().reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(newest_id, 1, kMostRows) * kRowBytes));
+    reserve_long_text(out.text(), static_cast<std::size_t>(std::clamp<std::int64_t>(newest_id, 1, kMostRows) * kRowBytes));
 }
 
 std::string active_vehicles_json(Connection& conn) {
