@@ -1,6 +1,9 @@
 #include "json_text.h"
 
+#include <sys/mman.h>
+
 #include <charconv>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -76,6 +79,17 @@ void append_json_string(std::string& out, std::string_view text, JsonText::BadUt
     }
     out.append(text.data() + plain, text.size() - plain);
     out += '"';
+}
+
+void reserve_long_text(std::string& text, std::size_t bytes) {
+    text.reserve(bytes);
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kHugePage) return;
+    // Only the room's own whole 2 MiB blocks are advised.
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + text.capacity()) & ~(kHugePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void JsonText::key(std::string_view name) {

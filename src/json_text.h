@@ -66,6 +66,11 @@ private:
     BadUtf8 bad_;
 };
 
+// Room for `bytes` in `text`, asked of the kernel in 2 MiB pages from 4 MiB on: a long
+// reply written through 4 KiB pages costs a fault every 4 KiB. The advice is a hint; it changes nothing
+// but the speed.
+void reserve_long_text(std::string& text, std::size_t bytes);
+
 // `text` as a JSON string (quotes included), as nlohmann's dump() writes it. Text that is not valid
 // UTF-8 fails with nlohmann's type_error, or has its bad bytes replaced by U+FFFD, as `bad` says.
 void append_json_string(std::string& out, std::string_view text, JsonText::BadUtf8 bad = JsonText::BadUtf8::fail);

@@ -107,6 +107,33 @@ TEST(Vehicles, ListDeleteAndReuseOfAPlate) {
     EXPECT_EQ(shop.refused("save_vehicle", {{"input", {{"id", car}, {"plate", "77 ط 777"}}}}), "خودرو پیدا نشد");
 }
 
+TEST(Vehicles, ListRefusesACellOfTheWrongType) {
+    struct Case {
+        const char* name;
+        const char* change;
+        std::string want;
+    };
+    const std::string failed = "خواندن خودروها ناموفق بود: Invalid column type ";
+    const Case cases[] = {
+        {"a plate that is no text", "UPDATE vehicles SET plate=X'41'", failed + "Blob at index: 1, name: plate"},
+        {"a model year that is text", "UPDATE vehicles SET year='x'", failed + "Text at index: 6, name: year"},
+        {"an owner's name that is no text", "UPDATE parties SET name=X'41'", failed + "Blob at index: 7, name: name"},
+        {"a visit date that is text", "UPDATE invoices SET at='x'", failed + "Text at index: 2, name: at"},
+        {"a reading that is text", "UPDATE invoices SET odometer='x'", failed + "Text at index: 3, name: odometer"},
+    };
+    for (const auto& c : cases) {
+        SalesShop shop;
+        const auto car = shop.add_vehicle("12 ب 345 ایران 67", {{"partyId", shop.add_party("مالک")}});
+        auto conn = shop.connect();
+        conn.run("INSERT INTO invoices(kind, number, at, items_amount, total_amount, created_at, vehicle_id, odometer)"
+                 " VALUES ('sale', 1, 100, 0, 0, 100, ?1, 5000)",
+                 car);
+        ASSERT_EQ(shop.ok("list_vehicles", json::object())[0]["lastOdometer"], 5000) << c.name;
+        conn.execute(c.change);
+        EXPECT_EQ(shop.refused("list_vehicles", json::object()), c.want) << c.name;
+    }
+}
+
 TEST(Vehicles, DeleteKeepsTheVehicleWhenItsOpenInvoiceCannotGo) {
     SalesShop shop;
     const auto car = shop.add_vehicle("12 ب 345");

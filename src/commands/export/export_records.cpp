@@ -1,5 +1,8 @@
 // Every account, party, product, invoice, invoice line, money row, cheque and stock movement, for the
 // spreadsheet the interface builds. Nothing is filtered out: inactive and cancelled rows are included.
+#include <algorithm>
+#include <filesystem>
+
 #include "commands/export/export_commands.h"
 #include "commands/books/party_balances.h"
 #include "commands/export/row_lists.h"
@@ -147,6 +150,17 @@ std::vector<RowList> export_lists(const SumsById* balances, const SumsById* paid
     };
 }
 
+// Room for the reply taken up front: about three bytes of JSON per byte of the file (the file also holds
+// indexes and rows the export leaves out; the reply repeats every key on every row). Room not written
+// to is never touched, so a generous guess costs no memory; a short one only means the text grows.
+std::size_t expected_reply_bytes(Connection& conn) {
+    constexpr std::uintmax_t kMost = std::uintmax_t{1} << 30;
+    const char* file = sqlite3_db_filename(conn.handle(), "main");
+    std::error_code failed;
+    const std::uintmax_t size = file && *file ? std::filesystem::file_size(file, failed) : 0;
+    return failed ? 0 : static_cast<std::size_t>(std::min(size * 3, kMost));
+}
+
 }  // namespace
 
 Reply export_records(const Args&, App& app) {
@@ -155,8 +169,10 @@ Reply export_records(const Args&, App& app) {
                                [&] {
                                    const auto balances = summed_balances(conn);
                                    const auto paid = summed_payments(conn);
-                                   return read_row_lists(conn, export_lists(balances ? &*balances : nullptr,
-                                                                            paid ? &*paid : nullptr));
+                                   return read_row_lists(conn,
+                                                         export_lists(balances ? &*balances : nullptr,
+                                                                      paid ? &*paid : nullptr),
+                                                         {}, expected_reply_bytes(conn));
                                }),
                  false, {}, {}};
 }

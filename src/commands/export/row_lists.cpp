@@ -1,5 +1,7 @@
 #include "commands/export/row_lists.h"
 
+#include <charconv>
+
 #include "json_text.h"
 #include "sqlite/column_reads.h"
 
@@ -12,7 +14,17 @@ void append_string(std::string& out, std::string_view text) {
     append_json_string(out, text, JsonText::BadUtf8::replace);
 }
 
-// Keys are the program's own camelCase names: nothing in them needs escaping.
+// Keys are the program's own camelCase names: nothing in them needs escaping. Each is written once per
+// list as the text before its value (`"key":` for the first, `,"key":` for the others).
+std::vector<std::string> key_texts(const RowList& list) {
+    std::vector<std::string> texts;
+    texts.reserve(list.columns.size());
+    for (std::size_t c = 0; c < list.columns.size(); ++c) {
+        texts.push_back(std::string(c == 0 ? "\"" : ",\"") + list.columns[c].key + "\":");
+    }
+    return texts;
+}
+
 void append_key(std::string& out, const char* key, bool first) {
     if (!first) out += ',';
     out += '"';
@@ -20,34 +32,41 @@ void append_key(std::string& out, const char* key, bool first) {
     out += "\":";
 }
 
+void append_integer(std::string& out, std::int64_t value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 void append_cell(std::string& out, const Statement& row, int index, const Column& column) {
     const Cell cell = column.cell;
     const bool nullable = cell == Cell::text_or_null || cell == Cell::integer_or_null;
     const bool is_text = cell == Cell::text || cell == Cell::text_or_null;
-    require_column_type(row, index, is_text ? SQLITE_TEXT : SQLITE_INTEGER, nullable);
-    if (row.is_null(index)) {
+    const int wanted = is_text ? SQLITE_TEXT : SQLITE_INTEGER;
+    const int found = sqlite3_column_type(row.handle(), index);
+    if (found != wanted && !(nullable && found == SQLITE_NULL)) require_column_type(row, index, wanted, nullable);
+    if (found == SQLITE_NULL) {
         out += "null";
     } else if (is_text) {
         append_string(out, row.text_view(index));
     } else if (cell == Cell::flag) {
         out += row.boolean(index) ? "true" : "false";
     } else if (column.sum_of_id) {
-        const auto found = column.sum_of_id->find(row.int64(index));
-        out += std::to_string(found == column.sum_of_id->end() ? 0 : found->second);
+        const auto found_sum = column.sum_of_id->find(row.int64(index));
+        append_integer(out, found_sum == column.sum_of_id->end() ? 0 : found_sum->second);
     } else {
-        out += std::to_string(row.int64(index));
+        append_integer(out, row.int64(index));
     }
 }
 
 void append_rows(std::string& out, Connection& conn, const RowList& list, std::span<const std::int64_t> params) {
     auto stmt = conn.prepare(list.sql);
     for (std::size_t i = 0; i < params.size(); ++i) stmt.bind(static_cast<int>(i + 1), params[i]);
+    const auto keys = key_texts(list);
     out += '[';
     for (bool first = true; stmt.step(); first = false) {
-        if (!first) out += ',';
-        out += '{';
+        out += first ? "{" : ",{";
         for (std::size_t c = 0; c < list.columns.size(); ++c) {
-            append_key(out, list.columns[c].key, c == 0);
+            out += keys[c];
             append_cell(out, stmt, static_cast<int>(c), list.columns[c]);
         }
         out += '}';
@@ -57,8 +76,11 @@ void append_rows(std::string& out, Connection& conn, const RowList& list, std::s
 
 }  // namespace
 
-std::string read_row_lists(Connection& conn, std::span<const RowList> lists, std::span<const std::int64_t> params) {
-    std::string out = "{";
+std::string read_row_lists(Connection& conn, std::span<const RowList> lists, std::span<const std::int64_t> params,
+                           std::size_t expected_bytes) {
+    std::string out;
+    reserve_long_text(out, expected_bytes);
+    out += '{';
     for (std::size_t i = 0; i < lists.size(); ++i) {
         append_key(out, lists[i].key, i == 0);
         append_rows(out, conn, lists[i], params);

@@ -33,8 +33,9 @@ struct RowList {
 
 // Runs the queries one after another on `conn`, outside any transaction, binding `params` as ?1, ?2, ...
 // Answers {"key":[{...},...],...} with the lists and keys in the given order. A failing statement or a
-// cell of the wrong type throws SqliteError; nothing is answered then.
+// cell of the wrong type throws SqliteError; nothing is answered then. `expected_bytes` is room taken up
+// front for the reply, so that a long one is not copied again and again as it grows.
 std::string read_row_lists(Connection& conn, std::span<const RowList> lists,
-                           std::span<const std::int64_t> params = {});
+                           std::span<const std::int64_t> params = {}, std::size_t expected_bytes = 0);
 
 }  // namespace kilomark

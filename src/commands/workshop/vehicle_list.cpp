@@ -1,5 +1,7 @@
 // The list of active vehicles, newest first. The visit figures of kVehicleColumns are gathered here from
 // one scan of the invoices instead of three look-ups per vehicle; the figures are the same.
+#include <algorithm>
+
 #include "command_error.h"
 #include "by_id.h"
 #include "commands/workshop/vehicle_record.h"
@@ -18,13 +20,42 @@ constexpr const char* kActiveVehicles =
 constexpr const char* kActiveVisits =
     "SELECT vehicle_id, id, at, odometer FROM invoices WHERE status='active' AND vehicle_id IS NOT NULL";
 
+// One type look-up per cell; a cell of another type fails with the column reads' own error. Texts are
+// views into the current row, written straight into the reply.
+int cell_type(const Statement& row, int column, int type, bool nullable) {
+    const int found = sqlite3_column_type(row.handle(), column);
+    if (found != type && !(nullable && found == SQLITE_NULL)) require_column_type(row, column, type, nullable);
+    return found;
+}
+
+std::int64_t integer_cell(const Statement& row, int column) {
+    cell_type(row, column, SQLITE_INTEGER, false);
+    return row.int64(column);
+}
+
+std::optional<std::int64_t> optional_integer_cell(const Statement& row, int column) {
+    if (cell_type(row, column, SQLITE_INTEGER, true) == SQLITE_NULL) return std::nullopt;
+    return row.int64(column);
+}
+
+std::string_view text_cell(const Statement& row, int column) {
+    cell_type(row, column, SQLITE_TEXT, false);
+    return row.text_view(column);
+}
+
+std::optional<std::string_view> optional_text_cell(const Statement& row, int column) {
+    if (cell_type(row, column, SQLITE_TEXT, true) == SQLITE_NULL) return std::nullopt;
+    return row.text_view(column);
+}
+
 // A vehicle's active invoices: the newest date, their count, and the odometer of the newest one
-// (by date, then id) that has a reading.
+// (by date, then id) that has a reading. Kept small: the scan visits them in no order.
 struct VisitFigures {
     bool known = false;
-    std::optional<std::int64_t> last_visit_at;
+    bool has_odometer = false;
+    std::int64_t last_visit_at = 0;
     std::int64_t visits = 0;
-    std::optional<std::int64_t> last_odometer;
+    std::int64_t last_odometer = 0;
     std::int64_t odometer_at = 0, odometer_id = 0;
 };
 
@@ -32,15 +63,16 @@ ById<VisitFigures> read_visit_figures(Connection& conn) {
     ById<VisitFigures> figures;
     auto stmt = conn.prepare(kActiveVisits);
     while (stmt.step()) {
-        VisitFigures& f = figures[integer_column(stmt, 0)];
-        const std::int64_t id = integer_column(stmt, 1);
-        const std::int64_t at = integer_column(stmt, 2);
+        VisitFigures& f = figures[integer_cell(stmt, 0)];
+        const std::int64_t id = integer_cell(stmt, 1);
+        const std::int64_t at = integer_cell(stmt, 2);
+        if (!f.known || at > f.last_visit_at) f.last_visit_at = at;
         f.known = true;
         ++f.visits;
-        if (!f.last_visit_at || at > *f.last_visit_at) f.last_visit_at = at;
-        const auto odometer = optional_integer_column(stmt, 3);
-        if (odometer && (!f.last_odometer || std::tie(at, id) > std::tie(f.odometer_at, f.odometer_id))) {
-            f.last_odometer = odometer;
+        const auto odometer = optional_integer_cell(stmt, 3);
+        if (odometer && (!f.has_odometer || std::tie(at, id) > std::tie(f.odometer_at, f.odometer_id))) {
+            f.has_odometer = true;
+            f.last_odometer = *odometer;
             f.odometer_at = at;
             f.odometer_id = id;
         }
@@ -48,25 +80,34 @@ ById<VisitFigures> read_visit_figures(Connection& conn) {
     return figures;
 }
 
+// Room for the whole reply up front, so it is not copied again and again as it grows. The newest
+// vehicle's id bounds the rows when ids are handed out 1, 2, 3, ...; a row takes about 230 bytes.
+// Room not written to is never touched, so a generous guess costs no memory.
+void reserve_rows(JsonText& out, std::int64_t newest_id) {
+    constexpr std::int64_t kRowBytes = 256, kMostRows = std::int64_t{1} << 18;
+    reserve_long_text(out.text(), static_cast<std::size_t>(std::clamp<std::int64_t>(newest_id, 1, kMostRows) * kRowBytes));
+}
+
 std::string active_vehicles_json(Connection& conn) {
     const auto figures = read_visit_figures(conn);
     auto stmt = conn.prepare(kActiveVehicles);
     JsonText out;
     out.begin_array();
-    while (stmt.step()) {
-        Vehicle v;
-        v.id = integer_column(stmt, 0);
-        v.plate = text_column(stmt, 1);
-        v.model = text_column(stmt, 2);
-        v.color = text_column(stmt, 3);
-        v.note = text_column(stmt, 4);
-        v.party_id = optional_integer_column(stmt, 5);
-        v.year = optional_integer_column(stmt, 6);
-        v.party_name = optional_text_column(stmt, 7);
-        v.party_phone = optional_text_column(stmt, 8);
+    for (bool first = true; stmt.step(); first = false) {
+        VehicleView v;
+        v.id = integer_cell(stmt, 0);
+        if (first) reserve_rows(out, *v.id);
+        v.plate = text_cell(stmt, 1);
+        v.model = text_cell(stmt, 2);
+        v.color = text_cell(stmt, 3);
+        v.note = text_cell(stmt, 4);
+        v.party_id = optional_integer_cell(stmt, 5);
+        v.year = optional_integer_cell(stmt, 6);
+        v.party_name = optional_text_cell(stmt, 7);
+        v.party_phone = optional_text_cell(stmt, 8);
         if (const VisitFigures* f = figures.find(*v.id)) {
             v.last_visit_at = f->last_visit_at;
-            v.last_odometer = f->last_odometer;
+            if (f->has_odometer) v.last_odometer = f->last_odometer;
             v.visits = f->visits;
         }
         write_vehicle(out, v);

@@ -50,7 +50,7 @@ Vehicle read_vehicle_row(const Statement& s) {
     return vehicle;
 }
 
-void write_vehicle(JsonText& out, const Vehicle& v) {
+void write_vehicle(JsonText& out, const VehicleView& v) {
     out.begin_object();
     out.member("id", v.id);
     out.member("plate", v.plate);
@@ -65,6 +65,11 @@ void write_vehicle(JsonText& out, const Vehicle& v) {
     out.member("lastOdometer", v.last_odometer);
     out.member("visits", v.visits);
     out.end_object();
+}
+
+void write_vehicle(JsonText& out, const Vehicle& v) {
+    write_vehicle(out, VehicleView{v.id, v.plate, v.model, v.year, v.color, v.note, v.party_id, v.party_name,
+                                   v.party_phone, v.last_visit_at, v.last_odometer, v.visits});
 }
 
 }  // namespace kilomark

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "json_args.h"
 #include "json_text.h"
@@ -33,6 +34,25 @@ Vehicle read_vehicle(const json& value);
 extern const char* const kVehicleColumns;
 // Reads a row of kVehicleColumns; SqliteError when a column has another type.
 Vehicle read_vehicle_row(const Statement& stmt);
+
+// The answered fields of a vehicle with its texts as views: a list writes each row from its query's
+// own texts without copying them.
+struct VehicleView {
+    std::optional<std::int64_t> id;
+    std::string_view plate;
+    std::string_view model;
+    std::optional<std::int64_t> year;
+    std::string_view color;
+    std::string_view note;
+    std::optional<std::int64_t> party_id;
+    std::optional<std::string_view> party_name;
+    std::optional<std::string_view> party_phone;
+    std::optional<std::int64_t> last_visit_at;
+    std::optional<std::int64_t> last_odometer;
+    std::int64_t visits = 0;
+};
+
+void write_vehicle(JsonText& out, const VehicleView& vehicle);
 void write_vehicle(JsonText& out, const Vehicle& vehicle);
 
 }  // namespace kilomark
