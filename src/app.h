@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "command_error.h"
+#include "log_keeper.h"
 #include "shell_port.h"
 #include "store.h"
 
@@ -20,12 +21,19 @@ public:
         blocking_.join();
     }
 
-    // Registered by the setup hook before any command is delivered.
-    void publish_database(Database db) { database_ = std::move(db); }
+    // Registered by the setup hook before any command is delivered, once the shop's file is prepared.
+    void publish_database(Database db) {
+        log_keeper_ = LogKeeper(db.main_file());
+        database_ = std::move(db);
+    }
     const Database& database() const {
         if (!database_) throw CommandError("state not managed for field `state`: the database is not ready");
         return *database_;
     }
+
+    // Called as the program ends without waiting for its threads: the file is then left whole unless a
+    // command is still writing.
+    void close_log_keeper() { log_keeper_ = LogKeeper(); }
 
     ShellPort& shell() { return shell_; }
     // Command tasks run here.
@@ -36,6 +44,7 @@ public:
 private:
     ShellPort& shell_;
     std::optional<Database> database_;
+    LogKeeper log_keeper_;  // closed after the pools have finished every command
     asio::thread_pool workers_;
     asio::thread_pool blocking_;
 };

@@ -98,6 +98,7 @@ void run_application(int argc, char** argv) {
     program->application = gtk_application_new(program->context.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
     g_signal_connect(program->application, "command-line", G_CALLBACK(on_command_line), program);
     const int status = g_application_run(G_APPLICATION(program->application), argc, argv);
+    if (program->app) program->app->close_log_keeper();
     if (program->restart) {
         // Leaving the single-instance name first, so the fresh copy becomes the running one.
         g_object_unref(program->application);
