@@ -40,6 +40,12 @@ BenchShop::BenchShop() : scale_(std::stod(env_or("KILOMARK_BENCH_SCALE", "1"))) 
     app_->publish_database(Database{folder_, std::make_shared<std::atomic<bool>>(false)});
 }
 
+BenchShop::~BenchShop() {
+    app_.reset();  // every command done and the file closed first
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
 CallResult BenchShop::call(const std::string& name, const std::string& args_json) {
     auto channel = std::make_shared<FutureChannel>();
     auto answer = channel->promise.get_future();

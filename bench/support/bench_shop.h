@@ -33,6 +33,9 @@ public:
     const std::filesystem::path& database_file() const { return file_; }
     double scale() const { return scale_; }
 
+    // Removes the run's copy of the shop (and the backups written into it) when the program ends.
+    ~BenchShop();
+
 private:
     BenchShop();
     double scale_;
