@@ -1,8 +1,9 @@
 #pragma once
 // An idle connection held on the shop's file for as long as the program runs.
 #include <filesystem>
+#include <optional>
 
-struct sqlite3;
+#include "sqlite/connection.h"
 
 namespace kilomark {
 
@@ -16,14 +17,11 @@ public:
     LogKeeper() = default;
     // Opens the file when it exists (never creates it); without it, or on any failure, keeps nothing.
     explicit LogKeeper(const std::filesystem::path& file);
-    ~LogKeeper();
-    LogKeeper(LogKeeper&& other) noexcept;
-    LogKeeper& operator=(LogKeeper&& other) noexcept;
 
-    bool holding() const { return db_ != nullptr; }
+    bool holding() const { return connection_.has_value(); }
 
 private:
-    sqlite3* db_ = nullptr;
+    std::optional<Connection> connection_;
 };
 
 }  // namespace kilomark

@@ -46,6 +46,17 @@ std::optional<std::string> optional_text_column(const Statement& stmt, int colum
     return stmt.text(column);
 }
 
+std::string_view text_column_view(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_TEXT);
+    return stmt.text_view(column);
+}
+
+std::optional<std::string_view> optional_text_column_view(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_TEXT, true);
+    if (stmt.is_null(column)) return std::nullopt;
+    return stmt.text_view(column);
+}
+
 bool boolean_column(const Statement& stmt, int column) {
     return integer_column(stmt, column) != 0;
 }

@@ -26,6 +26,9 @@ std::int64_t integer_column(const Statement& stmt, int column);
 std::optional<std::int64_t> optional_integer_column(const Statement& stmt, int column);
 std::string text_column(const Statement& stmt, int column);
 std::optional<std::string> optional_text_column(const Statement& stmt, int column);
+// The same texts without a copy, valid until the row moves on; refused as the copies are.
+std::string_view text_column_view(const Statement& stmt, int column);
+std::optional<std::string_view> optional_text_column_view(const Statement& stmt, int column);
 // An integer; 0 is false, any other value true.
 bool boolean_column(const Statement& stmt, int column);
 

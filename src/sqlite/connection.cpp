@@ -10,6 +10,10 @@ Connection Connection::open_read_only(const std::string& path) {
     return open_with_flags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
 }
 
+Connection Connection::open_existing(const std::string& path) {
+    return open_with_flags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+}
+
 Connection Connection::open_with_flags(const std::string& path, int flags) {
     if (path.find('\0') != std::string::npos) {
         throw SqliteError(SQLITE_CANTOPEN, "path contains a NUL character");

@@ -38,6 +38,8 @@ public:
     // builds with URI names on by default still read a name that begins with "file:" as a URI, so
     // callers that must rule that out pass an absolute path.
     static Connection open_read_only(const std::string& path);
+    // Opens an existing file read-write, without URI names; nothing is created.
+    static Connection open_existing(const std::string& path);
 
     Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
     Connection& operator=(Connection&& other) noexcept;

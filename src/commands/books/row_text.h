@@ -2,8 +2,6 @@
 // Rows of a statement written straight into a reply's JSON text, with the refusals of the typed reads
 // of sqlite/column_reads.h and in the order they came when rows were read whole before any was written.
 #include <exception>
-#include <optional>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -11,18 +9,6 @@
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
-
-// The text of `column` without a copy (valid until the row moves on); refused as text_column refuses.
-inline std::string_view text_column_view(const Statement& stmt, int column) {
-    require_column_type(stmt, column, SQLITE_TEXT);
-    return stmt.text_view(column);
-}
-
-inline std::optional<std::string_view> optional_text_column_view(const Statement& stmt, int column) {
-    require_column_type(stmt, column, SQLITE_TEXT, true);
-    if (stmt.is_null(column)) return std::nullopt;
-    return stmt.text_view(column);
-}
 
 // Writes every remaining row of `stmt` with write(out, stmt). Text that is not UTF-8 fails only after
 // the rest of the rows are read (into a writer that is thrown away), so a column of the wrong type in

@@ -440,16 +440,17 @@ ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> v
         auto found = reminders_by_scan(conn, vehicle_id, visits);
         ServiceDues reminders = found ? std::move(*found) : reminders_by_definition(conn, vehicle_id);
         // A vehicle without readings has no estimate, so its reminders are left out.
-        std::erase_if(reminders.rows, [&](ServiceDue& due) {
-            const ReadingSpan* history = visits.readings_of_vehicle.find(due.vehicle_id);
-            if (!history) return true;
-            const DueEstimate estimate = estimate_due(history->first, history->last, due.next_odometer, now);
+        std::erase_if(reminders.rows, [&](const ServiceDue& due) {
+            return !visits.readings_of_vehicle.find(due.vehicle_id);
+        });
+        for (ServiceDue& due : reminders.rows) {
+            const ReadingSpan& history = *visits.readings_of_vehicle.find(due.vehicle_id);
+            const DueEstimate estimate = estimate_due(history.first, history.last, due.next_odometer, now);
             due.last_odometer = estimate.last_odometer;
             due.estimated_odometer = estimate.estimated_odometer;
             due.daily_km = estimate.daily_km;
             due.due_at = estimate.due_at;
-            return false;
-        });
+        }
         return reminders;
     });
     sort_by_due_time(dues.rows);
@@ -485,7 +486,7 @@ Reply list_service_dues(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
     const ServiceDues dues = compute_service_dues(conn, std::nullopt, now_unix_seconds());
     JsonText out;
-    out.text().reserve(dues.size() * kReplyBytesPerDue);
+    reserve_long_text(out.text(), dues.size() * kReplyBytesPerDue);
     write_service_dues(out, dues);
     return Reply::json_written(out.take());
 }

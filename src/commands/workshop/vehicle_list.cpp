@@ -20,34 +20,6 @@ constexpr const char* kActiveVehicles =
 constexpr const char* kActiveVisits =
     "SELECT vehicle_id, id, at, odometer FROM invoices WHERE status='active' AND vehicle_id IS NOT NULL";
 
-// One type look-up per cell; a cell of another type fails with the column reads' own error. Texts are
-// views into the current row, written straight into the reply.
-int cell_type(const Statement& row, int column, int type, bool nullable) {
-    const int found = sqlite3_column_type(row.handle(), column);
-    if (found != type && !(nullable && found == SQLITE_NULL)) require_column_type(row, column, type, nullable);
-    return found;
-}
-
-std::int64_t integer_cell(const Statement& row, int column) {
-    cell_type(row, column, SQLITE_INTEGER, false);
-    return row.int64(column);
-}
-
-std::optional<std::int64_t> optional_integer_cell(const Statement& row, int column) {
-    if (cell_type(row, column, SQLITE_INTEGER, true) == SQLITE_NULL) return std::nullopt;
-    return row.int64(column);
-}
-
-std::string_view text_cell(const Statement& row, int column) {
-    cell_type(row, column, SQLITE_TEXT, false);
-    return row.text_view(column);
-}
-
-std::optional<std::string_view> optional_text_cell(const Statement& row, int column) {
-    if (cell_type(row, column, SQLITE_TEXT, true) == SQLITE_NULL) return std::nullopt;
-    return row.text_view(column);
-}
-
 // A vehicle's active invoices: the newest date, their count, and the odometer of the newest one
 // (by date, then id) that has a reading. Kept small: the scan visits them in no order.
 struct VisitFigures {
@@ -63,13 +35,13 @@ ById<VisitFigures> read_visit_figures(Connection& conn) {
     ById<VisitFigures> figures;
     auto stmt = conn.prepare(kActiveVisits);
     while (stmt.step()) {
-        VisitFigures& f = figures[integer_cell(stmt, 0)];
-        const std::int64_t id = integer_cell(stmt, 1);
-        const std::int64_t at = integer_cell(stmt, 2);
+        VisitFigures& f = figures[integer_column(stmt, 0)];
+        const std::int64_t id = integer_column(stmt, 1);
+        const std::int64_t at = integer_column(stmt, 2);
         if (!f.known || at > f.last_visit_at) f.last_visit_at = at;
         f.known = true;
         ++f.visits;
-        const auto odometer = optional_integer_cell(stmt, 3);
+        const auto odometer = optional_integer_column(stmt, 3);
         if (odometer && (!f.has_odometer || std::tie(at, id) > std::tie(f.odometer_at, f.odometer_id))) {
             f.has_odometer = true;
             f.last_odometer = *odometer;
@@ -95,16 +67,16 @@ std::string active_vehicles_json(Connection& conn) {
     out.begin_array();
     for (bool first = true; stmt.step(); first = false) {
         VehicleView v;
-        v.id = integer_cell(stmt, 0);
+        v.id = integer_column(stmt, 0);
         if (first) reserve_rows(out, *v.id);
-        v.plate = text_cell(stmt, 1);
-        v.model = text_cell(stmt, 2);
-        v.color = text_cell(stmt, 3);
-        v.note = text_cell(stmt, 4);
-        v.party_id = optional_integer_cell(stmt, 5);
-        v.year = optional_integer_cell(stmt, 6);
-        v.party_name = optional_text_cell(stmt, 7);
-        v.party_phone = optional_text_cell(stmt, 8);
+        v.plate = text_column_view(stmt, 1);
+        v.model = text_column_view(stmt, 2);
+        v.color = text_column_view(stmt, 3);
+        v.note = text_column_view(stmt, 4);
+        v.party_id = optional_integer_column(stmt, 5);
+        v.year = optional_integer_column(stmt, 6);
+        v.party_name = optional_text_column_view(stmt, 7);
+        v.party_phone = optional_text_column_view(stmt, 8);
         if (const VisitFigures* f = figures.find(*v.id)) {
             v.last_visit_at = f->last_visit_at;
             if (f->has_odometer) v.last_odometer = f->last_odometer;
