@@ -37,5 +37,8 @@ export default defineConfig({
     environment: 'happy-dom',
     include: ['src/**/*.test.ts'],
     restoreMocks: true,
+    // A test that imports fresh modules transforms the page's module graph
+    // first; on a busy machine that alone can pass Vitest's 5 s default.
+    testTimeout: 30000,
   },
 });
