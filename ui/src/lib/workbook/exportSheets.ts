@@ -16,7 +16,7 @@ import {
   multiplyThousandths,
   QTY_SCALE,
   transactionKindLabels,
-} from './displayFormats';
+} from '$lib/format';
 import type { CellValue, Column, Sheet } from './sheet';
 
 export interface ExportContext {

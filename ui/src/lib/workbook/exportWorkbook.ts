@@ -1,7 +1,7 @@
 // The spreadsheet export of every record, started from the settings page.
 import { appCommands } from '$lib/api';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
-import { formatDate } from './displayFormats';
+import { formatDate } from '$lib/format';
 import { xlsxWriter } from './xlsxWriter';
 
 /** "<business name> - 1403-01-09"; the core adds the extension and cleans the name. */
