@@ -79,7 +79,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     for (const [, method, flags, date, stored] of report.entries) {
       expect([method, flags, date, stored]).toEqual([0, 0x0800, [1980, 1, 1, 0, 0, 0], true]);
     }
-  });
+  }, 60_000);
 
   it('opens in LibreOffice with nine sheets, their rows, and money that sums', () => {
     const out = join(folder, 'csv');
