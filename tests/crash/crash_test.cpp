@@ -166,7 +166,7 @@ int crash_backups(int kills) {
     std::int64_t first_stamp = 1'700'000'000;
     while (figures.kills < kills) {
         const auto child = run_and_kill(figures, {"backup", shop.path().string(), backups.string(), std::to_string(first_stamp)},
-                                        milliseconds(random_between(20, 400)));
+                                        milliseconds(random_between(20, 700)));
         collect_acknowledged(*child, acknowledged_invoices);
         for (const std::string& line : child->lines()) {
             if (line.rfind("backup ", 0) == 0) acknowledged_backups.insert(std::stoll(line.substr(7)));
@@ -237,10 +237,15 @@ void check_restore(Figures& figures, const fs::path& data, const std::string& ol
     }
     const fs::path safety_folder = data / "backups";
     if (!fs::exists(safety_folder)) return;
+    // A safety copy once named is never written again: each is checked once, then removed so that a long
+    // run does not fill the disk.
+    std::vector<fs::path> copies;
     for (const auto& entry : fs::directory_iterator(safety_folder)) {
-        const std::string file = entry.path().filename().string();
-        if (!is_backup_file_name(file, "before-restore-")) continue;
-        if (const std::string fault = whole_copy(entry.path()); !fault.empty()) figures.failure(figures.broken_copies, fault);
+        if (is_backup_file_name(entry.path().filename().string(), "before-restore-")) copies.push_back(entry.path());
+    }
+    for (const fs::path& copy : copies) {
+        if (const std::string fault = whole_copy(copy); !fault.empty()) figures.failure(figures.broken_copies, fault);
+        fs::remove(copy);
     }
 }
 
