@@ -139,13 +139,20 @@ int crash_writes(int kills, bool acknowledged_early) {
 
 // Every name of backup form holds a whole copy, and pruning kept the newest: an acknowledged backup is
 // gone only when at least seven newer names are there.
-void check_backup_folder(Figures& figures, const fs::path& folder, const std::set<std::int64_t>& acknowledged) {
+// A name once found whole is never written again, so each is checked once.
+void check_backup_folder(Figures& figures, const fs::path& folder, const std::set<std::int64_t>& acknowledged,
+                         std::set<std::string>& found_whole) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (!is_backup_file_name(name)) continue;
         names.insert(name);
-        if (const std::string fault = whole_copy(entry.path()); !fault.empty()) figures.failure(figures.broken_copies, fault);
+        if (found_whole.count(name)) continue;
+        if (const std::string fault = whole_copy(entry.path()); !fault.empty()) {
+            figures.failure(figures.broken_copies, fault);
+        } else {
+            found_whole.insert(name);
+        }
     }
     for (const std::int64_t stamp : acknowledged) {
         const std::string name = "kilomark-" + format_backup_stamp(stamp) + ".db";
@@ -163,6 +170,7 @@ int crash_backups(int kills) {
     const fs::path backups = shop.path() / "backups";
     std::set<std::int64_t> acknowledged_invoices;
     std::set<std::int64_t> acknowledged_backups;
+    std::set<std::string> found_whole;
     std::int64_t first_stamp = 1'700'000'000;
     while (figures.kills < kills) {
         const auto child = run_and_kill(figures, {"backup", shop.path().string(), backups.string(), std::to_string(first_stamp)},
@@ -173,7 +181,7 @@ int crash_backups(int kills) {
         }
         first_stamp += 100'000;  // later than every stamp the killed run may have started
         check_invoices(figures, shop.path() / kMainDatabaseFile, acknowledged_invoices);
-        if (fs::exists(backups)) check_backup_folder(figures, backups, acknowledged_backups);
+        if (fs::exists(backups)) check_backup_folder(figures, backups, acknowledged_backups, found_whole);
     }
     // One more backup after the last kill leaves no temporary file and no journal behind.
     make_backup(main_database_of(shop.path()), backups, false, first_stamp);
@@ -181,7 +189,7 @@ int crash_backups(int kills) {
         const std::string name = entry.path().filename().string();
         if (!is_backup_file_name(name)) figures.failure(figures.wrong_states, "left over after a clean backup: " + name);
     }
-    check_backup_folder(figures, backups, acknowledged_backups);
+    check_backup_folder(figures, backups, acknowledged_backups, found_whole);
     std::printf("backups: %zu acknowledged backups, %zu acknowledged invoices\n", acknowledged_backups.size(),
                 acknowledged_invoices.size());
     return figures.report();
