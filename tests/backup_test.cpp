@@ -5,6 +5,7 @@
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/make_backup.h"
+#include "commands/backup/whole_copy.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
@@ -183,6 +184,72 @@ TEST(MakeBackup, WithoutADestinationUsesTheDataFolder) {
     const auto result = make_backup(main_database_of(shop.folder()), std::nullopt, false, 0);
     EXPECT_EQ(result.destination, (shop.folder() / "backups" / "kilomark-1970-01-01_00-00-00.db").string());
     EXPECT_EQ(testing::cli_integrity_check(result.destination), "ok");
+}
+
+// What a killed backup leaves: the temporary file and its journal, or (from an older version that wrote
+// in place) a backup name with its journal beside it. Such files are never whole backups.
+TEST(BackupNames, LeftoversOfAKilledCopy) {
+    testing::TempFolder folder;
+    std::ofstream(folder.path() / "kilomark-2001-01-01_00-00-00.db") << "half";
+    std::ofstream(folder.path() / "kilomark-2001-01-01_00-00-00.db-journal") << "j";
+    std::ofstream(folder.path() / "kilomark-2002-01-01_00-00-00.db") << "whole";
+    struct Case {
+        const char* name;
+        bool leftover;
+    };
+    const Case cases[] = {
+        {"kilomark-2024-03-09_07-05-00.db.partial", true},
+        {"kilomark-2024-03-09_07-05-00.db.partial-journal", true},
+        {"before-restore-2024-03-09_07-05-00.db.partial", true},
+        {"before-restore-2024-03-09_07-05-00.db.partial-journal", true},
+        {"kilomark-2001-01-01_00-00-00.db", true},  // its journal is beside it
+        {"kilomark-2001-01-01_00-00-00.db-journal", true},
+        {"kilomark-2002-01-01_00-00-00.db", false},  // no journal: a whole backup
+        {"kilomark-2002-01-01_00-00-00.db-journal", true},
+        {"notes.db.partial", false},
+        {"kilomark-2024-03-09_07-05-0.db.partial", false},
+        {"other.db-journal", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_leftover_of_killed_copy(folder.path(), c.name), c.leftover) << c.name;
+}
+
+// A killed run left a temporary file with its journal, and an older version left a half-written file
+// under a backup name: the next backup removes them, so pruning counts only whole backups and keeps
+// the newest seven of them.
+TEST(RunBackupNow, LeftoversOfKilledBackupsAreRemovedNotCounted) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    testing::store_backup_destination(shop, target.path().string());
+    const Database main = main_database_of(shop.folder());
+    std::vector<std::string> whole;
+    for (int day = 1; day <= 6; ++day) {
+        whole.push_back(fs::path(make_backup(main, target.path(), false, 1'000'000'000 + day * 86'400).destination).filename());
+    }
+    const std::vector<std::string> leftovers = {
+        "kilomark-2030-01-01_00-00-00.db.partial", "kilomark-2030-01-01_00-00-00.db.partial-journal",
+        "kilomark-2030-01-02_00-00-00.db", "kilomark-2030-01-02_00-00-00.db-journal"};
+    for (const auto& name : leftovers) std::ofstream(target.path() / name) << "half";
+
+    const auto outcome = shop.call("run_backup_now");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    whole.push_back(fs::path(outcome.value()["destination"].get<std::string>()).filename());
+    std::sort(whole.begin(), whole.end());
+    EXPECT_EQ(names_in(target.path()), whole);
+    for (const auto& name : whole) EXPECT_EQ(testing::cli_integrity_check(target.path() / name), "ok") << name;
+}
+
+// An empty file under the name (an older version killed before it wrote anything) is replaced, as
+// SQLite's own "VACUUM INTO" replaces it, and no temporary file stays.
+TEST(MakeBackup, NameAppearsOnlyForAWholeCopy) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    const Database main = main_database_of(shop.folder());
+    const fs::path name = target.path() / "kilomark-2023-11-14_22-13-20.db";
+    std::ofstream(name).flush();
+    make_backup(main, target.path(), false, 1700000000);
+    EXPECT_EQ(testing::cli_integrity_check(name), "ok");
+
+    EXPECT_EQ(names_in(target.path()), std::vector<std::string>{name.filename()});
 }
 
 }  // namespace

@@ -224,5 +224,46 @@ TEST(RestoreBackup, SecondRestoreOfTheSameSecondStopsAtTheSafetyCopy) {
     EXPECT_EQ(testing::cli_integrity_check(safety), "ok");
 }
 
+// The restored content reaches the shop only once it is complete: a backup the migrations cannot bring
+// to the current schema leaves the shop as it was (only the safety copy stays), with no history row.
+TEST(RestoreBackup, ABackupTheMigrationsRefuseLeavesTheShopAsItWas) {
+    testing::TempFolder files;
+    const fs::path backup = files.path() / "old.db";
+    build_version_10_file(backup);
+    Connection::open(backup.string()).execute("CREATE TABLE stock_movements_new(id INTEGER)");  // in migration 11's way
+    testing::Shop shop;
+    {
+        auto conn = shop.connect();
+        conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('Today', 'customer', 2)");
+    }
+    EXPECT_EQ(shop.call("restore_backup", source_arg(backup)).error,
+              "اجرای مهاجرت 11 ناموفق بود: table stock_movements_new already exists");
+    auto conn = shop.connect();
+    EXPECT_EQ(scalar(conn, "SELECT name FROM parties"), "Today");
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "0");
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM schema_migrations"), "14");
+    EXPECT_EQ(safety_copies(shop).size(), 1u);
+    EXPECT_FALSE(fs::exists(shop.folder() / "restore-staging.db"));
+}
+
+// The scratch file in which the restored content is finished: what a killed restore left is removed by
+// the next restore, and nothing of it stays after a restore.
+TEST(RestoreBackup, LeavesNoScratchFileBehind) {
+    testing::TempFolder files;
+    const fs::path backup = make_backup_file(files.path());
+    testing::Shop shop;
+    for (const char* name : {"restore-staging.db", "restore-staging.db-journal", "restore-staging.db-wal"}) {
+        std::ofstream(shop.folder() / name) << "left by a killed restore";
+    }
+    const auto outcome = shop.call("restore_backup", source_arg(backup));
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shop.folder())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"backups", "kilomark.db", "kilomark.db-shm", "kilomark.db-wal"}));
+    auto conn = shop.connect();
+    EXPECT_EQ(column(conn, "SELECT name FROM parties ORDER BY id"), (std::vector<std::string>{"Ali", "Bahman"}));
+}
+
 }  // namespace
 }  // namespace kilomark

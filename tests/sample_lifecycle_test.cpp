@@ -7,6 +7,7 @@
 
 #include "commands/sample/sample_build.h"
 #include "database_dump.h"
+#include "sqlite_cli.h"
 #include "test_support.h"
 
 namespace kilomark {
@@ -226,7 +227,8 @@ TEST(SampleShop, SetupIsReadFromTheRealShopWhileTheSampleIsOpen) {
 }
 
 // While a fresh sample shop replaces the one in use, a command that starts goes nowhere near the real
-// shop; it may fail, but it never reads or writes "kilomark.db".
+// shop: it still works on the old sample file, which stays in place until the new one replaces it in one
+// step; it never reads or writes "kilomark.db".
 TEST(SampleSwap, CommandsDuringTheSwapStayOffTheRealShop) {
     Shop shop;
     ASSERT_EQ(answer(shop, "open_sample", {{"fresh", true}}), "null");
@@ -244,14 +246,17 @@ TEST(SampleSwap, CommandsDuringTheSwapStayOffTheRealShop) {
         during.push_back(answer(shop, "get_tarvo_data"));
         rename_sample_database(from, to);
     });
-    for (const std::string& reply : during) EXPECT_EQ(reply.rfind("error: ", 0), 0u) << reply;
+    EXPECT_EQ(during[0].rfind("error: ", 0), std::string::npos) << during[0];
+    EXPECT_NE(during[1].find("نام اشتباه"), std::string::npos) << during[1];
     EXPECT_EQ(real_shop(shop), real_before);
     EXPECT_TRUE(shop.database().sample_active());
     EXPECT_EQ(sample_scalar(shop, "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), "نمونه تازه");
     EXPECT_FALSE(file_present(shop.folder() / "sample-building.db-wal"));
 }
 
-TEST(SampleSwap, AFailedRenameNeverLeavesTheFlagOnAMissingFile) {
+// The new file replaces the old one in one rename, so a failed rename (or a kill at any moment) leaves
+// the old sample shop whole in its place and the flag as it was.
+TEST(SampleSwap, AFailedRenameKeepsTheOldSampleShop) {
     for (const bool open_before : {true, false}) {
         Shop shop;
         ASSERT_EQ(answer(shop, "open_sample", {{"fresh", true}}), "null");
@@ -264,10 +269,34 @@ TEST(SampleSwap, AFailedRenameNeverLeavesTheFlagOnAMissingFile) {
         } catch (const CommandError& e) {
             EXPECT_EQ(std::string(e.what()), "ذخیره اتوسرویس نمونه ناموفق بود: No such file or directory");
         }
-        EXPECT_FALSE(file_present(sample));
-        EXPECT_FALSE(shop.database().sample_active()) << open_before;
-        EXPECT_EQ(status(shop), R"({"active":false,"exists":false,"welcomeDue":false})");
+        EXPECT_EQ(sample_scalar(shop, "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), kSampleName);
+        EXPECT_EQ(testing::cli_integrity_check(sample), "ok");
+        EXPECT_EQ(shop.database().sample_active(), open_before);
+        EXPECT_EQ(status(shop), std::string(R"({"active":)") + (open_before ? "true" : "false") +
+                                    R"(,"exists":true,"welcomeDue":false})");
     }
+}
+
+// A write-ahead log that a killed session left beside the old "sample.db" belongs to the old file; it is
+// folded in and deleted before the rename, never read as the new file's log.
+TEST(SampleSwap, TheOldFilesLogNeverReachesTheNewFile) {
+    Shop shop;
+    ASSERT_EQ(answer(shop, "open_sample", {{"fresh", true}}), "null");
+    const fs::path sample = shop.database().sample_file();
+    const fs::path kept_log = shop.folder() / "kept-log";
+    {
+        auto conn = open_connection(sample);
+        conn.execute(
+            "PRAGMA wal_autocheckpoint = 0; DELETE FROM tarvo_settings WHERE key='setup_done';"
+            "UPDATE tarvo_settings SET value='old' WHERE key='tarvo_name';");
+        fs::copy_file(shop.folder() / "sample.db-wal", kept_log);
+    }
+    fs::copy_file(kept_log, shop.folder() / "sample.db-wal");  // as a killed session leaves it
+
+    ASSERT_EQ(answer(shop, "open_sample", {{"fresh", true}}), "null");
+    EXPECT_EQ(testing::cli_integrity_check(sample), "ok");
+    EXPECT_EQ(sample_scalar(shop, "SELECT value FROM tarvo_settings WHERE key='setup_done'"), "1");
+    EXPECT_EQ(sample_scalar(shop, "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), kSampleName);
 }
 
 }  // namespace

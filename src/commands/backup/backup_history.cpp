@@ -33,6 +33,11 @@ std::vector<BackupHistoryEntry> newest_backup_history(Connection& conn) {
 void record_backup_history(const Database& db, const std::string& destination, std::int64_t created_at,
                            const std::string& message) {
     Connection conn = open_active_connection(db);
+    record_backup_history(conn, destination, created_at, message);
+}
+
+void record_backup_history(Connection& conn, const std::string& destination, std::int64_t created_at,
+                           const std::string& message) {
     with_db_error("ثبت سابقه پشتیبان ناموفق بود", [&] { conn.run(kInsertHistory, destination, created_at, message); });
 }
 

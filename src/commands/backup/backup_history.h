@@ -32,5 +32,9 @@ std::vector<BackupHistoryEntry> newest_backup_history(Connection& conn);
 // Writes the row of a successful backup or restore into the active file of `db`. CommandError on failure.
 void record_backup_history(const Database& db, const std::string& destination, std::int64_t created_at,
                            const std::string& message);
+// The same row on a connection the caller holds (a restore writes it into the content it is about to
+// put in place).
+void record_backup_history(Connection& conn, const std::string& destination, std::int64_t created_at,
+                           const std::string& message);
 
 }  // namespace kilomark

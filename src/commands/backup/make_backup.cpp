@@ -1,13 +1,11 @@
 #include "commands/backup/make_backup.h"
 
-#include <unistd.h>
-
 #include <system_error>
 
 #include "commands/backup/backup_history.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
-#include "commands/backup/disk_sync.h"
+#include "commands/backup/step_hook.h"
 #include "command_error.h"
 #include "commands/backup/path_text.h"
 
@@ -17,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kVacuumInto = "VACUUM INTO ?1";
 constexpr const char* kBackupFailed = "ساخت نسخه پشتیبان ناموفق بود";
 constexpr const char* kManualDone = "نسخه پشتیبان با موفقیت ساخته شد";
 constexpr const char* kScheduledDone = "پشتیبانگیری خودکار روزانه با موفقیت انجام شد";
@@ -36,17 +33,6 @@ fs::path create_backup_folder(const fs::path& folder) {
 
 }  // namespace
 
-void vacuum_into(Connection& conn, const fs::path& target, const char* failure_message) {
-    with_db_error(failure_message, [&] { conn.run(kVacuumInto, path_text(target)); });
-    try {
-        sync_file_to_disk(target);
-    } catch (const std::system_error& e) {
-        ::unlink(target.c_str());  // a copy that may not be on the disk is no backup
-        throw CommandError(std::string(failure_message) + ": " + e.code().message());
-    }
-    sync_folder_to_disk(target.parent_path());
-}
-
 BackupResult make_backup(const Database& db, const std::optional<fs::path>& destination, bool scheduled,
                          std::int64_t now) {
     const fs::path folder = create_backup_folder(destination.value_or(db.data_folder / "backups"));
@@ -57,6 +43,7 @@ BackupResult make_backup(const Database& db, const std::optional<fs::path>& dest
         vacuum_into(source, target, kBackupFailed);
     }
     prune_backup_folder(folder, name);
+    reached_step("pruned");
     const std::string message = scheduled ? kScheduledDone : kManualDone;
     record_backup_history(db, path_text(target), now, message);
     return BackupResult{true, message, path_text(target)};

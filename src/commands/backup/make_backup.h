@@ -4,19 +4,17 @@
 #include <optional>
 
 #include "commands/backup/backup_result.h"
+#include "commands/backup/whole_copy.h"
 #include "store.h"
 
 namespace kilomark {
 
 // Copies the active file of `db` (callers pass a value without the sample flag, so "kilomark.db") with
-// "VACUUM INTO" into destination/"kilomark-<stamp of now>.db", flushes it to the disk, prunes the
+// "VACUUM INTO" into destination/"kilomark-<stamp of now>.db" (written under a temporary name,
+// flushed to the disk and only then renamed, so a backup name always holds a whole copy), prunes the
 // folder to the newest seven backups and records the history row. Without a destination the "backups"
 // folder of the data folder is used. `scheduled` selects the result sentence. CommandError on failure.
 BackupResult make_backup(const Database& db, const std::optional<std::filesystem::path>& destination,
                          bool scheduled, std::int64_t now);
-
-// "VACUUM INTO" from `conn` into `target`, then fsync; the failure message + ": " + the error's text.
-// Shared with the safety copy of a restore.
-void vacuum_into(Connection& conn, const std::filesystem::path& target, const char* failure_message);
 
 }  // namespace kilomark

@@ -1,14 +1,16 @@
 #include "commands/backup/restore.h"
 
 #include <chrono>
-#include <thread>
+#include <mutex>
 
-#include "commands/backup/backup_history.h"
+#include "command_error.h"
 #include "commands/backup/backup_stamp.h"
-#include "commands/backup/make_backup.h"
+#include "commands/backup/database_copy.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/restore_checks.h"
-#include "settings.h"
+#include "commands/backup/restore_staging.h"
+#include "commands/backup/step_hook.h"
+#include "commands/backup/whole_copy.h"
 
 namespace kilomark {
 
@@ -42,31 +44,6 @@ fs::path write_safety_copy(const Database& db, std::int64_t now) {
     return safety;
 }
 
-// Page by page into the live file. Finishing early makes SQLite roll back what the copy wrote, so a
-// failed step leaves the shop as it was.
-void copy_backup_into_live(Connection& backup, const Database& db) {
-    Connection live = open_active_connection(db);
-    sqlite3_backup* copy = sqlite3_backup_init(live.handle(), "main", backup.handle(), "main");
-    if (!copy) throw CommandError(std::string("آمادهسازی بازیابی ناموفق بود: ") + sqlite3_errmsg(live.handle()));
-    for (;;) {
-        const int rc = sqlite3_backup_step(copy, kPagesPerStep);
-        if (rc == SQLITE_DONE) break;
-        if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            std::this_thread::sleep_for(kPauseBetweenSteps);
-            continue;
-        }
-        sqlite3_backup_finish(copy);
-        throw CommandError(std::string("بازیابی نسخه پشتیبان ناموفق بود: ") + sqlite3_errstr(rc));
-    }
-    sqlite3_backup_finish(copy);
-}
-
-// A backup taken while the sample shop was open says so; the next start must open the restored shop.
-void mark_sample_shop_closed(const Database& db) {
-    Connection main = open_connection(db.main_file());
-    write_setting(main, "sample_open", "0");
-}
-
 }  // namespace
 
 BackupResult restore_from_file(const Database& db, const fs::path& source, const Clock& clock) {
@@ -78,14 +55,26 @@ BackupResult restore_from_file(const Database& db, const fs::path& source, const
     if (backup_version > live_version) throw CommandError("نسخه پشتیبان از این نسخه برنامه جدیدتر است");
     require_complete_backup(backup, backup_version);
 
+    // One restore at a time: they share the scratch file.
+    static std::mutex restoring;
+    std::lock_guard lock(restoring);
     const std::int64_t now = clock();
     const fs::path safety = write_safety_copy(db, now);
-    copy_backup_into_live(backup, db);
-    open_migrated_connection(db);
-    mark_sample_shop_closed(db);
+    reached_step("safety-copy");
 
     const std::string message = kRestored + path_text(safety);
-    record_backup_history(db, path_text(source), now, message);
+    const fs::path staging = db.data_folder / kRestoreStagingFile;
+    try {
+        Connection restored = stage_restored_content(backup, staging, {path_text(source), now, message});
+        reached_step("staged");
+        Connection live = open_active_connection(db);
+        copy_database(restored, live, kPagesPerStep, kPauseBetweenSteps);
+        reached_step("copied");
+    } catch (...) {
+        remove_restore_staging(staging);
+        throw;
+    }
+    remove_restore_staging(staging);
     return BackupResult{true, message, path_text(source)};
 }
 

@@ -1,6 +1,9 @@
 #include "commands/sample/sample_build.h"
 
 #include "command_error.h"
+#include "commands/backup/disk_sync.h"
+#include "commands/backup/step_hook.h"
+#include "commands/sample/sample_flag.h"
 #include "demo/load_demo_data.h"
 #include "settings.h"
 #include "store.h"
@@ -44,15 +47,27 @@ void build_fresh_sample(const fs::path& sample, const SampleFlag& flag, std::int
     remove_database_files(building);  // what an earlier, broken build left
     prepare_database_file(building);
     write_sample_shop(building, now);
+    reached_step("sample-built");
     swap_in_sample_file(building, sample, flag);
 }
 
 // "kilomark.db" whatever the flag; the flag rises only once the choice is stored.
 void mark_sample_open(const fs::path& folder, const SampleFlag& flag) {
-    Connection main = open_connection(folder / kMainDatabaseFile);
-    write_setting(main, "sample_open", "1");
-    write_setting(main, "welcome_done", "1");
+    store_sample_choice(folder / kMainDatabaseFile, "1");
+    reached_step("sample-chosen");
     if (flag) flag->exchange(true);
+}
+
+// The file about to be replaced gets its log folded in and loses its companions first: a log left
+// beside the new file would be read as the new file's own. Folding in is best effort (a command may
+// hold the file); the file is being replaced anyway.
+void settle_replaced_sample(const fs::path& sample) {
+    if (!is_regular_database_file(sample)) return;
+    try {
+        Connection old = Connection::open_existing(sample.string());
+        old.execute("PRAGMA wal_checkpoint(TRUNCATE);");
+    } catch (const SqliteError&) {
+    }
 }
 
 }  // namespace
@@ -70,13 +85,21 @@ void build_sample_shop(const fs::path& folder, const SampleFlag& flag, bool fres
 
 void swap_in_sample_file(const fs::path& building, const fs::path& sample, const SampleFlag& flag,
                          const RenameFile& rename) {
+    settle_replaced_sample(sample);
     try {
-        remove_database_files(sample);
-        rename(building, sample);
+        // A folder or a link under the name holds no sample shop and cannot be renamed over.
+        if (is_regular_database_file(sample)) {
+            remove_log_companions(sample);
+        } else {
+            remove_database_files(sample);
+        }
+        rename(building, sample);  // over the old file in one step: "sample.db" is never missing
     } catch (const CommandError&) {
         if (flag && !is_regular_database_file(sample)) flag->exchange(false);
         throw;
     }
+    sync_folder_to_disk(sample.parent_path());  // the new name itself on the disk
+    reached_step("sample-renamed");
     remove_database_files(building);  // the "-wal" and "-shm" the building file left
 }
 

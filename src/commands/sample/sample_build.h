@@ -18,10 +18,12 @@ using RenameFile = std::function<void(const std::filesystem::path& from, const s
 void build_sample_shop(const std::filesystem::path& folder, const SampleFlag& flag, bool fresh,
                        const Clock& clock = now_unix_seconds);
 
-// Replaces "sample.db" (and its companions) by the finished building file, then deletes the building
-// file's companions. The flag is left as it is, so a command that starts meanwhile stays on the side
-// it was on and never reaches "kilomark.db" while the sample shop is open; when the swap fails after
-// "sample.db" is gone, the flag is lowered, since it would point at a missing file.
+// Puts the finished building file in the place of "sample.db" with one rename over the old file (whose
+// log is first folded in and whose "-wal" and "-shm" are deleted), then deletes the building file's
+// companions. A kill at any moment leaves a whole "sample.db", old or new. The flag is left as it is,
+// so a command that starts meanwhile stays on the side it was on and never reaches "kilomark.db" while
+// the sample shop is open; when the swap fails and no "sample.db" is there, the flag is lowered, since
+// it would point at a missing file.
 void swap_in_sample_file(const std::filesystem::path& building, const std::filesystem::path& sample,
                          const SampleFlag& flag, const RenameFile& rename = rename_sample_database);
 

@@ -3,6 +3,8 @@
 #include "blocking_job.h"
 #include "commands/sample/database_empty.h"
 #include "commands/sample/sample_build.h"
+#include "commands/sample/sample_flag.h"
+#include "commands/backup/step_hook.h"
 #include "settings.h"
 
 namespace kilomark {
@@ -35,12 +37,9 @@ Reply open_sample(const Args& args, App& app) {
 
 Reply leave_sample(const Args&, App& app) {
     const Database db = app.database();
-    {
-        Connection main = open_connection(db.main_file());
-        write_setting(main, "sample_open", "0");
-        write_setting(main, "welcome_done", "1");
-        if (db.sample_mode) db.sample_mode->exchange(false);
-    }
+    store_sample_choice(db.main_file(), "0");
+    reached_step("sample-left");
+    if (db.sample_mode) db.sample_mode->exchange(false);
     refresh_window_title(app.shell(), db);
     return Reply::null();
 }

@@ -42,6 +42,14 @@ void remove_database_files(const fs::path& path) {
     }
 }
 
+void remove_log_companions(const fs::path& path) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path target = path;
+        target += suffix;
+        remove_one(target);
+    }
+}
+
 void rename_sample_database(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::rename(from, to, ec);

@@ -20,6 +20,9 @@ bool is_regular_database_file(const std::filesystem::path& path);
 // failure is tried again after 50 ms, 21 attempts in all. Throws CommandError.
 void remove_database_files(const std::filesystem::path& path);
 
+// Deletes only the "-wal" and "-shm" companions, with the same patience. Throws CommandError.
+void remove_log_companions(const std::filesystem::path& path);
+
 // Renames `from` to `to` (replacing `to` when it exists). Throws CommandError.
 void rename_sample_database(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -1,0 +1,28 @@
+#include "commands/backup/database_copy.h"
+
+#include <thread>
+
+#include "command_error.h"
+#include "commands/backup/step_hook.h"
+
+namespace kilomark {
+
+void copy_database(Connection& from, Connection& into, int pages_per_step, std::chrono::milliseconds pause) {
+    sqlite3_backup* copy = sqlite3_backup_init(into.handle(), "main", from.handle(), "main");
+    if (!copy) throw CommandError(std::string("آمادهسازی بازیابی ناموفق بود: ") + sqlite3_errmsg(into.handle()));
+    for (;;) {
+        const int rc = sqlite3_backup_step(copy, pages_per_step);
+        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            reached_step("copy-step");
+            std::this_thread::sleep_for(pause);
+            continue;
+        }
+        sqlite3_backup_finish(copy);
+        throw CommandError(std::string("بازیابی نسخه پشتیبان ناموفق بود: ") + sqlite3_errstr(rc));
+    }
+    const int rc = sqlite3_backup_finish(copy);
+    if (rc != SQLITE_OK) throw CommandError(std::string("بازیابی نسخه پشتیبان ناموفق بود: ") + sqlite3_errstr(rc));
+}
+
+}  // namespace kilomark

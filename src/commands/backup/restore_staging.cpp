@@ -1,0 +1,34 @@
+#include "commands/backup/restore_staging.h"
+
+#include <unistd.h>
+
+#include "commands/backup/backup_history.h"
+#include "commands/backup/database_copy.h"
+#include "settings.h"
+#include "store.h"
+
+namespace kilomark {
+
+namespace {
+// A scratch file needs no journal on the disk and no flush: whatever fails, it is thrown away, and the
+// shop's file receives its pages through its own write-ahead log.
+constexpr const char* kScratchPragmas = "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;";
+}  // namespace
+
+void remove_restore_staging(const std::filesystem::path& staging) noexcept {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((staging.native() + suffix).c_str());
+}
+
+Connection stage_restored_content(Connection& backup, const std::filesystem::path& staging,
+                                  const RestoreRecord& record) {
+    remove_restore_staging(staging);
+    Connection scratch = open_connection(staging);
+    with_db_error("آمادهسازی بازیابی ناموفق بود", [&] { scratch.execute(kScratchPragmas); });
+    copy_database(backup, scratch, -1, std::chrono::milliseconds(0));
+    run_migrations(scratch);
+    write_setting(scratch, "sample_open", "0");
+    record_backup_history(scratch, record.source_text, record.created_at, record.message);
+    return scratch;
+}
+
+}  // namespace kilomark

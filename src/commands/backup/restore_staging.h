@@ -1,0 +1,30 @@
+#pragma once
+// The restored content is finished in a scratch file of the data folder before it reaches the shop's
+// file, so that the shop receives the backup's records, its current schema, `sample_open` "0" and the
+// restore's history row in one transaction: a kill leaves either the old shop or all of the new one.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "sqlite/connection.h"
+
+namespace kilomark {
+
+inline constexpr const char* kRestoreStagingFile = "restore-staging.db";
+
+struct RestoreRecord {
+    std::string source_text;  // the history row's destination: the file restored from
+    std::int64_t created_at = 0;
+    std::string message;
+};
+
+// Removes the scratch file and its companions, what a killed restore left included. Best effort.
+void remove_restore_staging(const std::filesystem::path& staging) noexcept;
+
+// Copies `backup` into a fresh scratch file at `staging`, brings it to the current schema, marks the
+// sample shop closed (a backup taken while it was open says "1") and adds the restore's history row.
+// Answers the open connection on the scratch file. CommandError with the failing step's text.
+Connection stage_restored_content(Connection& backup, const std::filesystem::path& staging,
+                                  const RestoreRecord& record);
+
+}  // namespace kilomark

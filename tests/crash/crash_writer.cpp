@@ -1,0 +1,212 @@
+// The program the crash test kills. It does one kind of work through the core's own functions and
+// prints one line on standard output for every piece of work that the core has acknowledged:
+//
+//   crash_writer write <data folder> [--ack-before-commit]
+//       three writers save sale invoices in a loop; "ack <invoice id>" after each save returned.
+//       --ack-before-commit is a hidden switch that proves the test can fail: one writer that prints
+//       the id it is about to get before saving, as a program that lied about its saves would.
+//   crash_writer backup <data folder> <backup folder> <first stamp>
+//       one writer as above, and backups in a loop with the stamps first, first+1, ...;
+//       "backup <stamp>" after each make_backup returned.
+//   crash_writer restore <data folder> <backup file> <stamp>      "restored" at the end
+//   crash_writer open-sample <data folder> <fresh: 0|1>            "opened" at the end
+//   crash_writer leave-sample <data folder>                        "left" at the end
+//
+// KILOMARK_CRASH_STOP_AT=<step>[:<n>] makes the program kill itself with SIGKILL the n-th time (1 by
+// default) the core reports that step finished, so the test can stop it exactly between two steps.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clock.h"
+#include "commands/backup/make_backup.h"
+#include "commands/backup/restore.h"
+#include "commands/backup/step_hook.h"
+#include "commands/sales/invoice_write.h"
+#include "commands/sample/sample_commands.h"
+#include "commands/sample/sample_files.h"
+#include "commands/sample/sample_flag.h"
+#include "app.h"
+#include "store.h"
+
+namespace {
+
+using namespace kilomark;
+namespace fs = std::filesystem;
+
+constexpr int kLinesPerInvoice = 3;
+
+std::mutex output_mutex;
+
+// One line, written and flushed at once: what the test reads is what the program had acknowledged.
+void acknowledge(const std::string& line) {
+    std::lock_guard lock(output_mutex);
+    const std::string text = line + "\n";
+    if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) std::_Exit(3);
+}
+
+std::string stop_step;
+int stop_count = 1;
+std::atomic<int> stop_seen{0};
+
+void stop_here_when_asked(const char* step) {
+    if (stop_step != step) return;
+    if (++stop_seen == stop_count) ::raise(SIGKILL);
+}
+
+void install_stop_point() {
+    const char* wanted = std::getenv("KILOMARK_CRASH_STOP_AT");
+    if (!wanted || !*wanted) return;
+    stop_step = wanted;
+    if (const auto colon = stop_step.find(':'); colon != std::string::npos) {
+        stop_count = std::atoi(stop_step.c_str() + colon + 1);
+        stop_step.resize(colon);
+    }
+    set_step_hook(stop_here_when_asked);
+}
+
+// A sale of three typed lines paid in cash: the test checks that every stored invoice has all of it.
+InvoiceInput sale_of(std::uint64_t seed) {
+    InvoiceInput input;
+    input.kind = "sale";
+    input.at = now_unix_seconds();
+    std::int64_t total = 0;
+    for (int line = 0; line < kLinesPerInvoice; ++line) {
+        InvoiceItemInput item;
+        item.title = "line " + std::to_string(line);
+        item.quantity = 1000;
+        item.unit_price = 1000 + static_cast<std::int64_t>((seed * 7919 + line * 104729) % 90000);
+        total += item.unit_price;
+        input.items.push_back(item);
+    }
+    input.payments.push_back({1, total});  // the starter cash box
+    return input;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "crash_writer: %s\n", what.c_str());
+    std::_Exit(2);
+}
+
+void write_invoices(const fs::path& main_file, std::uint64_t seed) {
+    try {
+        Connection conn = open_connection(main_file);
+        for (std::uint64_t n = seed;; n += 1000) {
+            const std::int64_t id = write_invoice(conn, sale_of(n), now_unix_seconds());
+            acknowledge("ack " + std::to_string(id));
+        }
+    } catch (const std::exception& e) {
+        fail(std::string("writer: ") + e.what());
+    }
+}
+
+// The hidden switch: the id is announced before the save that gives it, so a kill in between loses an
+// acknowledged invoice. Alone in its file, the writer gets exactly the id it announced.
+void write_invoices_acknowledged_early(const fs::path& main_file) {
+    try {
+        Connection conn = open_connection(main_file);
+        for (std::uint64_t n = 1;; ++n) {
+            auto next = conn.prepare("SELECT COALESCE(MAX(id), 0) + 1 FROM invoices");
+            next.step_row();
+            acknowledge("ack " + std::to_string(next.int64(0)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            write_invoice(conn, sale_of(n), now_unix_seconds());
+        }
+    } catch (const std::exception& e) {
+        fail(std::string("early writer: ") + e.what());
+    }
+}
+
+// As the program's start leaves the shop's file: prepared (migrated, seeded, in WAL mode).
+Database prepared_shop(const fs::path& folder) {
+    fs::create_directories(folder);
+    prepare_database_file(folder / kMainDatabaseFile);
+    return main_database_of(folder);
+}
+
+void run_writers(const fs::path& folder, bool ack_before_commit) {
+    const Database db = prepared_shop(folder);
+    if (ack_before_commit) write_invoices_acknowledged_early(db.main_file());
+    std::vector<std::thread> writers;
+    for (std::uint64_t w = 1; w <= 3; ++w) writers.emplace_back(write_invoices, db.main_file(), w);
+    for (auto& writer : writers) writer.join();
+}
+
+void run_backups(const fs::path& folder, const fs::path& destination, std::int64_t first_stamp) {
+    const Database db = prepared_shop(folder);
+    std::thread writer(write_invoices, db.main_file(), 7);
+    writer.detach();
+    for (std::int64_t stamp = first_stamp;; ++stamp) {
+        make_backup(db, destination, false, stamp);
+        acknowledge("backup " + std::to_string(stamp));
+    }
+}
+
+// The window the sample commands retitle: there is none.
+class NoWindow : public ShellPort {
+public:
+    void set_main_window_title(const std::string&) override {}
+    bool has_main_window() const override { return false; }
+    std::optional<fs::path> ask_save_path(const SaveDialogRequest&) override { return std::nullopt; }
+    void open_with_default_handler(const std::string&) override {}
+};
+
+// Runs a sample command as the program does: the flag raised at start exactly when "sample_open" is
+// "1" and "sample.db" is a file.
+void run_sample_command(const fs::path& folder, CommandBody body, const json& payload) {
+    Database db = prepared_shop(folder);
+    bool open = false;
+    {
+        Connection main = open_connection(db.main_file());
+        open = read_sample_open(main) && is_regular_database_file(db.sample_file());
+    }
+    if (open) prepare_database_file(db.sample_file());
+    db.sample_mode = std::make_shared<std::atomic<bool>>(open);
+    NoWindow shell;
+    App app(shell, 1, 1);
+    app.publish_database(db);
+    body(Args("sample", payload), app);
+}
+
+int run(int argc, char** argv) {
+    if (argc < 3) fail("usage: crash_writer write|backup|restore|open-sample|leave-sample <data folder> ...");
+    const std::string mode = argv[1];
+    const fs::path folder = argv[2];
+    install_stop_point();
+    if (mode == "write") {
+        run_writers(folder, argc > 3 && std::strcmp(argv[3], "--ack-before-commit") == 0);
+    } else if (mode == "backup" && argc == 5) {
+        run_backups(folder, argv[3], std::atoll(argv[4]));
+    } else if (mode == "restore" && argc == 5) {
+        const std::int64_t stamp = std::atoll(argv[4]);
+        restore_from_file(prepared_shop(folder), argv[3], [stamp] { return stamp; });
+        acknowledge("restored");
+    } else if (mode == "open-sample" && argc == 4) {
+        run_sample_command(folder, open_sample, {{"fresh", std::strcmp(argv[3], "1") == 0}});
+        acknowledge("opened");
+    } else if (mode == "leave-sample" && argc == 3) {
+        run_sample_command(folder, leave_sample, json::object());
+        acknowledge("left");
+    } else {
+        fail("unknown mode or wrong arguments: " + mode);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+}
