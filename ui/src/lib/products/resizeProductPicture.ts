@@ -28,7 +28,7 @@ function encodeJpeg(canvas: HTMLCanvasElement): Promise<Blob | null> {
 }
 
 /** The JPEG bytes of `file` shrunk; rejects with one of the three messages above. */
-export async function resizeProductPicture(file: Blob): Promise<Uint8Array> {
+export async function resizeProductPicture(file: Blob): Promise<Uint8Array<ArrayBuffer>> {
   const address = URL.createObjectURL(file);
   try {
     const image = await decode(address);
