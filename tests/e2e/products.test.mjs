@@ -30,8 +30,12 @@ async function makePictures() {
 
 const button = (scope, text) => scope.findElement(By.xpath(`.//button[normalize-space()="${text}"]`));
 const dialog = (driver) => driver.findElement(By.css('[role="dialog"]'));
-const dialogOpen = async (driver) => (await driver.findElements(By.css('[role="dialog"]'))).length > 0;
+const dialogOpen = (driver) => driver.executeScript(`return document.querySelector('[role="dialog"]') !== null`);
 const bodyText = (driver) => driver.executeScript('return document.body.innerText');
+// Rendered text whatever the opacity of an opening dialog (WebDriver's getText reads a fading-in one as '').
+const textsOf = (driver, css) =>
+  driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText)`, css);
+const textOf = async (driver, css) => (await textsOf(driver, css))[0] ?? '';
 const field = (driver, css) => driver.findElement(By.css(css));
 // Emptied by keys, as a user does (WebDriver's clear() fires no input event).
 const emptyField = async (driver, css) => field(driver, css).sendKeys(Key.CONTROL, 'a', Key.NULL, Key.BACK_SPACE);
@@ -179,7 +183,7 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
     // The picture view.
     await driver.findElement(By.css(`button[aria-label="نمایش تصویر «روغن موتور بهران»"]`)).click();
     await waitFor('the picture view', () => dialogOpen(driver));
-    assert.match(await dialog(driver).getText(), /روغن موتور بهران\s*1001/);
+    assert.match(await textOf(driver, '[role="dialog"]'), /روغن موتور بهران\s*1001/);
     await driver.actions().sendKeys('\uE00C').perform(); // Escape
     await waitFor('the picture view to close', async () => !(await dialogOpen(driver)));
 
@@ -191,7 +195,7 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
     await emptyField(driver, 'input[aria-label="موجودی واقعی"]');
     await field(driver, 'input[aria-label="موجودی واقعی"]').sendKeys('7');
     await field(driver, '#stock-count-note').sendKeys('شمارش پایان ماه');
-    assert.match(await field(driver, '[data-stock-difference]').getText(), /\+4\.5\s*گالن/);
+    assert.match(await textOf(driver, '[data-stock-difference]'), /\+4\.5\s*گالن/);
     await screenshot(driver, 'products-count-light.png');
     await button(await dialog(driver), 'ثبت موجودی').click();
     await waitFor('the count to close', async () => !(await dialogOpen(driver)));
@@ -202,9 +206,9 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
     // The movements: the count and the opening stock, newest first.
     await driver.findElement(By.css(`[data-product-row="${oil.id}"] button[aria-label="گردش کالا"]`)).click();
     await waitFor('the movements', async () => (await driver.findElements(By.css('[data-stock-movements] li'))).length === 2);
-    const movements = await driver.findElements(By.css('[data-stock-movements] li'));
-    assert.match(await movements[0].getText(), /شمارش — شمارش پایان ماه[\s\S]*\+4\.5/);
-    assert.match(await movements[1].getText(), /شمارش — موجودی اولیه[\s\S]*\+2\.5/);
+    const movements = await textsOf(driver, '[data-stock-movements] li');
+    assert.match(movements[0], /شمارش — شمارش پایان ماه[\s\S]*\+4\.5/);
+    assert.match(movements[1], /شمارش — موجودی اولیه[\s\S]*\+2\.5/);
     await screenshot(driver, 'products-movements-light.png');
     await driver.actions().sendKeys('\uE00C').perform();
     await waitFor('the movements to close', async () => !(await dialogOpen(driver)));
