@@ -287,3 +287,42 @@ test('a new shop adds the ready-made list of seventeen items in order', async ()
     await app.stop();
   }
 });
+
+test('a long list draws its first rows and more as the user scrolls to the end', async () => {
+  const app = await launch();
+  const { driver } = app;
+  try {
+    await pastFirstRun(driver);
+    for (let i = 1; i <= 250; i++) {
+      const reply = await invoke(driver, 'save_product', {
+        input: { id: null, code: '', name: `کالای ${String(i).padStart(3, '0')}`, unit: 'عدد', salePrice: i, buyPrice: 0,
+          trackStock: false, lowStock: 0, serviceIntervalKm: 0, serviceName: '', stock: 0, imageVersion: null },
+      });
+      assert.ok(reply.ok, reply.error);
+    }
+    await go(driver, '#/products');
+    await waitForHeading(driver, 'کالا و خدمات');
+    await driver.executeScript(`window.dispatchEvent(new Event('kilomark-data-changed'))`);
+    const rowCount = () => driver.executeScript(`return document.querySelectorAll('[data-product-row]').length`);
+    await waitFor('the first rows', async () => (await field(driver, '[data-figure="count"]').getText()) === '250');
+    assert.equal(await rowCount(), 80);
+
+    const scrollToEnd = () => driver.executeScript(`const main = document.querySelector('[data-app-main]');
+      main.scrollTop = main.scrollHeight;`);
+    await scrollToEnd();
+    await waitFor('more rows', async () => (await rowCount()) > 80);
+    await waitFor('every row', async () => {
+      await scrollToEnd();
+      return (await rowCount()) === 250;
+    });
+    assert.match(await textOf(driver, '[data-product-row]:last-child'), /کالای 250/);
+
+    // A search reaches every product, drawn or not; emptying it starts from the first rows again.
+    await field(driver, 'input[aria-label="جستجوی کالا"]').sendKeys('کالای 249');
+    await waitFor('the match', async () => (await rowCount()) === 1);
+    await emptyField(driver, 'input[aria-label="جستجوی کالا"]');
+    await waitFor('the first rows again', async () => (await rowCount()) === 80);
+  } finally {
+    await app.stop();
+  }
+});
