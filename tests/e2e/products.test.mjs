@@ -305,12 +305,12 @@ test('a long list draws its first rows and more as the user scrolls to the end',
     await driver.executeScript(`window.dispatchEvent(new Event('kilomark-data-changed'))`);
     const rowCount = () => driver.executeScript(`return document.querySelectorAll('[data-product-row]').length`);
     await waitFor('the first rows', async () => (await field(driver, '[data-figure="count"]').getText()) === '250');
-    assert.equal(await rowCount(), 80);
+    assert.equal(await rowCount(), 30);
 
     const scrollToEnd = () => driver.executeScript(`const main = document.querySelector('[data-app-main]');
       main.scrollTop = main.scrollHeight;`);
     await scrollToEnd();
-    await waitFor('more rows', async () => (await rowCount()) > 80);
+    await waitFor('more rows', async () => (await rowCount()) > 30);
     await waitFor('every row', async () => {
       await scrollToEnd();
       return (await rowCount()) === 250;
@@ -321,7 +321,7 @@ test('a long list draws its first rows and more as the user scrolls to the end',
     await field(driver, 'input[aria-label="جستجوی کالا"]').sendKeys('کالای 249');
     await waitFor('the match', async () => (await rowCount()) === 1);
     await emptyField(driver, 'input[aria-label="جستجوی کالا"]');
-    await waitFor('the first rows again', async () => (await rowCount()) === 80);
+    await waitFor('the first rows again', async () => (await rowCount()) === 30);
   } finally {
     await app.stop();
   }
