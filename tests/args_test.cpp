@@ -252,6 +252,28 @@ TEST(Args, ManySmallIntegersWhereRecordsAreExpected) {
               "invalid args `input` for command `save_account`: invalid length 70, expected struct Account with 6 elements");
 }
 
+TEST(Args, RepeatedKeysOfTheIssueThroughSaveCategory) {
+    testing::Shop shop;
+    struct Case {
+        const char* name;
+        std::string input;
+        bool saved;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"an unknown key twice is ignored", R"({"name":"c","kind":"income","foo":1,"foo":2})", true, ""},
+        {"a key spelt like a marker is an unknown key", R"({"\u001duplicate":"zz","name":"b","kind":"income"})", true, ""},
+        {"a listed key twice is refused", R"({"name":"d","kind":"income","name":"e"})", false, "duplicate field `name`"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = shop.call("save_category", R"({"input":)" + c.input + "}");
+        EXPECT_EQ(outcome.ok, c.saved) << c.name << ": " << testing::answer(outcome);
+        if (!c.saved) {
+            EXPECT_EQ(outcome.error, "invalid args `input` for command `save_category`: " + c.refusal) << c.name;
+        }
+    }
+}
+
 TEST(Dispatcher, NamesMatchExactly) {
     struct Case {
         std::string name;
