@@ -11,6 +11,7 @@ packages=(
   xvfb xauth dbus-x11 dbus webkit2gtk-driver x11-utils imagemagick fonts-farsiweb fonts-dejavu-core
   brotli poppler-utils
   libsoup-3.0-dev minisign libreoffice-calc-nogui python3
+  clang libclang-rt-14-dev
 )
 # Node.js may come from elsewhere with its own npm; only take Debian's when there is none.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs every test: the core's tests, the interface's
-# unit tests, the end-to-end tests of the real program, and the benchmarks' smoke run.
+# unit tests, the end-to-end tests of the real program, a minute of the argument fuzzer, and the
+# benchmarks' smoke run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -13,6 +14,9 @@ if [ -f ui/package.json ]; then
 fi
 if [ -x scripts/run-e2e.sh ]; then
   ./scripts/run-e2e.sh
+fi
+if [ -x scripts/fuzz.sh ]; then
+  ./scripts/fuzz.sh 60
 fi
 if [ -x scripts/bench-smoke.sh ]; then
   ./scripts/bench-smoke.sh

@@ -1,6 +1,8 @@
 #include "args.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -91,45 +93,71 @@ std::vector<std::int64_t> ValueReader::integers(const json& v) {
 
 namespace {
 
-// The object holding an array's values under `keys`, in order; null for anything but an array.
-json object_of_array(const json& value, std::string_view record, std::span<const char* const> keys,
-                     RecordReader::ArrayLength length) {
-    if (!value.is_array()) return nullptr;
-    const bool fits = length == RecordReader::ArrayLength::every_key ? value.size() == keys.size()
-                                                                     : value.size() <= keys.size();
-    if (!fits) {
-        throw ValueError{"invalid length " + std::to_string(value.size()) + ", expected struct " + std::string(record) +
-                         " with " + std::to_string(keys.size()) + " elements"};
-    }
-    json object = json::object();
-    for (std::size_t i = 0; i < value.size(); ++i) object[keys[i]] = value[i];
-    return object;
+thread_local const ParsedArguments* arguments_being_read = nullptr;
+
+[[noreturn]] void not_a_record(const json& value, std::string_view record) {
+    throw ValueError{"invalid type: " + ValueReader::describe(value) + ", expected struct " + std::string(record)};
 }
 
-const json& checked_record(const json& value, std::string_view record) {
-    if (!value.is_object()) {
-        throw ValueError{"invalid type: " + ValueReader::describe(value) + ", expected struct " + std::string(record)};
-    }
-    if (const auto it = value.find(kDuplicateKeyMarker); it != value.end()) {
-        throw ValueError{"duplicate field `" + it->get<std::string>() + "`"};
-    }
-    return value;
+const std::vector<std::string>* repeated_keys_of(const json& object) {
+    return arguments_being_read ? arguments_being_read->repeated_keys(object) : nullptr;
 }
 
 }  // namespace
 
-RecordReader::RecordReader(const json& value, std::string_view record) : object_(checked_record(value, record)) {}
+RepeatedKeysScope::RepeatedKeysScope(const ParsedArguments& parsed) : previous_(arguments_being_read) {
+    arguments_being_read = &parsed;
+}
+
+RepeatedKeysScope::~RepeatedKeysScope() { arguments_being_read = previous_; }
+
+RecordReader::RecordReader(const json& value, std::string_view record) : record_(&value) {
+    if (!value.is_object()) not_a_record(value, record);
+    repeated_ = repeated_keys_of(value);
+}
 
 RecordReader::RecordReader(const json& value, std::string_view record, std::span<const char* const> keys,
                            ArrayLength length)
-    : from_array_(object_of_array(value, record, keys, length)),
-      object_(checked_record(value.is_array() ? from_array_ : value, record)) {}
+    : record_(&value) {
+    if (value.is_object()) {
+        repeated_ = repeated_keys_of(value);
+        return;
+    }
+    if (!value.is_array() && !value.is_binary()) not_a_record(value, record);
+    const std::size_t size = value.is_binary() ? value.get_binary().size() : value.size();
+    const bool fits = length == ArrayLength::every_key ? size == keys.size() : size <= keys.size();
+    if (!fits) {
+        throw ValueError{"invalid length " + std::to_string(size) + ", expected struct " + std::string(record) +
+                         " with " + std::to_string(keys.size()) + " elements"};
+    }
+    keys_ = keys;
+    if (value.is_binary()) {  // only a record of as many keys as a byte run is long could get here
+        short_bytes_ = json::array();
+        for (const std::uint8_t b : value.get_binary()) short_bytes_.push_back(b);
+        record_ = &short_bytes_;
+    }
+}
 
-bool RecordReader::has(const char* key) const { return object_.contains(key); }
+bool RecordReader::has(const char* key) const {
+    if (keys_.empty()) return record_->contains(key);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (std::strcmp(keys_[i], key) == 0) return i < record_->size();
+    }
+    return false;
+}
 
 const json* RecordReader::find(const char* key) const {
-    const auto it = object_.find(key);
-    return it == object_.end() ? nullptr : &*it;
+    if (!keys_.empty()) {
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (std::strcmp(keys_[i], key) == 0) return i < record_->size() ? &(*record_)[i] : nullptr;
+        }
+        return nullptr;
+    }
+    if (repeated_ && std::find(repeated_->begin(), repeated_->end(), key) != repeated_->end()) {
+        throw ValueError{std::string("duplicate field `") + key + "`"};
+    }
+    const auto it = record_->find(key);
+    return it == record_->end() ? nullptr : &*it;
 }
 
 void RecordReader::missing(const char* key) const { throw ValueError{std::string("missing field `") + key + "`"}; }
@@ -180,17 +208,26 @@ void Args::fail(const char* key, const std::string& reason) const {
     throw CommandError("invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " + reason);
 }
 
+// The payload as an object of arguments; a payload refused as a whole fails every key, naming the
+// key the fault lies under when there is one.
+const json& Args::payload(const char* key) const {
+    if (const auto& fault = parsed_.fault()) fail(fault->key.empty() ? key : fault->key.c_str(), fault->reason);
+    const json& payload = parsed_.value();
+    if (!payload.is_object()) fail(key, "invalid type: " + ValueReader::describe(payload) + ", expected a map");
+    return payload;
+}
+
 const json* Args::optional(const char* key) const {
-    if (!payload_.is_object()) fail(key, "invalid type: " + ValueReader::describe(payload_) + ", expected a map");
-    const auto it = payload_.find(key);
-    if (it == payload_.end() || it->is_null()) return nullptr;
+    const json& payload = this->payload(key);
+    const auto it = payload.find(key);
+    if (it == payload.end() || it->is_null()) return nullptr;
     return &*it;
 }
 
 const json& Args::required(const char* key) const {
-    if (!payload_.is_object()) fail(key, "invalid type: " + ValueReader::describe(payload_) + ", expected a map");
-    const auto it = payload_.find(key);
-    if (it == payload_.end()) fail(key, "command " + std::string(command_) + " missing required key " + key);
+    const json& payload = this->payload(key);
+    const auto it = payload.find(key);
+    if (it == payload.end()) fail(key, "command " + std::string(command_) + " missing required key " + key);
     return *it;
 }
 

@@ -30,8 +30,9 @@ struct ValueError {
 };
 
 // The reader every record type uses: `RecordReader r(value, "Account");` then one call per key in the
-// record's order. Unknown keys are ignored; a repeated key is refused. A key that is sent but not used
-// is still type-checked: read it like any other key and drop the value.
+// record's order. Unknown keys are ignored, repeated ones too; a key that is read and was sent twice is
+// refused. A key that is sent but not used is still type-checked: read it like any other key and drop
+// the value. Nothing is copied, so a record's values may nest as deep as the parser let them.
 class RecordReader {
 public:
     // How a record sent as a JSON array of its values in key order is taken.
@@ -74,13 +75,28 @@ public:
 private:
     const json* find(const char* key) const;
     [[noreturn]] void missing(const char* key) const;
-    json from_array_;     // the object form of a record sent as an array
-    const json& object_;  // the record itself, or from_array_
+    const json* record_;                   // the object, or the array of the array form
+    std::span<const char* const> keys_;    // the array form's keys; empty for an object
+    json short_bytes_;                     // an array form held as bytes, as an ordinary array
+    const std::vector<std::string>* repeated_ = nullptr;  // keys the object holds twice
+};
+
+// While alive, records read on this thread learn from `parsed` which keys their objects repeat; a
+// record read outside any (built by the program itself) has none.
+class RepeatedKeysScope {
+public:
+    explicit RepeatedKeysScope(const ParsedArguments& parsed);
+    ~RepeatedKeysScope();
+    RepeatedKeysScope(const RepeatedKeysScope&) = delete;
+    RepeatedKeysScope& operator=(const RepeatedKeysScope&) = delete;
+
+private:
+    const ParsedArguments* previous_;
 };
 
 class Args {
 public:
-    Args(std::string_view command, const json& payload) : command_(command), payload_(payload) {}
+    Args(std::string_view command, const ParsedArguments& parsed) : command_(command), parsed_(parsed) {}
 
     std::int64_t integer(const char* key) const;
     std::optional<std::int64_t> optional_integer(const char* key) const;
@@ -96,6 +112,7 @@ public:
     std::string_view command() const { return command_; }
 
 private:
+    const json& payload(const char* key) const;
     const json& required(const char* key) const;
     const json* optional(const char* key) const;
     [[noreturn]] void fail(const char* key, const std::string& reason) const;
@@ -103,7 +120,7 @@ private:
     auto read_value(const char* key, const json& v, Read&& read) const -> decltype(read(v));
 
     std::string_view command_;
-    const json& payload_;
+    const ParsedArguments& parsed_;
 };
 
 }  // namespace kilomark
@@ -116,8 +133,12 @@ template <typename Read>
 auto RecordReader::list(const char* key, Read&& read) const {
     const json& v = value(key);
     using Element = decltype(read(std::declval<const json&>()));
-    if (!v.is_array()) throw ValueError{"invalid type: " + ValueReader::describe(v) + ", expected a sequence"};
     std::vector<Element> out;
+    if (v.is_binary()) {  // many small integers, held as bytes by the parser: each is an element
+        for (const std::uint8_t b : v.get_binary()) out.push_back(read(json(b)));
+        return out;
+    }
+    if (!v.is_array()) throw ValueError{"invalid type: " + ValueReader::describe(v) + ", expected a sequence"};
     out.reserve(v.size());
     for (const json& element : v) out.push_back(read(element));
     return out;
@@ -132,6 +153,7 @@ auto RecordReader::list_or_empty(const char* key, Read&& read) const {
 template <typename Read>
 auto Args::read_value(const char* key, const json& v, Read&& read) const -> decltype(read(v)) {
     try {
+        const RepeatedKeysScope scope(parsed_);
         return read(v);
     } catch (const ValueError& e) {
         fail(key, e.reason);

@@ -11,8 +11,9 @@ namespace {
 
 void run_command(const CommandEntry& command, const std::string& args_json, App& app, ReplyChannel& reply) {
     try {
-        const json payload = parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
-        reply.resolve(command.body(Args(command.name, payload), app));
+        const ParsedArguments parsed =
+            parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
+        reply.resolve(command.body(Args(command.name, parsed), app));
     } catch (const CommandError& e) {
         reply.reject(e.what());
     } catch (const std::bad_alloc&) {

@@ -4,8 +4,11 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
+
+#include "sqlite/connection.h"
 
 namespace kilomark {
 
@@ -29,15 +32,50 @@ std::size_t utf8_length(std::string_view text, std::size_t i) {
     return 0;
 }
 
-// Bad UTF-8 is rare: nlohmann itself then writes the string, so its error or its replacement is the
-// one the reply always had.
+// Bad UTF-8 is rare: nlohmann itself then writes the string, so its replacement is the one the reply
+// always had.
 void append_by_nlohmann(std::string& out, std::string_view text, JsonText::BadUtf8 bad) {
-    const auto handler = bad == JsonText::BadUtf8::replace ? nlohmann::json::error_handler_t::replace
-                                                           : nlohmann::json::error_handler_t::strict;
-    out += nlohmann::json(text).dump(-1, ' ', false, handler);
+    if (bad == JsonText::BadUtf8::fail) {
+        throw SqliteError(SQLITE_MISMATCH,
+                          "Invalid UTF-8 text (" + invalid_utf8_detail(text, invalid_utf8_offset(text)) + ")");
+    }
+    out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool all_ascii(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ULL) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    }
+    return true;
 }
 
 }  // namespace
+
+std::size_t invalid_utf8_offset(std::string_view text) {
+    if (all_ascii(text)) return std::string_view::npos;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8_length(text, i);
+        if (length == 0) return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+std::string invalid_utf8_detail(std::string_view text, std::size_t offset) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const unsigned char c = offset < text.size() ? static_cast<unsigned char>(text[offset]) : 0;
+    return std::string("byte 0x") + kHex[c >> 4] + kHex[c & 0xF] + " at offset " + std::to_string(offset);
+}
 
 void append_json_string(std::string& out, std::string_view text, JsonText::BadUtf8 bad) {
     const std::size_t start = out.size();

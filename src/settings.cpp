@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "command_error.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark {
@@ -46,6 +47,19 @@ std::string read_invoice_setting(Connection& conn, const std::string& key) {
                          [&] { return query_setting(conn, key).value_or(std::string()); });
 }
 
+namespace {
+
+// An invoice detail the reply hands on as text: refused, as a failed read, when it is not UTF-8.
+std::string read_invoice_text(Connection& conn, const std::string& key) {
+    return with_db_error("خواندن مشخصات فاکتور ناموفق بود", [&] {
+        auto stmt = conn.prepare(kReadSetting);
+        stmt.bind(1, key);
+        return stmt.step() ? std::string(utf8_text_view(stmt, 0)) : std::string();
+    });
+}
+
+}  // namespace
+
 ordered_json to_json(const TarvoData& data) {
     return ordered_json{{"tarvoName", data.tarvo_name},       {"shopPhone", data.shop_phone},
                         {"shopAddress", data.shop_address},   {"invoiceNote", data.invoice_note},
@@ -55,13 +69,13 @@ ordered_json to_json(const TarvoData& data) {
 TarvoData read_tarvo_data(const Database& db) {
     Connection conn = open_active_connection(db);
     TarvoData data;
-    data.shop_phone = read_invoice_setting(conn, "shop_phone");
-    data.shop_address = read_invoice_setting(conn, "shop_address");
-    data.invoice_note = read_invoice_setting(conn, "invoice_note");
+    data.shop_phone = read_invoice_text(conn, "shop_phone");
+    data.shop_address = read_invoice_text(conn, "shop_address");
+    data.invoice_note = read_invoice_text(conn, "invoice_note");
     data.tarvo_name = with_db_error("خواندن نام مجموعه ناموفق بود", [&] {
         auto stmt = conn.prepare(kReadBusinessName);
         if (!stmt.step() || trim_view(stmt.text_view(0)).empty()) return std::string(kDefaultBusinessName);
-        return stmt.text(0);
+        return std::string(utf8_text_view(stmt, 0));
     });
     data.currency_unit = read_invoice_setting(conn, "currency_unit") == "rial" ? "rial" : "toman";
     data.setup_done = read_invoice_setting(conn, "setup_done") == "1";

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "args.h"
+#include "books_test_support.h"
 #include "dispatcher.h"
 
 namespace kilomark {
@@ -11,7 +12,7 @@ namespace {
 
 // Reads with `read` from the JSON text; answers the value as JSON text, or the error text.
 std::string read_arg(const std::string& payload, const std::function<json(const Args&)>& read) {
-    const json parsed = parse_arguments(payload);
+    const ParsedArguments parsed = parse_arguments(payload);
     try {
         return read(Args("delete_cheque", parsed)).dump();
     } catch (const CommandError& e) {
@@ -84,7 +85,7 @@ TEST(Args, LongByteArraysSurviveTheirCompactForm) {
     for (int i = 0; i < 1000; ++i) payload += std::to_string(i % 256) + ",";
     std::string with_256 = payload + "256]}";
     payload += "7]}";
-    const json parsed = parse_arguments(payload);
+    const ParsedArguments parsed = parse_arguments(payload);
     const auto bytes = Args("x_command_", parsed).bytes("image");
     ASSERT_EQ(bytes.size(), 1001u);
     EXPECT_EQ(bytes[255], 255);
@@ -109,6 +110,16 @@ TEST(Args, RecordReader) {
     const std::string bad = "invalid args `input` for command `delete_cheque`: ";
     EXPECT_EQ(read(R"({"input": {"name": "a", "balance": 5, "unknown": [1]}})"), R"({"id":null,"name":"a"})");
     EXPECT_EQ(read(R"({"input": {"name": "a", "name": "b", "balance": 5}})"), bad + "duplicate field `name`");
+    // A key the record does not read is ignored however often it comes.
+    EXPECT_EQ(read(R"({"input": {"name": "a", "balance": 5, "foo": 1, "foo": 2}})"), R"({"id":null,"name":"a"})");
+    // The page's data holds no mark of its own: a key spelt like a marker is an ordinary unknown key.
+    EXPECT_EQ(read(R"({"input": {"\u001duplicate": "zz", "\u0001duplicate": "zz", "name": "a", "balance": 5}})"),
+              R"({"id":null,"name":"a"})");
+    EXPECT_EQ(read(R"({"input": {"\u001duplicate": "zz", "name": "a", "balance": 5, "name": "b"}})"),
+              bad + "duplicate field `name`");
+    // Repeats are known per object: a repeated key of a nested object (dropped with its value) marks nothing.
+    EXPECT_EQ(read(R"({"input": {"name": "a", "balance": 5, "x": {"name": 1, "name": 2}, "x": {"balance": 1, "balance": 2}}})"),
+              R"({"id":null,"name":"a"})");
     EXPECT_EQ(read(R"({"input": {"name": "a", "balance": "5"}})"), bad + "invalid type: string \"5\", expected i64");
     EXPECT_EQ(read(R"({"input": {"balance": 5}})"), bad + "missing field `name`");
     EXPECT_EQ(read(R"({"input": "x"})"), bad + "invalid type: string \"x\", expected struct Account");
@@ -147,6 +158,119 @@ TEST(Args, RecordReaderArrayForms) {
         };
         const std::string payload = R"({"input": )" + c.input + "}";
         EXPECT_EQ(read_arg(payload, [&](const Args& a) { return a.record("input", pair); }), c.want) << c.name;
+    }
+}
+
+TEST(Args, NestingIsLimitedWhileParsing) {
+    // `levels` arrays and objects nested, the payload's own object included.
+    const auto nested = [](const std::string& key, std::size_t levels) {
+        return "{\"" + key + "\": " + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
+    // `count` objects nested inside the payload's key.
+    const auto objects_in = [](const std::string& key, std::size_t count) {
+        std::string text = "{\"" + key + "\": ";
+        for (std::size_t i = 0; i < count; ++i) text += R"({"a": )";
+        return text + "1" + std::string(count, '}') + "}";
+    };
+    const auto id = [](const Args& a) { return json(a.integer("id")); };
+    const std::string too_deep = "nesting deeper than 128 levels";
+    struct Case {
+        const char* name;
+        std::string payload;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"128 levels are read", nested("id", 128), "invalid args `id` for command `delete_cheque`: invalid type: sequence, expected i64"},
+        {"129 levels are refused", nested("id", 129), "invalid args `id` for command `delete_cheque`: " + too_deep},
+        {"objects count as levels", objects_in("id", 128), "invalid args `id` for command `delete_cheque`: " + too_deep},
+        {"127 objects inside the payload are read", objects_in("id", 127),
+         "invalid args `id` for command `delete_cheque`: invalid type: map, expected i64"},
+        {"the key it lies under is named", R"({"id": 5, "junk": )" + std::string(200, '[') + std::string(200, ']') + "}",
+         "invalid args `junk` for command `delete_cheque`: " + too_deep},
+        {"outside any key the key read is named", std::string(200, '[') + std::string(200, ']'),
+         "invalid args `id` for command `delete_cheque`: " + too_deep},
+        {"refused before the text ends", nested("id", 100000).substr(0, 60000),
+         "invalid args `id` for command `delete_cheque`: " + too_deep},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_arg(c.payload, id), c.want) << c.name;
+    // The shell's own operations parse with the same limit.
+    EXPECT_FALSE(parse_limited_json(std::string(128, '[') + std::string(128, ']')).is_discarded());
+    EXPECT_TRUE(parse_limited_json(std::string(129, '[') + std::string(129, ']')).is_discarded());
+    EXPECT_TRUE(parse_limited_json(R"({"rid": )" + std::string(100000, '[') + std::string(100000, ']') + "}").is_discarded());
+}
+
+TEST(Args, DeepRecordsAreRefusedByEveryCommandThatTakesTheArrayForm) {
+    // The array form of a record once copied its values recursively: 100 000 levels ended the process.
+    testing::Shop shop;
+    const auto nested = [](std::size_t levels) {
+        return R"({"input": )" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
+    struct Case {
+        std::string command;
+        std::string at_128;  // the record's own refusal once the value is read
+    };
+    const Case cases[] = {
+        {"save_account", "invalid length 1, expected struct Account with 6 elements"},
+        {"save_category", "invalid length 1, expected struct Category with 3 elements"},
+        {"save_party", "invalid length 1, expected struct Party with 8 elements"},
+        {"save_cheque", "invalid length 1, expected struct Cheque with 14 elements"},
+        {"save_transaction", "invalid length 1, expected struct Transaction with 20 elements"},
+        {"add_monthly_expenses", "invalid length 1, expected struct Transaction with 20 elements"},
+        {"save_invoice", "invalid type: sequence, expected a string"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = "invalid args `input` for command `" + c.command + "`: ";
+        EXPECT_EQ(testing::answer(shop.call(c.command, nested(127))), error + c.at_128) << c.command << " 127";
+        EXPECT_EQ(testing::answer(shop.call(c.command, nested(128))), error + c.at_128) << c.command << " 128";
+        for (const std::size_t levels : {129, 100000}) {
+            EXPECT_EQ(testing::answer(shop.call(c.command, nested(levels))), error + "nesting deeper than 128 levels")
+                << c.command << " " << levels;
+        }
+    }
+    // Deep inside a record's list, and deep inside an object form.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_EQ(testing::answer(shop.call("save_invoice", R"({"input": {"kind": "sale", "at": 1, "items": [)" + deep + "]}}")),
+              "invalid args `input` for command `save_invoice`: nesting deeper than 128 levels");
+    EXPECT_EQ(testing::answer(shop.call("save_product", R"({"input": {"name": "a", "x": )" + deep + "}}")),
+              "invalid args `input` for command `save_product`: nesting deeper than 128 levels");
+    EXPECT_TRUE(shop.call("list_accounts").ok);
+}
+
+TEST(Args, ManySmallIntegersWhereRecordsAreExpected) {
+    // 64 or more integers 0..255 are held as bytes; a list of records must still say what it expected.
+    std::string many = "[";
+    for (int i = 1; i <= 70; ++i) many += std::to_string(i) + (i < 70 ? "," : "]");
+    testing::Shop shop;
+    const std::string error = "invalid args `input` for command `save_invoice`: ";
+    EXPECT_EQ(testing::answer(shop.call("save_invoice", R"({"input": {"kind": "sale", "at": 1, "items": )" + many + "}}")),
+              error + "invalid type: integer `1`, expected struct InvoiceItemInput");
+    EXPECT_EQ(testing::answer(shop.call("save_invoice", R"({"input": {"kind": "sale", "at": 1, "items": [[null, "t", 1000, 5]], "payments": )" + many + "}}")),
+              error + "invalid type: integer `1`, expected struct InvoicePaymentInput");
+    EXPECT_EQ(testing::answer(shop.call("save_invoice", R"({"input": )" + many + "}")),
+              error + "invalid length 70, expected struct InvoiceInput with 9 elements");
+    EXPECT_EQ(testing::answer(shop.call("save_account", R"({"input": )" + many + "}")),
+              "invalid args `input` for command `save_account`: invalid length 70, expected struct Account with 6 elements");
+}
+
+TEST(Args, RepeatedKeysOfTheIssueThroughSaveCategory) {
+    testing::Shop shop;
+    struct Case {
+        const char* name;
+        std::string input;
+        bool saved;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"an unknown key twice is ignored", R"({"name":"c","kind":"income","foo":1,"foo":2})", true, ""},
+        {"a key spelt like a marker is an unknown key", R"({"\u001duplicate":"zz","name":"b","kind":"income"})", true, ""},
+        {"a listed key twice is refused", R"({"name":"d","kind":"income","name":"e"})", false, "duplicate field `name`"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = shop.call("save_category", R"({"input":)" + c.input + "}");
+        EXPECT_EQ(outcome.ok, c.saved) << c.name << ": " << testing::answer(outcome);
+        if (!c.saved) {
+            EXPECT_EQ(outcome.error, "invalid args `input` for command `save_category`: " + c.refusal) << c.name;
+        }
     }
 }
 

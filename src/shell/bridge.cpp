@@ -198,7 +198,7 @@ void Bridge::run_shell_operation(const Page& page, const std::string& name, cons
         reply->reject(not_allowed(name, page.label));
         return;
     }
-    json args = json::parse(args_json, nullptr, false);
+    json args = parse_limited_json(args_json);
     if (!args.is_object()) args = json::object();
 
     if (name == kAppVersion) {

@@ -1,6 +1,6 @@
 #include "bridge_script.h"
 
-#include <nlohmann/json.hpp>
+#include "json_args.h"
 
 namespace kilomark::shell {
 
@@ -97,7 +97,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
 std::string bridge_script() { return kBridgeScript; }
 
 std::string event_delivery_script(const std::string& event, const std::string& payload_json) {
-    nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
+    nlohmann::json payload = kilomark::parse_limited_json(payload_json);
     if (payload.is_discarded()) payload = nullptr;
     const nlohmann::json detail = {{"event", event}, {"payload", std::move(payload)}};
     return "window.dispatchEvent(new CustomEvent('kilomark-shell:event', {detail: " +

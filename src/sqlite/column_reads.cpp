@@ -1,5 +1,7 @@
 #include "sqlite/column_reads.h"
 
+#include "json_text.h"
+
 namespace kilomark {
 
 namespace {
@@ -15,6 +17,15 @@ const char* type_name(int type) {
 }
 
 }  // namespace
+
+std::string_view utf8_text_view(const Statement& stmt, int column) {
+    const std::string_view text = stmt.text_view(column);
+    const std::size_t bad = invalid_utf8_offset(text);
+    if (bad == std::string_view::npos) return text;
+    const char* name = sqlite3_column_name(stmt.handle(), column);
+    throw SqliteError(SQLITE_MISMATCH, "Invalid UTF-8 at index: " + std::to_string(column) + ", name: " +
+                                           (name ? name : "") + " (" + invalid_utf8_detail(text, bad) + ")");
+}
 
 void require_column_type(const Statement& stmt, int column, int type, bool nullable) {
     const int found = sqlite3_column_type(stmt.handle(), column);
@@ -35,26 +46,23 @@ std::optional<std::int64_t> optional_integer_column(const Statement& stmt, int c
     return stmt.optional_int64(column);
 }
 
-std::string text_column(const Statement& stmt, int column) {
-    require_column_type(stmt, column, SQLITE_TEXT);
-    return stmt.text(column);
-}
+std::string text_column(const Statement& stmt, int column) { return std::string(text_column_view(stmt, column)); }
 
 std::optional<std::string> optional_text_column(const Statement& stmt, int column) {
     require_column_type(stmt, column, SQLITE_TEXT, true);
     if (stmt.is_null(column)) return std::nullopt;
-    return stmt.text(column);
+    return std::string(utf8_text_view(stmt, column));
 }
 
 std::string_view text_column_view(const Statement& stmt, int column) {
     require_column_type(stmt, column, SQLITE_TEXT);
-    return stmt.text_view(column);
+    return utf8_text_view(stmt, column);
 }
 
 std::optional<std::string_view> optional_text_column_view(const Statement& stmt, int column) {
     require_column_type(stmt, column, SQLITE_TEXT, true);
     if (stmt.is_null(column)) return std::nullopt;
-    return stmt.text_view(column);
+    return utf8_text_view(stmt, column);
 }
 
 bool boolean_column(const Statement& stmt, int column) {

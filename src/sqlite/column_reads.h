@@ -17,7 +17,9 @@
 
 namespace kilomark {
 
-// A refusal reads "Invalid column type Text at index: 2, name: at" (the type found, the column).
+// A refusal reads "Invalid column type Text at index: 2, name: at" (the type found, the column). A text
+// read also refuses bytes that are not UTF-8 (a damaged or hand-edited file), in the same place and form:
+// "Invalid UTF-8 at index: 1, name: name (byte 0xFF at offset 1)".
 // Fails unless `column` holds a value of `type` (SQLITE_INTEGER, SQLITE_TEXT, ...), or NULL when
 // `nullable` is true.
 void require_column_type(const Statement& stmt, int column, int type, bool nullable = false);
@@ -29,6 +31,8 @@ std::optional<std::string> optional_text_column(const Statement& stmt, int colum
 // The same texts without a copy, valid until the row moves on; refused as the copies are.
 std::string_view text_column_view(const Statement& stmt, int column);
 std::optional<std::string_view> optional_text_column_view(const Statement& stmt, int column);
+// The value's text form whatever its type (as Statement::text_view), refused when it is not UTF-8.
+std::string_view utf8_text_view(const Statement& stmt, int column);
 // An integer; 0 is false, any other value true.
 bool boolean_column(const Statement& stmt, int column);
 

@@ -94,19 +94,9 @@ void write_invoice_row(JsonText& out, const Statement& s) {
         out.key(k.key);
         switch (k.read) {
             case Read::integer: out.value(integer_column(s, column)); break;
-            case Read::text:
-                require_column_type(s, column, SQLITE_TEXT);
-                out.value(s.text_view(column));
-                break;
+            case Read::text: out.value(text_column_view(s, column)); break;
             case Read::optional_integer: out.value(optional_integer_column(s, column)); break;
-            case Read::optional_text:
-                require_column_type(s, column, SQLITE_TEXT, true);
-                if (s.is_null(column)) {
-                    out.null();
-                } else {
-                    out.value(s.text_view(column));
-                }
-                break;
+            case Read::optional_text: out.value(optional_text_column_view(s, column)); break;
         }
         ++column;
     }

@@ -487,7 +487,8 @@ Reply list_service_dues(const Args&, App& app) {
     const ServiceDues dues = compute_service_dues(conn, std::nullopt, now_unix_seconds());
     JsonText out;
     reserve_long_text(out.text(), dues.size() * kReplyBytesPerDue);
-    write_service_dues(out, dues);
+    // A stored title that is not UTF-8 fails here, as a read of the list.
+    with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] { write_service_dues(out, dues); });
     return Reply::json_written(out.take());
 }
 

@@ -115,7 +115,8 @@ Reply get_vehicle_file(const Args& args, App& app) {
     for (auto& visit : visits) write_visit(out, visit);
     out.end_array();
     out.key("dues");
-    write_service_dues(out, dues);
+    // A stored title that is not UTF-8 fails here, as a read of the file.
+    with_db_error(kReadFileFailed, [&] { write_service_dues(out, dues); });
     out.end_object();
     return Reply::json_written(out.take());
 }
