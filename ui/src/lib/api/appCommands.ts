@@ -1,7 +1,7 @@
 // Wrappers of the settings, backup, sample-shop and shell commands. None of
 // them raises the data-changed event except resetDatabase, which empties the
 // shop's records; the ones that change the business data drop its cache.
-import { toByteArray } from './bytes';
+import { toBytes } from './bytes';
 import { invokeCommand as query, invokeMutation, isDesktopShell } from './invoke';
 import { clearTarvoDataCache } from './tarvoData';
 import type {
@@ -69,7 +69,7 @@ export const resetDatabase = () => invokeMutation<null>('reset_database');
 export const exportRecords = () => query<ExportDocument>('export_records');
 /** Answers the saved file's path, or null when the user cancelled the save dialog. */
 export const saveExportFile = (fileName: string, format: ExportFormat, data: Bytes) =>
-  query<string | null>('save_export_file', { fileName, format, data: toByteArray(data) });
+  query<string | null>('save_export_file', { fileName, format, data: toBytes(data) });
 export const openFileDirectory = (filePath: string) =>
   query<null>('open_file_directory', { filePath });
 
