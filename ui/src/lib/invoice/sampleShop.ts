@@ -1,10 +1,7 @@
 // Whether the sample shop is open, for the drawing's watermark; false while unknown.
-import { appCommands } from '$lib/api';
+import { loadSampleStatus, sampleStatus } from '$lib/stores/sampleStatus.svelte';
 
 export async function sampleShopOpen(): Promise<boolean> {
-  try {
-    return (await appCommands.getSampleStatus()).active === true;
-  } catch {
-    return false;
-  }
+  await loadSampleStatus();
+  return sampleStatus.current?.active === true;
 }
