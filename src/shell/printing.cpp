@@ -32,7 +32,8 @@ void print_to_file(WebKitPrintOperation* operation, const std::string& path) {
     gchar* uri = g_filename_to_uri(partial.c_str(), nullptr, nullptr);
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     g_free(uri);
-    // The web process lays the page out on the settings' paper (the locale's default otherwise).
+    // A4 on the settings too, so the printer's paper agrees with the page setup. (How far a page
+    // reaches is the print style's business: see the print sheet's width there.)
     GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
     gtk_print_settings_set_paper_size(settings, a4);
     gtk_paper_size_free(a4);
