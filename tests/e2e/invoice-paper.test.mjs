@@ -2,7 +2,7 @@
 // through the save dialog's test answer, printing to a PDF file, read back with poppler and ImageMagick.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync, copyFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -37,8 +37,9 @@ async function makeShop() {
 
 let seconds = Math.floor(Date.now() / 1000) - 3600;
 async function saveInvoice({ kind = 'sale', lines = 3, note = '', paid = 100000, withParty = true } = {}) {
+  // The first line sells the product, which gives it its own title; the rest are typed by hand.
   const items = Array.from({ length: lines }, (_, i) => ({
-    productId: shop.product,
+    productId: i === 0 ? shop.product : null,
     title: `روغن موتور ردیف ${i + 1}`,
     quantity: 1500 + i * 1000,
     unitPrice: 350000,
@@ -104,6 +105,25 @@ async function imageStat(file, expression, crop = '') {
   return Number(stdout);
 }
 
+/**
+ * Root mean square difference (0 to 1) of two pictures, the first resized to the second's size, both
+ * blurred so that the edges of text drawn twice do not count: a page shifted by 10 mm or drawn 7 % too
+ * large measures about 0.035, the same page about 0.005.
+ */
+async function imageDistance(a, b) {
+  const { stdout: size } = await run('identify', ['-format', '%wx%h!', b]);
+  const [blurredA, blurredB] = [join(work, 'blurred-a.png'), join(work, 'blurred-b.png')];
+  await run('convert', [a, '-resize', size, '-blur', '0x3', blurredA]);
+  await run('convert', [b, '-blur', '0x3', blurredB]);
+  // compare exits with 1 when the pictures differ at all; the measure is on standard error.
+  const { stderr } = await run('compare', ['-metric', 'RMSE', blurredA, blurredB, 'null:']).catch((error) => error);
+  return Number(/\(([\d.e-]+)\)/.exec(stderr)[1]);
+}
+
+async function toastTexts() {
+  return app.driver.executeScript(`return [...document.querySelectorAll('[data-sonner-toast]')].map((toast) => toast.textContent)`);
+}
+
 /** The stamp's area at 48 dpi (half a page unit per pixel) around (397, 480). */
 const STAMP_AREA = '200x60+98+210';
 
@@ -122,7 +142,8 @@ test('the viewer shows a stored sale with its lines, totals and remainder', asyn
   const id = await saveInvoice({ lines: 2, note: 'تعویض روغن دوره ای' });
   await openViewer(id);
   const text = await app.driver.executeScript(`return document.querySelector('#invoice-viewer').textContent`);
-  for (const part of ['فاکتور فروش شماره', 'علی رضایی', 'روغن موتور ردیف 2', 'مبلغ نهایی', 'دریافت — ', 'نسیه (به حساب مشتری)', 'ابطال فاکتور', 'کیلومتر بعدی']) {
+  assert.ok(!text.includes('روغن موتور ردیف 1'), 'a product line carries the product name, not the sent title');
+  for (const part of ['فاکتور فروش شماره', 'علی رضایی', 'روغن موتور', 'روغن موتور ردیف 2', 'مبلغ نهایی', 'دریافت — ', 'نسیه (به حساب مشتری)', 'ابطال فاکتور', 'کیلومتر بعدی']) {
     assert.ok(text.includes(part), `the viewer shows ${part}`);
   }
   await app.driver.executeScript('window.__kilomarkTest.closeInvoiceViewer()');
@@ -132,6 +153,7 @@ test('a sale saved as PDF is one A4 page that is not blank', async () => {
   const id = await saveInvoice({ lines: 3 });
   await saveFrom(id, 'pdf', `${SAVED}.pdf`);
   assert.deepEqual(await pdfInfo(`${SAVED}.pdf`), { pages: 1, size: '595.28 x 841.89 pts (A4)' });
+  assert.ok(await toastTexts().then((texts) => texts.some((text) => text.includes('فاکتور ذخیره شد'))), 'the saved toast');
   const [page] = await rasterPages(`${SAVED}.pdf`, 'invoice-sale');
   assert.ok((await imageStat(page, 'standard_deviation')) > 0.05, 'the page carries a drawing');
   assert.ok((await imageStat(page, 'mean')) < 0.995, 'the page is not white');
@@ -177,12 +199,20 @@ test('a sale saved as a picture is one JPEG 1588 wide, or scaled to 16000 high w
   }
 });
 
-test('printing writes the pages through the print path', async () => {
+test('printing writes the pages through the print path, each picture filling its A4 page', async () => {
   const id = await saveInvoice({ lines: 40 });
   await saveFrom(id, 'print', PRINTED);
-  assert.deepEqual(await pdfInfo(PRINTED), { pages: 2, size: '595.28 x 841.89 pts (A4)' });
-  const pages = await rasterPages(PRINTED, 'invoice-printed');
-  assert.ok((await imageStat(pages[0], 'standard_deviation')) > 0.05, 'the printed page is not blank');
+  // GTK's print-to-file writes A4 in whole points.
+  assert.deepEqual(await pdfInfo(PRINTED), { pages: 2, size: '595 x 842 pts (A4)' });
+  const printed = await rasterPages(PRINTED, 'invoice-printed');
+  // The same invoice saved as PDF places each picture on the whole page: the printed pages match it.
+  await saveFrom(id, 'pdf', `${SAVED}.pdf`);
+  const saved = await rasterPages(`${SAVED}.pdf`, 'invoice-printed-reference');
+  for (let i = 0; i < 2; i += 1) {
+    assert.ok((await imageStat(printed[i], 'standard_deviation')) > 0.05, `printed page ${i + 1} is not blank`);
+    const distance = await imageDistance(printed[i], saved[i]);
+    assert.ok(distance < 0.015, `printed page ${i + 1} differs from the saved page by ${distance}`);
+  }
   const sheets = await app.driver.executeScript(
     `return [document.querySelectorAll('#print-sheet').length, document.querySelectorAll('#print-sheet > img').length]`,
   );
@@ -206,4 +236,27 @@ test('the sample shop draws its watermark and notice', async () => {
   const [page] = await rasterPages(`${SAVED}.pdf`, 'invoice-sample');
   // The red notice across the top (y 22 of 1123, drawn at 48 dpi: 11 pixels down).
   assert.ok((await imageStat(page, 'mean.r - mean.g', '300x10+48+6')) > 0.02, 'the red notice is there');
+});
+
+test('a cancelled save dialog writes nothing and shows nothing', async () => {
+  await app.stop();
+  rmSync(`${SAVED}.pdf`, { force: true });
+  rmSync(`${SAVED}.jpg`, { force: true });
+  const log = join(work, 'commands.log');
+  app = await launch({ env: { KILOMARK_TEST_SAVE_PATH: 'cancel', KILOMARK_TEST_COMMAND_LOG: log } });
+  await waitFor('the test entry', () => app.driver.executeScript('return Boolean(window.__kilomarkTest)'));
+  shop = await makeShop();
+  const id = await saveInvoice({ lines: 3 });
+  for (const action of ['pdf', 'jpg']) {
+    await openViewer(id);
+    await app.driver.findElement(By.css(`#invoice-viewer button[data-action="${action}"]`)).click();
+    const sent = () => readFileSync(log, 'utf8').split('\n').filter((name) => name === 'save_export_file').length;
+    await waitFor(`the ${action} file to be handed to the core`, async () => sent() === (action === 'pdf' ? 1 : 2), { timeout: 120000 });
+    await waitFor('the action to end', async () =>
+      app.driver.executeScript(`return !document.querySelector('#invoice-viewer button[aria-busy="true"]')`),
+    );
+    assert.deepEqual(await toastTexts(), [], `${action}: no message`);
+    await app.driver.executeScript('window.__kilomarkTest.closeInvoiceViewer()');
+  }
+  assert.deepEqual(readdirSync(work).filter((name) => name.startsWith('saved')), [], 'no file was written');
 });
