@@ -88,14 +88,17 @@ async function pdfInfo(file) {
   };
 }
 
-/** Every page of the PDF as a PNG at `dpi`, also kept as artifacts under `name`. */
+/** Every page of the PDF as a PNG at `dpi`; the pages are also kept, at 100 dpi to be read, as artifacts under `name`. */
 async function rasterPages(file, name, dpi = 48) {
-  const prefix = join(work, name);
-  await run('pdftoppm', ['-r', String(dpi), '-png', file, prefix]);
-  const { stdout } = await run('sh', ['-c', `ls ${prefix}-*.png`]);
-  const pages = stdout.trim().split('\n').sort();
+  const pagesAt = async (resolution, prefix) => {
+    await run('pdftoppm', ['-r', String(resolution), '-png', file, prefix]);
+    const { stdout } = await run('sh', ['-c', `ls ${prefix}-[0-9]*.png`]);
+    return stdout.trim().split('\n').sort();
+  };
+  const pages = await pagesAt(dpi, join(work, name));
   mkdirSync(artifactsDir, { recursive: true });
-  pages.forEach((page, i) => copyFileSync(page, join(artifactsDir, `${name}-${i + 1}.png`)));
+  const readable = await pagesAt(100, join(work, `${name}-readable`));
+  readable.forEach((page, i) => copyFileSync(page, join(artifactsDir, `${name}-${i + 1}.png`)));
   return pages;
 }
 
