@@ -9,10 +9,15 @@ namespace kilomark {
 
 namespace {
 
-void run_command(const CommandEntry& command, const std::string& args_json, App& app, ReplyChannel& reply) {
+void run_command(const CommandEntry& command, const std::string& args_json, ByteArgument& bytes, App& app,
+                 ReplyChannel& reply) {
     try {
-        const ParsedArguments parsed =
+        ParsedArguments parsed =
             parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
+        if (!bytes.key.empty()) {
+            parsed.put_bytes(bytes.key, bytes.data);
+            std::string().swap(bytes.data);
+        }
         reply.resolve(command.body(Args(command.name, parsed), app));
     } catch (const CommandError& e) {
         reply.reject(e.what());
@@ -41,11 +46,12 @@ bool dispatch_command(App& app, CommandCall call) {
     const CommandEntry* command = find_command(call.name);
     if (!command) return false;
     if (command->runs == Runs::now) {
-        run_command(*command, call.args_json, app, *call.reply);
+        run_command(*command, call.args_json, call.bytes, app, *call.reply);
         return true;
     }
-    asio::post(app.workers(), [command, args = std::move(call.args_json), reply = std::move(call.reply), &app] {
-        run_command(*command, args, app, *reply);
+    asio::post(app.workers(), [command, args = std::move(call.args_json), bytes = std::move(call.bytes),
+                               reply = std::move(call.reply), &app]() mutable {
+        run_command(*command, args, bytes, app, *reply);
     });
     return true;
 }

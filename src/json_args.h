@@ -38,6 +38,9 @@ public:
     // The keys that `object` (an object inside value()) holds more than once; null when none. The object
     // keeps the first value of such a key.
     const std::vector<std::string>* repeated_keys(const json& object) const;
+    // Puts bytes that travelled beside the JSON text (a raw request body) under the payload's `key`,
+    // as the byte form of the parse would have; nothing when the payload is not an object.
+    void put_bytes(const std::string& key, std::string_view bytes);
 
 private:
     friend ParsedArguments parse_arguments(std::string_view text);
