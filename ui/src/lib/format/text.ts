@@ -1,0 +1,27 @@
+// The two text folds every search and input relies on: digits to ASCII, and the
+// Arabic letter forms that Persian keyboards and old data produce to their
+// Persian forms.
+
+const PERSIAN_ZERO = 0x06f0;
+const ARABIC_INDIC_ZERO = 0x0660;
+
+/** Extended Arabic-Indic (۰-۹) and Arabic-Indic (٠-٩) digits become ASCII digits. */
+export function latinDigits(text: string): string {
+  return text.replace(/[\u06f0-\u06f9\u0660-\u0669]/g, (digit) => {
+    const code = digit.charCodeAt(0);
+    const zero = code >= PERSIAN_ZERO ? PERSIAN_ZERO : ARABIC_INDIC_ZERO;
+    return String(code - zero);
+  });
+}
+
+const PERSIAN_LETTER_FORMS: Record<string, string> = {
+  '\u064a': '\u06cc', // Arabic yeh -> Persian yeh
+  '\u0649': '\u06cc', // alef maksura -> Persian yeh
+  '\u0643': '\u06a9', // Arabic kaf -> keheh
+  '\u0629': '\u0647', // teh marbuta -> heh
+};
+
+/** Arabic letter forms become their Persian forms; nothing else changes. */
+export function normalizePersianText(text: string): string {
+  return text.replace(/[\u064a\u0649\u0643\u0629]/g, (letter) => PERSIAN_LETTER_FORMS[letter]);
+}
