@@ -126,3 +126,11 @@ export function tooltipCentre(bandBox: Band, width: number): number {
   const centre = bandBox.x + bandBox.width / 2;
   return Math.min(Math.max(centre, 90), width - 90);
 }
+
+export interface ChartSeries {
+  label: string;
+  /** One number per label. */
+  values: number[];
+  /** The colour: 1 primary, 2 muted, 3 warn. */
+  slot: 1 | 2 | 3;
+}
