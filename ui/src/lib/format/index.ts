@@ -7,3 +7,4 @@ export * from './quantity';
 export * from './plate';
 export * from './text';
 export * from './searchVehicles';
+export * from './plateEntry';
