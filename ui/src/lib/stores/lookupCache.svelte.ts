@@ -8,6 +8,8 @@ import { observable, type Observable } from './observable.svelte';
 
 export { filterBySearch } from './filterBySearch';
 
+export const LOADED_MARK = 'kilomark-lookup-loaded';
+
 export function createLookupCache() {
   const accounts = observable<Account[]>([]);
   const categories = observable<Category[]>([]);
@@ -37,6 +39,10 @@ export function createLookupCache() {
         fill(vehicles, shopCommands.listVehicles),
       ]);
     } while (roundWanted);
+    // For the interface benchmark (bench/ui): when the lists first stood loaded.
+    if (typeof performance !== 'undefined' && !performance.getEntriesByName(LOADED_MARK).length) {
+      performance.mark(LOADED_MARK);
+    }
   }
 
   /** Reloads the five lists, or marks one more round when a refresh is running. */
