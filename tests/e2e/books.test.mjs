@@ -286,9 +286,12 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
       return cells.length === 4 && (await cells.at(-1).getText()) === '500,000 بدهکار';
     });
 
-    // A sale row opens the invoice viewer when the program has one.
+    // A sale row opens the invoice viewer.
     await statement.findElement(By.css('tr[data-kind="sale"]')).click();
-    await sleep(500);
+    const viewer = await waitFor('the invoice viewer', async () =>
+      (await driver.findElements(By.id('invoice-viewer')))[0]);
+    await waitFor('the invoice', async () => (await viewer.getText()).includes('تعویض روغن'));
+    await screenshot(driver, 'parties-invoice-viewer-light.png');
   } finally {
     await app.stop();
   }
