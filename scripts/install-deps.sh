@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth dbus-x11 dbus webkit2gtk-driver x11-utils imagemagick fonts-farsiweb fonts-dejavu-core
   brotli poppler-utils
+  libsoup-3.0-dev minisign libreoffice-calc-nogui python3
 )
 # Node.js may come from elsewhere with its own npm; only take Debian's when there is none.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

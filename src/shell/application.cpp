@@ -12,6 +12,7 @@
 #include "bridge.h"
 #include "process_memory.h"
 #include "startup.h"
+#include "updater/program_file.h"
 #include "web_context.h"
 #include "windows.h"
 
@@ -90,6 +91,8 @@ int on_command_line(GApplication*, GApplicationCommandLine*, gpointer data) {
 
 void run_application(int argc, char** argv) {
     keep_freed_memory_for_reuse();
+    // Read before an update can replace the file, so a restart starts the new program.
+    updater::program_file();
     auto* program = new Program;
     program->context = build_app_context_on_large_stack(embedded_assets());
     for (int i = 1; i < argc; ++i) {
@@ -104,7 +107,7 @@ void run_application(int argc, char** argv) {
         g_object_unref(program->application);
         std::fflush(stdout);
         std::fflush(stderr);
-        execv("/proc/self/exe", argv);
+        updater::exec_program_file(argv);
         std::fprintf(stderr, "%s: %s\n", kRunFailed, std::strerror(errno));
         end_process(1);
     }

@@ -26,6 +26,8 @@ constexpr std::string_view kOpenDialog = "shell:open_dialog";
 constexpr std::string_view kRestart = "shell:restart";
 constexpr std::string_view kCloseResource = "shell:close_resource";
 constexpr std::string_view kEmit = "shell:emit";
+constexpr std::string_view kUpdaterCheck = "shell:updater_check";
+constexpr std::string_view kUpdaterInstall = "shell:updater_download_and_install";
 
 std::string string_property(JSCValue* object, const char* name) {
     std::string out;
@@ -83,7 +85,13 @@ OpenDialogRequest read_open_request(const json& args) {
 }  // namespace
 
 Bridge::Bridge(App& app, GtkShell& windows, std::string version, std::function<void()> restart)
-    : app_(app), windows_(windows), version_(std::move(version)), restart_(std::move(restart)) {}
+    : app_(app),
+      windows_(windows),
+      version_(std::move(version)),
+      restart_(std::move(restart)),
+      updater_(version_, [this](std::string event, std::string payload) {
+          run_on_main([this, event = std::move(event), payload = std::move(payload)] { emit_to_pages(event, payload); });
+      }) {}
 
 void Bridge::attach(WebKitWebView* view, const std::string& label) {
     pages_.push_back(std::make_unique<Page>(Page{this, view, label}));
@@ -211,6 +219,10 @@ void Bridge::run_shell_operation(const Page& page, const std::string& name, cons
     } else if (name == kRestart) {
         reply->resolve(Reply::null());
         run_on_main(restart_);
+    } else if (name == kUpdaterCheck) {
+        updater_.check(args, reply);
+    } else if (name == kUpdaterInstall) {
+        updater_.download_and_install(args, reply);
     } else if (name == kCloseResource) {
         // No operation the pages may call hands out a resource, so no identifier is valid.
         reply->reject("resource id " + args.value("rid", json(nullptr)).dump() + " is invalid");

@@ -12,6 +12,7 @@
 //   "shell:restart"        {}                                   -> the program starts again
 //   "shell:close_resource" {rid}                                -> refused: no operation hands one out
 //   "shell:listen"         {event}                              -> used by listen() itself
+//   "shell:updater_check", "shell:updater_download_and_install"  -> see updater_operations.h
 // Every other "shell:..." name is refused with "<name> not allowed on window \"<label>\"".
 #include <webkit2/webkit2.h>
 
@@ -24,6 +25,7 @@
 #include "app.h"
 #include "command_log.h"
 #include "reply.h"
+#include "updater_operations.h"
 
 namespace kilomark::shell {
 
@@ -83,6 +85,7 @@ private:
     GtkShell& windows_;
     std::string version_;
     std::function<void()> restart_;
+    UpdaterOperations updater_;
     bool ready_ = false;
     long app_ready_to_ignore_ = 0;
     CommandLog command_log_;

@@ -86,8 +86,9 @@ const alive = (pid) => {
   }
 };
 
-// Launches the program through WebKitWebDriver. `env` adds test settings to the program's environment.
-export async function launch({ home = freshHome(), env = {} } = {}) {
+// Launches the program through WebKitWebDriver. `env` adds test settings to the program's environment;
+// `binary` runs another copy of the program.
+export async function launch({ home = freshHome(), env = {}, binary = programPath } = {}) {
   const port = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
     env: { ...process.env, ...homeEnv(home), ...env },
@@ -101,7 +102,7 @@ export async function launch({ home = freshHome(), env = {} } = {}) {
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: 'kilomark',
-        'webkitgtk:browserOptions': { binary: programPath, args: ['--automation'] },
+        'webkitgtk:browserOptions': { binary, args: ['--automation'] },
       })
       .build();
   } catch (error) {

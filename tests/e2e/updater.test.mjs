@@ -1,0 +1,145 @@
+// The updater driven from the main window's page of a copy of the real program: a newer release served
+// by a local HTTP server and signed by minisign with a throw-away key is offered, downloaded with
+// progress, installed over the copy's own file, and the restart starts the new file.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { invoke, launch, programPath, waitFor } from './harness.mjs';
+
+const root = mkdtempSync(join(tmpdir(), 'kilomark-e2e-update-'));
+const site = join(root, 'site');
+const install = join(root, 'install');
+const restartLog = join(root, 'restarted.txt');
+// The "new version": a script that says how it was started.
+const NEW_PROGRAM = '#!/bin/sh\necho "kilomark 1.2.0 $*" > "$KILOMARK_E2E_RESTART_LOG"\n';
+let server;
+let port;
+
+function sh(program, args) {
+  return execFileSync(program, args, { encoding: 'utf8' });
+}
+
+function publish(signatureFile) {
+  const description = {
+    version: '1.2.0',
+    notes: 'Faster lists',
+    pub_date: '2025-02-01T10:00:00Z',
+    platforms: {
+      'linux-x86_64': {
+        url: `http://127.0.0.1:${port}/kilomark-1.2.0`,
+        signature: readFileSync(signatureFile).toString('base64'),
+      },
+    },
+  };
+  writeFileSync(join(site, 'downloads', 'latest.json'), JSON.stringify(description));
+}
+
+before(async () => {
+  for (const folder of [site, join(site, 'downloads'), install]) sh('mkdir', ['-p', folder]);
+  sh('minisign', ['-G', '-W', '-p', join(root, 'good.pub'), '-s', join(root, 'good.key')]);
+  sh('minisign', ['-G', '-W', '-p', join(root, 'other.pub'), '-s', join(root, 'other.key')]);
+  writeFileSync(join(site, 'kilomark-1.2.0'), NEW_PROGRAM);
+  sh('minisign', ['-S', '-s', join(root, 'good.key'), '-m', join(site, 'kilomark-1.2.0'), '-x', join(root, 'good.minisig')]);
+  sh('minisign', ['-S', '-s', join(root, 'other.key'), '-m', join(site, 'kilomark-1.2.0'), '-x', join(root, 'other.minisig')]);
+
+  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  port = await new Promise((done, fail) => {
+    server.stdout.once('data', (text) => {
+      const found = /port (\d+)/.exec(String(text));
+      if (found) done(Number(found[1]));
+      else fail(new Error(`the HTTP server said: ${text}`));
+    });
+    server.once('exit', () => fail(new Error('the HTTP server ended')));
+  });
+});
+
+after(() => {
+  server?.kill();
+  rmSync(root, { recursive: true, force: true });
+});
+
+async function launchCopy(name) {
+  const binary = join(install, name);
+  copyFileSync(programPath, binary);
+  chmodSync(binary, 0o755);
+  const app = await launch({
+    binary,
+    env: {
+      KILOMARK_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${port}/downloads/latest.json`,
+      KILOMARK_TEST_UPDATE_PUBKEY: readFileSync(join(root, 'good.pub')).toString('base64'),
+      KILOMARK_E2E_RESTART_LOG: restartLog,
+    },
+  });
+  return { app, binary };
+}
+
+/** Runs download-and-install on the page, collecting the progress events it listens to. */
+function downloadAndInstall(driver, version) {
+  return driver.executeAsyncScript(
+    `const [version, done] = arguments;
+     const shell = window.__kilomarkShell;
+     const events = [];
+     shell.listen('kilomark-updater:progress', (payload) => events.push(payload)).then((unlisten) =>
+       shell.invoke('shell:updater_download_and_install', { version }).then(
+         () => { unlisten(); done({ ok: true, events }); },
+         (error) => { unlisten(); done({ ok: false, error, events }); }));`,
+    version,
+  );
+}
+
+test('a signed newer release is offered, installed over the program file, and the restart starts it', async () => {
+  publish(join(root, 'good.minisig'));
+  const { app, binary } = await launchCopy('kilomark');
+  try {
+    const checked = await invoke(app.driver, 'shell:updater_check', { timeout: 30000 });
+    assert.deepEqual(checked, {
+      ok: true,
+      value: { version: '1.2.0', currentVersion: '1.0.0', body: 'Faster lists', date: '2025-02-01T10:00:00Z' },
+    });
+
+    const installed = await downloadAndInstall(app.driver, '1.2.0');
+    assert.equal(installed.ok, true, installed.error);
+    const size = NEW_PROGRAM.length;
+    assert.deepEqual(installed.events[0], { event: 'Started', data: { contentLength: size } });
+    assert.deepEqual(installed.events.at(-1), { event: 'Finished' });
+    const chunks = installed.events.slice(1, -1);
+    assert.ok(chunks.every((e) => e.event === 'Progress'));
+    assert.equal(chunks.reduce((sum, e) => sum + e.data.chunkLength, 0), size);
+    assert.equal(readFileSync(binary, 'utf8'), NEW_PROGRAM);
+
+    await invoke(app.driver, 'shell:restart', {}).catch(() => {});
+    await waitFor('the new program to start', () => existsSync(restartLog));
+    assert.equal(readFileSync(restartLog, 'utf8'), 'kilomark 1.2.0 --automation\n');
+  } finally {
+    await app.stop();
+  }
+});
+
+test('a release signed by another key, or none offered, installs nothing and says why', async () => {
+  publish(join(root, 'other.minisig'));
+  const { app, binary } = await launchCopy('kilomark-refusing');
+  try {
+    const before = readFileSync(binary);
+    const unchecked = await downloadAndInstall(app.driver, '1.2.0');
+    assert.deepEqual(unchecked, {
+      ok: false,
+      error: 'no update has been found to install; check for updates first',
+      events: [],
+    });
+
+    assert.equal((await invoke(app.driver, 'shell:updater_check', {})).ok, true);
+    const refused = await downloadAndInstall(app.driver, '1.2.0');
+    assert.equal(refused.ok, false);
+    assert.equal(refused.error, 'the update was signed with another key than this build trusts');
+    assert.ok(readFileSync(binary).equals(before), 'the program file is unchanged');
+    // The program keeps running and answers.
+    assert.deepEqual(await invoke(app.driver, 'shell:app_version', {}), { ok: true, value: '1.0.0' });
+  } finally {
+    await app.stop();
+  }
+});

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "updater/release_description.h"
+
+namespace kilomark::updater {
+namespace {
+
+TEST(ReleaseDescription, ReadsTheReleaseAndThePackageOfThisPlatform) {
+    const Release release = parse_release_description(R"({
+        "version": "1.2.0", "notes": "Faster lists", "pub_date": "2025-02-01T10:00:00Z",
+        "platforms": {"windows-x86_64": {"url": "https://example.test/k.msi", "signature": "AAAA"},
+                      "linux-x86_64": {"url": "https://example.test/kilomark", "signature": "c2ln"}}})",
+                                                       "linux-x86_64");
+    EXPECT_EQ(release.version, "1.2.0");
+    EXPECT_EQ(release.notes, "Faster lists");
+    EXPECT_EQ(release.pub_date, "2025-02-01T10:00:00Z");
+    EXPECT_EQ(release.url, "https://example.test/kilomark");
+    EXPECT_EQ(release.signature, "c2ln");
+}
+
+TEST(ReleaseDescription, NotesAndDateMayBeMissing) {
+    const Release release = parse_release_description(
+        R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "http://x.test/k", "signature": "s"}}})",
+        "linux-x86_64");
+    EXPECT_EQ(release.notes, "");
+    EXPECT_EQ(release.pub_date, "");
+}
+
+TEST(ReleaseDescription, RefusesWhatIsNotADescription) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"not JSON", "<html>", "the update description is malformed: it is not JSON"},
+        {"not an object", "[1]", "the update description is malformed: it is not a JSON object"},
+        {"no version", R"({"platforms": {}})", "the update description is malformed: \"version\" must be a text"},
+        {"version not a version", R"({"version": "latest", "platforms": {}})",
+         "the update description is malformed: \"latest\" is not a version"},
+        {"notes of another type", R"({"version": "1.2.0", "notes": 3, "platforms": {}})",
+         "the update description is malformed: \"notes\" must be a text"},
+        {"no platforms", R"({"version": "1.2.0"})", "the update description is malformed: \"platforms\" must be an object"},
+        {"no package for this platform", R"({"version": "1.2.0", "platforms": {"darwin-aarch64": {}}})",
+         "the update has no package for linux-x86_64"},
+        {"no signature", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k"}}})",
+         "the update description is malformed: linux-x86_64: \"signature\" must be a text"},
+        {"not a web address", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "file:///bin/sh", "signature": "s"}}})",
+         "the update description is malformed: linux-x86_64: the package address must be a web address"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_release_description(c.text, "linux-x86_64");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const UpdateError& e) {
+            EXPECT_EQ(std::string(e.what()), c.want) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kilomark::updater

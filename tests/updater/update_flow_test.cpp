@@ -1,0 +1,172 @@
+// The updater's whole road against a local HTTP server: the description, the download with its
+// progress, the signature check and the install over a copy of a program in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "update_test_support.h"
+#include "updater/updater.h"
+
+namespace kilomark::updater {
+namespace {
+
+using namespace testing;
+
+constexpr const char* kOldProgram = "#!/bin/sh\necho 'kilomark 1.0.0'\n";
+constexpr const char* kNewProgram = "#!/bin/sh\necho 'kilomark 1.2.0'\n";
+
+class UpdateFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(site_.path() / "downloads");
+        fs::create_directories(install_.path());
+        write_file(program(), kOldProgram);
+        fs::permissions(program(), fs::perms(0755));
+        write_file(site_ / "kilomark-1.2.0", kNewProgram);
+    }
+
+    fs::path program() const { return install_ / "kilomark"; }
+
+    // Publishes a description of `version` whose package is `package` with the signature file `signature`.
+    void publish(const std::string& version, const std::string& package, const std::string& signature) {
+        const nlohmann::json description = {
+            {"version", version},
+            {"notes", "Faster lists"},
+            {"pub_date", "2025-02-01T10:00:00Z"},
+            {"platforms", {{"linux-x86_64", {{"url", server_.url(package)}, {"signature", base64(signature)}}}}}};
+        write_file(site_.path() / "downloads" / "latest.json", description.dump());
+    }
+
+    UpdaterSettings settings(std::string endpoint = {}) const {
+        UpdaterSettings s;
+        s.endpoint = endpoint.empty() ? server_.url("downloads/latest.json") : endpoint;
+        s.public_key = key_.public_key_setting();
+        s.current_version = "1.0.0";
+        s.platform = "linux-x86_64";
+        s.program_file = program().string();
+        return s;
+    }
+
+    // The error text of a check followed, when something is offered, by an install.
+    std::string update_error(const UpdaterSettings& s) {
+        try {
+            const auto release = check_for_update(s);
+            if (!release) return "no update";
+            download_and_install(s, *release, [](const DownloadEvent&) {});
+        } catch (const UpdateError& e) {
+            return e.what();
+        }
+        return "installed";
+    }
+
+    // Nothing was installed: the old program is in place and no temporary file is left beside it.
+    void expect_untouched() {
+        EXPECT_EQ(read_file(program()), kOldProgram);
+        EXPECT_EQ(std::distance(fs::directory_iterator(install_.path()), fs::directory_iterator()), 1);
+    }
+
+    TempFolder site_;
+    TempFolder install_;
+    TempFolder keys_;
+    MinisignKey key_{keys_.path()};
+    HttpServer server_{site_.path()};
+};
+
+TEST_F(UpdateFlowTest, OffersANewerVersionDownloadsItWithProgressAndInstallsIt) {
+    publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0"));
+    const auto s = settings();
+
+    const auto release = check_for_update(s);
+    ASSERT_TRUE(release);
+    EXPECT_EQ(release->version, "1.2.0");
+    EXPECT_EQ(release->notes, "Faster lists");
+
+    std::vector<DownloadEvent> events;
+    download_and_install(s, *release, [&](const DownloadEvent& event) { events.push_back(event); });
+
+    const std::size_t size = std::string(kNewProgram).size();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().kind, DownloadEvent::Kind::Started);
+    EXPECT_EQ(events.front().content_length, std::optional<std::uint64_t>(size));
+    EXPECT_EQ(events.back().kind, DownloadEvent::Kind::Finished);
+    std::size_t downloaded = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, DownloadEvent::Kind::Progress);
+        downloaded += events[i].chunk_length;
+    }
+    EXPECT_EQ(downloaded, size);
+
+    EXPECT_EQ(read_file(program()), kNewProgram);
+    struct stat installed {};
+    ASSERT_EQ(stat(program().c_str(), &installed), 0);
+    EXPECT_EQ(installed.st_mode & 0777, 0755u) << "the program keeps its permissions";
+    EXPECT_EQ(std::distance(fs::directory_iterator(install_.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(run({program().string()}).out, "kilomark 1.2.0\n");
+}
+
+TEST_F(UpdateFlowTest, InstallsAPackageSignedInTheLegacyForm) {
+    publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", true));
+    EXPECT_EQ(update_error(settings()), "installed");
+    EXPECT_EQ(read_file(program()), kNewProgram);
+}
+
+TEST_F(UpdateFlowTest, OffersNothingThatIsNotNewer) {
+    for (const char* version : {"1.0.0", "0.9.9", "1.0.0-rc.1"}) {
+        publish(version, "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0"));
+        EXPECT_EQ(update_error(settings()), "no update") << version;
+    }
+    expect_untouched();
+}
+
+TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
+    TempFolder other_keys;
+    const MinisignKey other_key(other_keys.path());
+    write_file(site_ / "tampered", std::string(kNewProgram) + "rm -rf ~\n");
+
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<UpdaterSettings()> settings;
+        std::string want_prefix;
+    };
+    const Case cases[] = {
+        {"signed by another key", [&] { publish("1.2.0", "kilomark-1.2.0", other_key.sign(site_ / "kilomark-1.2.0")); },
+         [&] { return settings(); }, "the update was signed with another key than this build trusts"},
+        {"package changed after signing",
+         [&] { publish("1.2.0", "tampered", key_.sign(site_ / "kilomark-1.2.0")); }, [&] { return settings(); },
+         "the update's signature does not match its package"},
+        {"endpoint unreachable", [] {}, [&] { return settings(unreachable_url()); },
+         "the update server could not be reached"},
+        {"description malformed", [&] { write_file(site_.path() / "downloads" / "latest.json", "{\"version\": 12}"); },
+         [&] { return settings(); }, "the update description is malformed: \"version\" must be a text"},
+        {"description missing", [] {}, [&] { return settings(server_.url("nowhere.json")); },
+         "the update server answered 404"},
+        {"package missing", [&] { publish("1.2.0", "gone", key_.sign(site_ / "kilomark-1.2.0")); },
+         [&] { return settings(); }, "the update server answered 404"},
+        {"no key in this build", [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0")); },
+         [&] {
+             auto s = settings();
+             s.public_key.clear();
+             return s;
+         },
+         "this build has no update public key"},
+        {"the program's folder cannot take the new file",
+         [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0")); },
+         [&] {
+             auto s = settings();
+             s.program_file = (install_ / "missing-folder" / "kilomark").string();
+             return s;
+         },
+         "the update could not be written"},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        const std::string error = update_error(c.settings());
+        EXPECT_TRUE(error.starts_with(c.want_prefix)) << c.name << ": " << error;
+        expect_untouched();
+    }
+}
+
+}  // namespace
+}  // namespace kilomark::updater
