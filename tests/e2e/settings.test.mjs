@@ -182,7 +182,7 @@ test('a backup folder is chosen, and a restore brings the backed-up shop back at
       (await driver.findElements(By.css('[data-account="حساب بعد از پشتیبان"]'))).length === 1);
     await openSettings(driver);
     await waitFor('the later name', async () =>
-      (await textOf(driver, '[data-top-title]'))?.includes('اتوسرویس بعد از پشتیبان'));
+      (await textOf(driver, '[data-top-name]')) === 'اتوسرویس بعد از پشتیبان');
 
     await button(driver, 'انتخاب فایل و بازیابی').click();
     await confirmWith(driver, 'بازیابی');
@@ -190,7 +190,7 @@ test('a backup folder is chosen, and a restore brings the backed-up shop back at
 
     // No restart: the name follows at once, and the lists reload on the data-changed event.
     await waitFor('the restored name', async () =>
-      (await textOf(driver, '[data-top-title]'))?.includes('اتوسرویس پیش از پشتیبان'));
+      (await textOf(driver, '[data-top-name]')) === 'اتوسرویس پیش از پشتیبان');
     const sent = () => readFileSync(commandLog, 'utf8').split('\n');
     await waitFor('the lists to reload after the restore', () => {
       const afterRestore = sent().slice(sent().lastIndexOf('restore_backup'));

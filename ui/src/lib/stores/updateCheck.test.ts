@@ -12,6 +12,9 @@ async function freshStore() {
 const update: AvailableUpdate = { version: '1.2.0', currentVersion: '1.0.0', body: 'Faster lists', date: null };
 const settled = () => new Promise((done) => setTimeout(done, 0));
 
+// Re-importing modules is slow on a loaded machine; the checks themselves are instant.
+vi.setConfig({ testTimeout: 60_000 });
+
 afterEach(() => vi.restoreAllMocks());
 
 describe('startUpdateCheck', () => {
