@@ -251,6 +251,8 @@ test('the sample workshop opens from its card, exports a workbook that real tool
     assert.equal((await driver.findElements(By.xpath('//button[normalize-space()="انتخاب فایل و بازیابی"]'))).length, 0);
     assert.equal(await textOf(driver, '[data-sample-open-badge]'), 'باز است');
 
+    // Centred, so the sample banner fixed at the bottom covers nothing of it.
+    await driver.executeScript(`document.getElementById('settings-excel').scrollIntoView({ block: 'center' })`);
     await button(driver, 'خروجی اکسل').click();
     await toastShown(driver, 'فایل اکسل ذخیره شد');
     const file = readdirSync(scratch).filter((name) => name.endsWith('.xlsx')).map((name) => join(scratch, name))[0];
@@ -288,7 +290,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     const sheetTotal = sheet('فاکتورها').slice(1).reduce((sum, row) => sum + amount(row[6]), 0);
     assert.equal(sheetTotal, records.invoices.reduce((sum, invoice) => sum + invoice.totalAmount, 0));
 
-    await driver.executeScript(`document.getElementById('settings-sample').scrollIntoView()`);
+    await driver.executeScript(`document.getElementById('settings-sample').scrollIntoView({ block: 'center' })`);
     await screenshot(driver, 'settings-page-sample-open.png');
     await driver.executeScript('window.__beforeChoice = true');
     await button(driver, 'شروع کار واقعی').click();
