@@ -370,7 +370,8 @@ test('accounts and categories are added, renamed and deleted, with the core refu
     await confirmWith(driver, 'حذف');
     await waitFor('the category to go', async () => !(await categories()).some((category) => category.name === 'بیمه'));
 
-    await bothThemes(driver, 'accounts-page');
+    await bothThemes(driver, 'accounts-page', () =>
+      driver.executeScript(`document.querySelector('[data-app-main]').scrollTo({ top: 0 })`));
 
     // Accounts: delete every one; the last is kept.
     for (;;) {
