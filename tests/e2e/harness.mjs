@@ -20,7 +20,13 @@ export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 const homes = [];
 process.on('exit', () => {
-  for (const root of homes) rmSync(root, { recursive: true, force: true });
+  for (const root of homes) {
+    try {
+      rmSync(root, { recursive: true, force: true, maxRetries: 5 });
+    } catch {
+      // A web process still writing its shader cache: a leftover temporary folder must not fail the run.
+    }
+  }
 });
 
 // Fresh XDG data, cache and config folders, removed when the test process ends.

@@ -1,5 +1,6 @@
 import { emitShellEvent, isDesktopShell, loadTarvoData } from '$lib/api';
 import { settingsStore, type SettingsStore } from '$lib/stores/settingsStore.svelte';
+import { startUpdateCheck } from '$lib/stores/updateCheck.svelte';
 
 /** Page event that tells the core the interface has loaded. */
 export const APP_READY_EVENT = 'app-ready';
@@ -18,6 +19,7 @@ export function startInterface(store: SettingsStore = settingsStore): void {
     announced = true;
     emitShellEvent(APP_READY_EVENT);
   }
+  startUpdateCheck();
   // Background load: a failure keeps the values from local storage.
   loadTarvoData()
     .then((data) => store.refreshTarvoData(data))

@@ -1,0 +1,32 @@
+import { describe, expect, it } from 'vitest';
+import type { BackupHistoryEntry } from '$lib/api';
+import { formatBackupTime, lastBackupLine } from './backupLine';
+
+const entry = (id: number, createdAt: number, success: boolean): BackupHistoryEntry => ({
+  id,
+  destination: `/backups/kilomark-${id}.db`,
+  createdAt,
+  success,
+  message: '',
+});
+const stamp = (createdAt: number) => `T${createdAt}`;
+
+describe('lastBackupLine', () => {
+  it.each([
+    ['no history shows nothing', [], null],
+    ['a successful newest entry', [entry(2, 200, true), entry(1, 100, false)], { failed: false, text: ' آخرین: T200' }],
+    [
+      'a failed newest entry is marked even when older ones succeeded',
+      [entry(3, 300, false), entry(2, 200, true)],
+      { failed: true, text: ' آخرین: T300 (ناموفق)' },
+    ],
+  ] as const)('%s', (_name, history, want) => {
+    expect(lastBackupLine(history, stamp)).toEqual(want);
+  });
+
+  it('writes the time in Persian with Latin digits', () => {
+    const text = formatBackupTime(Date.UTC(2025, 2, 20, 8, 30) / 1000);
+    expect(text).toMatch(/1403/);
+    expect(text).not.toMatch(/[\u06F0-\u06F9]/);
+  });
+});

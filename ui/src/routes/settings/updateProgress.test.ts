@@ -1,0 +1,66 @@
+import { describe, expect, it, vi } from 'vitest';
+import type { DownloadEvent } from '$lib/api/updater';
+import { installUpdate } from './installUpdate';
+import { progressLine, progressPercent, type UpdateProgress } from './updateProgress';
+
+describe('progressLine', () => {
+  it.each([
+    ['a known size shows the rounded percentage', { stage: 'downloading', downloaded: 1, total: 3 }, '33% — در حال دانلود', 33],
+    ['an unknown size shows dots until installing', { stage: 'downloading', downloaded: 5000, total: 0 }, '... — در حال دانلود', 0],
+    ['installing', { stage: 'installing', downloaded: 3, total: 3 }, 'در حال نصب...', 100],
+    ['done', { stage: 'done', downloaded: 3, total: 3 }, 'تمام شد — در حال راهاندازی مجدد...', 100],
+  ] as const)('%s', (_name, progress, line, percent) => {
+    expect(progressLine(progress)).toBe(line);
+    expect(progressPercent(progress)).toBe(percent);
+  });
+});
+
+describe('installUpdate', () => {
+  const update = { version: '1.2.0', currentVersion: '1.0.0', body: '', date: null };
+
+  function fakeUpdater(events: DownloadEvent[], fail?: string) {
+    return {
+      downloadAndInstall: vi.fn(async (_update: unknown, onEvent: (event: DownloadEvent) => void) => {
+        for (const event of events) onEvent(event);
+        if (fail) throw fail;
+      }),
+      restartApp: vi.fn(async () => null),
+    };
+  }
+
+  it('reports each download event, then done, then restarts', async () => {
+    const updater = fakeUpdater([
+      { event: 'Started', data: { contentLength: 10 } },
+      { event: 'Progress', data: { chunkLength: 4 } },
+      { event: 'Progress', data: { chunkLength: 6 } },
+      { event: 'Finished' },
+    ]);
+    const seen: UpdateProgress[] = [];
+    await installUpdate(update, (progress) => seen.push(progress), updater);
+    expect(seen.map((p) => [p.stage, p.downloaded, p.total])).toEqual([
+      ['downloading', 0, 10],
+      ['downloading', 4, 10],
+      ['downloading', 10, 10],
+      ['installing', 10, 10],
+      ['done', 10, 10],
+    ]);
+    expect(updater.restartApp).toHaveBeenCalledOnce();
+  });
+
+  it('takes no announced length as 0', async () => {
+    const updater = fakeUpdater([{ event: 'Started', data: { contentLength: null } }]);
+    const seen: UpdateProgress[] = [];
+    await installUpdate(update, (progress) => seen.push(progress), updater);
+    expect(seen[0]).toEqual({ stage: 'downloading', downloaded: 0, total: 0 });
+  });
+
+  it('passes a failure on and restarts nothing; no update does nothing', async () => {
+    const updater = fakeUpdater([], 'the update was signed with another key than this build trusts');
+    await expect(installUpdate(update, () => {}, updater)).rejects.toBe(
+      'the update was signed with another key than this build trusts',
+    );
+    expect(updater.restartApp).not.toHaveBeenCalled();
+    await installUpdate(null, () => {}, updater);
+    expect(updater.downloadAndInstall).toHaveBeenCalledOnce();
+  });
+});
