@@ -168,6 +168,7 @@ void Bridge::handle_invoke_request(WebKitURISchemeRequest* request, const std::s
 
 void Bridge::call(const Page& page, const std::string& name, std::string args_json,
                   std::shared_ptr<ReplyChannel> reply) {
+    command_log_.record(name);
     if (!from_own_origin(page.view)) {
         reply->reject(not_allowed(name, page.label));
         return;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app.h"
+#include "command_log.h"
 #include "reply.h"
 
 namespace kilomark::shell {
@@ -84,6 +85,7 @@ private:
     std::function<void()> restart_;
     bool ready_ = false;
     long app_ready_to_ignore_ = 0;
+    CommandLog command_log_;
     std::vector<std::function<void()>> held_back_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::map<std::string, std::vector<std::function<void()>>> core_listeners_;

@@ -1,8 +1,9 @@
 // Wrappers of the settings, backup, sample-shop and shell commands. None of
 // them raises the data-changed event except resetDatabase, which empties the
-// shop's records; the ones that change the business data drop its cache.
+// shop's records, and restoreBackup, which replaces them (open lists must not
+// stay stale); the ones that change the business data drop its cache.
 import { toByteArray } from './bytes';
-import { invokeCommand as query, invokeMutation, isDesktopShell } from './invoke';
+import { announceDataChanged, invokeCommand as query, invokeMutation, isDesktopShell } from './invoke';
 import { clearTarvoDataCache } from './tarvoData';
 import type {
   BackupHistoryEntry,
@@ -55,7 +56,11 @@ export const getBackupSetting = () => query<BackupSetting>('get_backup_setting')
 export const setBackupDestination = (destination: string) =>
   query<null>('set_backup_destination', { destination });
 export const runBackupNow = () => query<BackupResult>('run_backup_now');
-export const restoreBackup = (source: string) => clearing<BackupResult>('restore_backup', { source });
+export async function restoreBackup(source: string): Promise<BackupResult> {
+  const reply = await clearing<BackupResult>('restore_backup', { source });
+  announceDataChanged();
+  return reply;
+}
 
 // Sample shop
 export const getSampleStatus = () => query<SampleStatus>('get_sample_status');

@@ -221,7 +221,8 @@ const cases: Case[] = [
     command: 'restore_backup',
     call: () => a.restoreBackup('/backups/k.db'),
     args: { source: '/backups/k.db' },
-    changes: false,
+    // A restore replaces every record: open lists reload.
+    changes: true,
   },
   { command: 'get_sample_status', call: () => a.getSampleStatus(), args: {}, changes: false },
   { command: 'open_sample', call: () => a.openSample(), args: { fresh: false }, changes: false },

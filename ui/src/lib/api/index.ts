@@ -14,7 +14,4 @@ export {
   listenShellEvent,
 } from './invoke';
 export { clearTarvoDataCache, loadTarvoData } from './tarvoData';
-export { toast } from './toast';
-export { answerConfirm, confirm, confirmDialog } from './confirmDialog.svelte';
-export type { ConfirmOptions, ConfirmRequest, PendingConfirm } from './confirmDialog.svelte';
 export type * from './types';

@@ -4,6 +4,8 @@ import { routeHref, routePath } from './paths';
 export interface Route {
   path: string;
   component: Component;
+  /** Layouts around the page, outermost first. A layout shared by two routes stays mounted between them. */
+  layouts?: Component<{ children: import('svelte').Snippet }>[];
 }
 
 let current = $state(routePath(typeof location === 'undefined' ? '' : location.href));

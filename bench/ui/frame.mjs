@@ -1,0 +1,99 @@
+// The interface frame on a copy of the ten-year shop, driven by WebDriver through the real program.
+// Medians of 5: process start to a painted home page, each route change until its page is shown, and
+// when the lookup lists (accounts, categories, parties, products, vehicles) first stood loaded.
+//   bench/ui/run.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
+import { copyFileSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { freshHome, invoke, launch } from '../../tests/e2e/harness.mjs';
+
+const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
+const shopFile = process.argv[2];
+const ROUTES = [
+  ['/vehicles', 'خودروها'],
+  ['/sales', 'فاکتورها'],
+  ['/money', 'دخل و خرج'],
+  ['/parties', 'مشتریها'],
+  ['/products', 'کالا و خدمات'],
+  ['/cheques', 'چکها'],
+  ['/reports', 'گزارشها'],
+  ['/', 'پذیرش'],
+];
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// In the page: resolves once the routed page shows `heading` and a frame has been painted after it.
+const PAINTED = `
+  const painted = (heading) => new Promise((done) => {
+    const look = () => document.querySelector('[data-app-main] h1')?.textContent.trim() === heading
+      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
+      : requestAnimationFrame(look);
+    look();
+  });`;
+
+const home = freshHome();
+const folder = join(home.data, 'com.kilomark.app');
+mkdirSync(folder, { recursive: true });
+copyFileSync(shopFile, join(folder, 'kilomark.db'));
+
+// Past the first-run dialogs once, so every timed start opens on the home page.
+{
+  const app = await launch({ home });
+  try {
+    await invoke(app.driver, 'leave_sample', {});
+    await invoke(app.driver, 'finish_setup', {});
+  } finally {
+    await app.stop();
+  }
+}
+
+const startToHome = [];
+const pageToHome = [];
+const lookupLoaded = [];
+const routeTimes = Object.fromEntries(ROUTES.map(([path]) => [path, []]));
+
+for (let run = 0; run < RUNS; run++) {
+  const before = performance.now();
+  const app = await launch({ home });
+  const { driver } = app;
+  try {
+    const inPage = await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
+      painted('پذیرش').then((at) => done(at));`);
+    startToHome.push(performance.now() - before);
+    pageToHome.push(inPage);
+    lookupLoaded.push(
+      await driver.executeAsyncScript(`const done = arguments[0];
+        const look = () => {
+          const mark = performance.getEntriesByName('kilomark-lookup-loaded')[0];
+          mark ? done(mark.startTime) : setTimeout(look, 20);
+        };
+        look();`),
+    );
+    for (const [path, heading] of ROUTES) {
+      const ms = await driver.executeAsyncScript(
+        `const [path, heading, done] = arguments; ${PAINTED}
+         const button = [...document.querySelectorAll('nav[aria-label] button')]
+           .find((b) => b.getAttribute('aria-label').startsWith(heading));
+         const t = performance.now();
+         button.click();
+         painted(heading).then((at) => done(at - t));`,
+        path,
+        heading,
+      );
+      routeTimes[path].push(ms);
+    }
+  } finally {
+    await app.stop();
+  }
+}
+
+const row = (what, ms, target) => {
+  const met = target === null ? '-' : ms <= target ? 'yes' : 'no';
+  console.log(`| ${what} | ${ms.toFixed(1)} | ${target ?? '-'} | ${met} |`);
+};
+console.log(`| interface (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, median of ${RUNS}) | ms | target ms | met |`);
+console.log('|---|---|---|---|');
+row('process start to painted home page (WebDriver start included)', median(startToHome), null);
+row('page load to painted home page', median(pageToHome), null);
+row('page load to lookup lists loaded', median(lookupLoaded), 1000);
+for (const [path] of ROUTES) row(`route change to ${path}`, median(routeTimes[path]), 150);
+console.log('| keystroke in a plate field to its matches | comes with the home page | 100 | - |');

@@ -1,0 +1,40 @@
+// Helpers for driving the interface frame: first-run state, screenshots, the routed page and the gate.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
+import { artifactsDir, invoke, sleep, waitFor } from './harness.mjs';
+
+export const byId = (driver, id) => driver.findElement(By.id(id));
+
+export async function screenshot(driver, name) {
+  await driver.executeAsyncScript(`const done = arguments[0];
+    document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));`);
+  await sleep(400); // dialog and page animations end
+  mkdirSync(artifactsDir, { recursive: true });
+  writeFileSync(join(artifactsDir, name), await driver.takeScreenshot(), 'base64');
+}
+
+/** Waits until the interface has mounted its frame (or a first-run dialog). */
+export const frameShown = (driver) =>
+  waitFor('the frame', async () => (await driver.findElements(By.css('nav[aria-label="ناوبری اصلی"]'))).length > 0);
+
+/** A shop past its first run: the welcome answered and the setup finished, then the page loaded again. */
+export async function pastFirstRun(driver) {
+  for (const name of ['leave_sample', 'finish_setup']) {
+    const reply = await invoke(driver, name, {});
+    if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
+  }
+  await driver.executeScript('location.hash = "#/"; location.reload()');
+  await frameShown(driver);
+}
+
+export const go = (driver, hash) => driver.executeScript(`location.hash = ${JSON.stringify(hash)}`);
+
+/** The text of the routed page's heading inside the main area, or null while none is shown. */
+export const pageHeading = (driver) =>
+  driver.executeScript(`return document.querySelector('[data-app-main] h1')?.textContent.trim() ?? null`);
+
+export const lockShown = async (driver) => (await driver.findElements(By.css('[data-lock-card]'))).length > 0;
+
+export const waitForHeading = (driver, text) =>
+  waitFor(`the page "${text}"`, async () => (await pageHeading(driver)) === text);

@@ -1,0 +1,158 @@
+// The interface frame through the real program: first-run dialogs, the rail and its routes, the error
+// page, the digit rewrite, the passcode gate and the bell. Screenshots go to build/e2e-artifacts/.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { invoke, launch, programWindows, waitFor } from './harness.mjs';
+import { byId, frameShown, go, lockShown, pageHeading, pastFirstRun, screenshot, waitForHeading } from './frame-helpers.mjs';
+
+const RAIL = [
+  ['پذیرش', '#/', 'پذیرش'],
+  ['خودروها', '#/vehicles', 'خودروها'],
+  ['فاکتورها', '#/sales', 'فاکتورها'],
+  ['دخل و خرج', '#/money', 'دخل و خرج'],
+  ['مشتریها', '#/parties', 'مشتریها'],
+  ['کالا و خدمات', '#/products', 'کالا و خدمات'],
+  ['چکها', '#/cheques', 'چکها'],
+  ['گزارشها', '#/reports', 'گزارشها'],
+];
+
+const dialogShown = async (driver, marker) => (await driver.findElements(By.css(`[${marker}]`))).length > 0;
+
+test('a first start meets the welcome, then the setup, and the saved name reaches the title bar', async () => {
+  const app = await launch();
+  const { driver } = app;
+  try {
+    await waitFor('the welcome dialog', () => dialogShown(driver, 'data-sample-welcome'));
+    await screenshot(driver, 'frame-sample-welcome.png');
+    await driver.findElement(By.css('[data-choice="real"]')).click();
+    await waitFor('the setup dialog', () => dialogShown(driver, 'data-setup-wizard'));
+    assert.equal(await dialogShown(driver, 'data-sample-welcome'), false);
+
+    await byId(driver, 'setup-name').sendKeys('اتوسرویس آوا');
+    await byId(driver, 'setup-phone').sendKeys('۰۲۱۱۲۳');
+    assert.equal(await byId(driver, 'setup-phone').getAttribute('value'), '021123', 'Persian digits typed become ASCII');
+    await screenshot(driver, 'frame-setup-wizard.png');
+    await driver.findElement(By.xpath('//button[normalize-space()="ذخیره و شروع"]')).click();
+
+    await waitFor('the setup dialog to close', async () => !(await dialogShown(driver, 'data-setup-wizard')));
+    const stored = await invoke(driver, 'get_tarvo_data', {});
+    assert.equal(stored.value.tarvoName, 'اتوسرویس آوا');
+    assert.equal(stored.value.shopPhone, '021123');
+    assert.equal(stored.value.setupDone, true);
+    await waitFor('the window title', async () => (await programWindows()).main?.title === 'اتوسرویس آوا');
+    assert.equal(await driver.findElement(By.css('[data-top-title]')).getText(), 'اتوسرویس آوا');
+  } finally {
+    await app.stop();
+  }
+});
+
+test('the rail opens every route, an unknown address shows the error page, fields hold ASCII digits', async () => {
+  const app = await launch();
+  const { driver } = app;
+  try {
+    await pastFirstRun(driver);
+    for (const [label, hash, heading] of RAIL) {
+      await driver.findElement(By.css(`nav button[aria-label="${label}"]`)).click();
+      await waitForHeading(driver, heading);
+      assert.equal(await driver.executeScript('return location.hash'), hash);
+      const current = await driver.findElement(By.css('nav button[aria-current="page"]')).getAttribute('aria-label');
+      assert.equal(current, label);
+    }
+    await driver.findElement(By.css('button[aria-label="تنظیمات"]')).click();
+    await waitForHeading(driver, 'تنظیمات');
+    await go(driver, '#/settings/accounts');
+    await waitForHeading(driver, 'حسابها و دستهها');
+
+    await go(driver, '#/nope');
+    await waitFor('the error page', async () =>
+      (await driver.executeScript(`return document.body.innerText`)).includes('404'));
+    assert.equal(await driver.findElements(By.css('[data-app-main]')).then((found) => found.length), 0);
+
+    // Any text field: a throw-away one in the page, typed into by real keys.
+    await go(driver, '#/');
+    await waitForHeading(driver, 'پذیرش');
+    await driver.executeScript(`const field = document.createElement('input');
+      field.id = 'digits-probe'; field.setAttribute('aria-label', 'probe');
+      document.querySelector('[data-app-main]').prepend(field);`);
+    await byId(driver, 'digits-probe').sendKeys('۱۲۳');
+    assert.equal(await byId(driver, 'digits-probe').getAttribute('value'), '123');
+    await driver.executeScript(`document.getElementById('digits-probe').remove()`);
+
+    await screenshot(driver, 'frame-light.png');
+    await driver.findElement(By.css('button[aria-label="حالت تیره"]')).click();
+    await waitFor('the dark theme', () => driver.executeScript(`return document.documentElement.classList.contains('dark')`));
+    await screenshot(driver, 'frame-dark.png');
+    await driver.findElement(By.css('button[aria-label="حالت روشن"]')).click();
+  } finally {
+    await app.stop();
+  }
+});
+
+test('with a passcode every page but home asks once per excursion from home', async () => {
+  const app = await launch();
+  const { driver } = app;
+  try {
+    await pastFirstRun(driver);
+    const set = await invoke(driver, 'set_settings_password', { currentPassword: null, newPassword: '123456' });
+    assert.equal(set.ok, true, set.error);
+
+    await go(driver, '#/reports');
+    await waitFor('the lock card', () => lockShown(driver));
+    assert.equal(await driver.findElement(By.css('[data-lock-card] h2')).getText(), 'گزارشها قفل است');
+    await screenshot(driver, 'frame-lock-card.png');
+
+    await byId(driver, 'app-pin-input').sendKeys('654321');
+    const error = await waitFor('the refusal', async () => {
+      const found = await driver.findElements(By.css('[data-gate-error]'));
+      return found.length > 0 && (await found[0].getText());
+    });
+    assert.equal(error, 'کد عبور 6 رقمی وارد شده نادرست است');
+    assert.equal(await byId(driver, 'app-pin-input').getAttribute('value'), '654321');
+    await screenshot(driver, 'frame-lock-card-refused.png');
+
+    const field = await byId(driver, 'app-pin-input');
+    for (let i = 0; i < 6; i++) await field.sendKeys(Key.BACK_SPACE);
+    await field.sendKeys('۱۲۳۴۵۶'); // Persian digits, rewritten before the code field sees them
+    await waitForHeading(driver, 'گزارشها');
+    assert.equal(await lockShown(driver), false);
+
+    await go(driver, '#/money');
+    await waitForHeading(driver, 'دخل و خرج');
+    assert.equal(await lockShown(driver), false, 'moving between two protected pages keeps them open');
+
+    await go(driver, '#/');
+    await waitForHeading(driver, 'پذیرش');
+    await go(driver, '#/money');
+    await waitFor('the lock card again', () => lockShown(driver));
+  } finally {
+    await app.stop();
+  }
+});
+
+test('the bell says what is due and leads to it', async () => {
+  const app = await launch();
+  const { driver } = app;
+  try {
+    await pastFirstRun(driver);
+    const bell = () => driver.findElement(By.css('button[aria-label="یادآوریها"]'));
+    await waitFor('the bell', async () => (await bell().getAttribute('data-tooltip')) === 'چیزی سررسید ندارد');
+    await bell().click();
+    await waitForHeading(driver, 'دخل و خرج');
+
+    const tomorrow = Math.floor(Date.now() / 1000) + 86400;
+    const saved = await invoke(driver, 'save_cheque', {
+      input: { kind: 'received', amount: 5000, dueAt: tomorrow, number: '', bank: '', note: '' },
+    });
+    assert.equal(saved.ok, true, saved.error);
+    await driver.executeScript(`window.dispatchEvent(new Event('kilomark-data-changed'))`);
+    await waitFor('the due cheque', async () => (await bell().getAttribute('data-tooltip')) === '1 مورد سررسید دارد');
+    assert.ok(await driver.findElement(By.css('nav button[aria-label="چکها (1 یادآوری)"]')));
+
+    await bell().click();
+    await waitForHeading(driver, 'چکها');
+    assert.equal(await driver.executeScript('return location.hash'), '#/cheques');
+  } finally {
+    await app.stop();
+  }
+});

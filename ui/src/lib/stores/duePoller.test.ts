@@ -1,0 +1,85 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { DATA_CHANGED_EVENT } from '$lib/api';
+import type { ServiceDue } from '$lib/api';
+import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
+import { createDuePoller, localMidnight, selectDueServices } from './duePoller.svelte';
+
+afterEach(() => uninstallShell());
+
+// 2025-03-20 23:59:30 local time: half a minute before midnight.
+const lateEvening = new Date(2025, 2, 20, 23, 59, 30);
+const midnight = new Date(2025, 2, 20).getTime() / 1000;
+
+const due = (dueAt: number) => ({ dueAt }) as ServiceDue;
+
+describe('due windows', () => {
+  it('asks for expenses until the midnight two days on and cheques until four days on', async () => {
+    const shell = installFakeShell({ list_due_expenses: () => [], list_due_cheques: () => [], list_service_dues: () => [] });
+    await createDuePoller(() => lateEvening).refreshDueItems();
+    const until = (name: string) => shell.calls.find((c) => c.name === name)?.args.until;
+    expect(until('list_due_expenses')).toBe(new Date(2025, 2, 22).getTime() / 1000);
+    expect(until('list_due_cheques')).toBe(new Date(2025, 2, 24).getTime() / 1000);
+  });
+
+  it('keeps a reminder due a second before eight days from midnight and drops one due exactly then', () => {
+    const limit = midnight + 8 * 86400;
+    expect(selectDueServices([due(limit - 1), due(limit), due(midnight - 86400)], midnight)).toEqual([
+      due(limit - 1),
+      due(midnight - 86400),
+    ]);
+  });
+
+  it('counts from local midnight whatever the hour', () => {
+    expect(localMidnight(lateEvening)).toBe(midnight);
+    expect(localMidnight(new Date(2025, 2, 20, 0, 0, 0))).toBe(midnight);
+  });
+});
+
+describe('refreshDueItems', () => {
+  it('stores only the newest request when an older one answers last', async () => {
+    const old = deferred<unknown>();
+    let call = 0;
+    installFakeShell({
+      list_due_expenses: () => (++call === 1 ? old.promise : [{ id: 2 }]),
+      list_due_cheques: () => [],
+      list_service_dues: () => [],
+    });
+    const poller = createDuePoller(() => lateEvening);
+    const first = poller.refreshDueItems();
+    await poller.refreshDueItems();
+    old.resolve([{ id: 1 }]);
+    await first;
+    expect(poller.dueExpenses.current).toEqual([{ id: 2 }]);
+  });
+
+  it('empties a list whose reply is not an array and keeps all three when one fails', async () => {
+    let fail = false;
+    installFakeShell({
+      list_due_expenses: () => [{ id: 1 }],
+      list_due_cheques: () => {
+        if (fail) throw 'busy';
+        return [{ id: 7 }];
+      },
+      list_service_dues: () => ({ not: 'an array' }),
+    });
+    const poller = createDuePoller(() => lateEvening);
+    await poller.refreshDueItems();
+    expect(poller.serviceDues.current).toEqual([]);
+    expect(poller.dueServices.current).toEqual([]);
+    expect(poller.dueCheques.current).toEqual([{ id: 7 }]);
+
+    fail = true;
+    await poller.refreshDueItems();
+    expect(poller.dueExpenses.current).toEqual([{ id: 1 }]);
+    expect(poller.dueCheques.current).toEqual([{ id: 7 }]);
+  });
+
+  it('reloads on data changes until stopped', async () => {
+    const shell = installFakeShell({ list_due_expenses: () => [], list_due_cheques: () => [], list_service_dues: () => [] });
+    const stop = createDuePoller(() => lateEvening).startDuePoller();
+    window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+    stop();
+    window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+    expect(shell.calls.filter((c) => c.name === 'list_service_dues')).toHaveLength(2);
+  });
+});

@@ -1,0 +1,72 @@
+// The one load helper of the pages: runs a load, numbers its requests so only
+// the newest answer is kept, and loads again on "kilomark-data-changed".
+//
+//   const invoices = createLoader(() => shopCommands.listInvoices('sale', from, to), []);
+//   onMount(() => invoices.start());          // first load + reload on data changes; returns the stop
+//   $effect(() => { void from; void to; invoices.reload(); });   // arguments changed: ask again
+//   {#each invoices.value as row (row.id)} … {/each}    {#if invoices.loading} <Spinner /> {/if}
+//
+// A failed load keeps the previous value and puts its text in `error`
+// (background loads fail silently: show `error` only where the user asked).
+import { DATA_CHANGED_EVENT, errorText } from '$lib/api';
+
+export interface Loader<T> {
+  /** The newest answer, or the initial value until one arrives. */
+  readonly value: T;
+  /** True while the newest request runs. */
+  readonly loading: boolean;
+  /** The failure text of the newest request, or null. */
+  readonly error: string | null;
+  /** Starts a request; resolves when it has settled (never rejects). */
+  reload(): Promise<void>;
+  /** Loads now and on every data change; answers the stop function. */
+  start(): () => void;
+}
+
+export function createLoader<T>(load: () => Promise<T>, initial: T): Loader<T> {
+  let value = $state.raw(initial);
+  let loading = $state(false);
+  let error = $state<string | null>(null);
+  let newest = 0;
+
+  async function reload(): Promise<void> {
+    const request = ++newest;
+    loading = true;
+    try {
+      const reply = await load();
+      if (request !== newest) return;
+      value = reply;
+      error = null;
+    } catch (reason) {
+      if (request !== newest) return;
+      error = errorText(reason);
+    } finally {
+      if (request === newest) loading = false;
+    }
+  }
+
+  function start(): () => void {
+    const onChange = () => void reload();
+    window.addEventListener(DATA_CHANGED_EVENT, onChange);
+    void reload();
+    return () => {
+      window.removeEventListener(DATA_CHANGED_EVENT, onChange);
+      newest++; // answers still on their way are dropped
+      loading = false;
+    };
+  }
+
+  return {
+    get value() {
+      return value;
+    },
+    get loading() {
+      return loading;
+    },
+    get error() {
+      return error;
+    },
+    reload,
+    start,
+  };
+}

@@ -1,0 +1,75 @@
+// The lists every picker needs: accounts, categories, parties, products and
+// vehicles. Refreshes are coalesced: a request while one runs marks one more
+// round, so any number of overlapping requests costs at most one further round.
+// Each list's store is set as soon as its own reply arrives.
+import { DATA_CHANGED_EVENT, isDesktopShell, shopCommands } from '$lib/api';
+import type { Account, Category, Party, Product, Vehicle } from '$lib/api';
+import { observable, type Observable } from './observable.svelte';
+
+export { filterBySearch } from './filterBySearch';
+
+export const LOADED_MARK = 'kilomark-lookup-loaded';
+
+export function createLookupCache() {
+  const accounts = observable<Account[]>([]);
+  const categories = observable<Category[]>([]);
+  const parties = observable<Party[]>([]);
+  const products = observable<Product[]>([]);
+  const vehicles = observable<Vehicle[]>([]);
+
+  let running: Promise<void> | null = null;
+  let roundWanted = false;
+  let listening = false;
+
+  function fill<T>(store: Observable<T[]>, load: () => Promise<T[]>): Promise<void> {
+    return load().then(
+      (reply) => store.set(Array.isArray(reply) ? reply : []),
+      () => {}, // a background load: this list keeps what it had
+    );
+  }
+
+  async function rounds(): Promise<void> {
+    do {
+      roundWanted = false;
+      await Promise.all([
+        fill(accounts, shopCommands.listAccounts),
+        fill(categories, shopCommands.listCategories),
+        fill(parties, shopCommands.listParties),
+        fill(products, shopCommands.listProducts),
+        fill(vehicles, shopCommands.listVehicles),
+      ]);
+    } while (roundWanted);
+    // For the interface benchmark (bench/ui): when the lists first stood loaded.
+    if (typeof performance !== 'undefined' && !performance.getEntriesByName(LOADED_MARK).length) {
+      performance.mark(LOADED_MARK);
+    }
+  }
+
+  /** Reloads the five lists, or marks one more round when a refresh is running. */
+  function refreshLookupCache(): Promise<void> {
+    if (!isDesktopShell()) return Promise.resolve();
+    if (running) {
+      roundWanted = true;
+      return running;
+    }
+    running = rounds().finally(() => {
+      running = null;
+    });
+    return running;
+  }
+
+  /** Subscribes the cache to data changes on the first call, then refreshes. */
+  function ensureLookupCache(): Promise<void> {
+    if (!listening) {
+      listening = true;
+      window.addEventListener(DATA_CHANGED_EVENT, () => void refreshLookupCache());
+    }
+    return refreshLookupCache();
+  }
+
+  return { accounts, categories, parties, products, vehicles, refreshLookupCache, ensureLookupCache };
+}
+
+export type LookupCache = ReturnType<typeof createLookupCache>;
+
+export const lookupCache = createLookupCache();

@@ -1,0 +1,56 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { DATA_CHANGED_EVENT } from '$lib/api';
+import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
+import { createLookupCache } from './lookupCache.svelte';
+
+afterEach(() => uninstallShell());
+
+const LISTS = ['list_accounts', 'list_categories', 'list_parties', 'list_products', 'list_vehicles'];
+
+describe('lookupCache', () => {
+  it('turns three data-changed events during a refresh into one more round', async () => {
+    const slow = deferred<unknown>();
+    let rounds = 0;
+    const shell = installFakeShell({
+      list_accounts: () => (++rounds === 1 ? slow.promise : [{ id: rounds }]),
+    });
+    const cache = createLookupCache();
+    const first = cache.ensureLookupCache();
+    for (let i = 0; i < 3; i++) window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+    slow.resolve([{ id: 1 }]);
+    await first;
+    for (const name of LISTS) expect(shell.calls.filter((c) => c.name === name)).toHaveLength(2);
+    expect(cache.accounts.current).toEqual([{ id: 2 }]);
+  });
+
+  it('sets each list as soon as its reply arrives and keeps a list whose load fails', async () => {
+    const vehicles = deferred<unknown>();
+    let failParties = false;
+    installFakeShell({
+      list_accounts: () => [{ id: 1 }],
+      list_parties: () => {
+        if (failParties) throw 'busy';
+        return [{ id: 5 }];
+      },
+      list_vehicles: () => vehicles.promise,
+    });
+    const cache = createLookupCache();
+    const refresh = cache.refreshLookupCache();
+    await new Promise((done) => setTimeout(done, 0));
+    expect(cache.accounts.current).toEqual([{ id: 1 }]); // while vehicles still load
+    vehicles.resolve([{ id: 9 }]);
+    await refresh;
+    expect(cache.vehicles.current).toEqual([{ id: 9 }]);
+
+    failParties = true;
+    await cache.refreshLookupCache();
+    expect(cache.parties.current).toEqual([{ id: 5 }]);
+  });
+
+  it('does nothing outside the desktop shell', async () => {
+    uninstallShell();
+    const cache = createLookupCache();
+    await cache.refreshLookupCache();
+    expect(cache.products.current).toEqual([]);
+  });
+});
