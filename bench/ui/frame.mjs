@@ -49,25 +49,33 @@ copyFileSync(shopFile, join(folder, 'kilomark.db'));
 const startToHome = [];
 const pageToHome = [];
 const lookupLoaded = [];
+const dueLoaded = [];
 const routeTimes = Object.fromEntries(ROUTES.map(([path]) => [path, []]));
 
 for (let run = 0; run < RUNS; run++) {
-  const before = performance.now();
+  const before = Date.now();
   const app = await launch({ home });
   const { driver } = app;
   try {
-    const inPage = await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
-      painted('پذیرش').then((at) => done(at));`);
-    startToHome.push(performance.now() - before);
-    pageToHome.push(inPage);
-    lookupLoaded.push(
-      await driver.executeAsyncScript(`const done = arguments[0];
-        const look = () => {
-          const mark = performance.getEntriesByName('kilomark-lookup-loaded')[0];
-          mark ? done(mark.startTime) : setTimeout(look, 20);
-        };
-        look();`),
-    );
+    // The first paint of the home page (the frame and its heading render in the first mount), from the
+    // page's own paint timing; both clocks are the machine's wall clock.
+    const paint = await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
+      painted('پذیرش').then(() => {
+        const first = performance.getEntriesByName('first-contentful-paint')[0];
+        done(first ? { at: first.startTime, origin: performance.timeOrigin } : null);
+      });`);
+    if (!paint) throw new Error('the web view reports no first-contentful-paint');
+    startToHome.push(paint.origin + paint.at - before);
+    pageToHome.push(paint.at);
+    const marks = await driver.executeAsyncScript(`const done = arguments[0];
+      const look = () => {
+        const [lookup] = performance.getEntriesByName('kilomark-lookup-loaded');
+        const [due] = performance.getEntriesByName('kilomark-due-loaded');
+        lookup && due ? done([lookup.startTime, due.startTime]) : setTimeout(look, 20);
+      };
+      look();`);
+    lookupLoaded.push(marks[0]);
+    dueLoaded.push(marks[1]);
     for (const [path, heading] of ROUTES) {
       const ms = await driver.executeAsyncScript(
         `const [path, heading, done] = arguments; ${PAINTED}
@@ -92,8 +100,9 @@ const row = (what, ms, target) => {
 };
 console.log(`| interface (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, median of ${RUNS}) | ms | target ms | met |`);
 console.log('|---|---|---|---|');
-row('process start to painted home page (WebDriver start included)', median(startToHome), null);
-row('page load to painted home page', median(pageToHome), null);
+row('driver and process start to first paint of the home page', median(startToHome), null);
+row('page load to first paint of the home page', median(pageToHome), null);
 row('page load to lookup lists loaded', median(lookupLoaded), 1000);
+row('page load to due items loaded', median(dueLoaded), null);
 for (const [path] of ROUTES) row(`route change to ${path}`, median(routeTimes[path]), 150);
 console.log('| keystroke in a plate field to its matches | comes with the home page | 100 | - |');

@@ -16,7 +16,13 @@ export async function screenshot(driver, name) {
 
 /** Waits until the interface has mounted its frame (or a first-run dialog). */
 export const frameShown = (driver) =>
-  waitFor('the frame', async () => (await driver.findElements(By.css('nav[aria-label="ناوبری اصلی"]'))).length > 0);
+  waitFor('the frame', async () => {
+    try {
+      return (await driver.findElements(By.css('nav[aria-label="ناوبری اصلی"]'))).length > 0;
+    } catch {
+      return false; // the page is being reloaded
+    }
+  });
 
 /** A shop past its first run: the welcome answered and the setup finished, then the page loaded again. */
 export async function pastFirstRun(driver) {
@@ -24,7 +30,14 @@ export async function pastFirstRun(driver) {
     const reply = await invoke(driver, name, {});
     if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
   }
-  await driver.executeScript('location.hash = "#/"; location.reload()');
+  await driver.executeScript('window.__beforeReload = true; location.hash = "#/"; setTimeout(() => location.reload(), 0)');
+  await waitFor('the reload', async () => {
+    try {
+      return await driver.executeScript('return !window.__beforeReload');
+    } catch {
+      return false;
+    }
+  });
   await frameShown(driver);
 }
 
@@ -38,3 +51,7 @@ export const lockShown = async (driver) => (await driver.findElements(By.css('[d
 
 export const waitForHeading = (driver, text) =>
   waitFor(`the page "${text}"`, async () => (await pageHeading(driver)) === text);
+
+/** The trimmed text content of the first element matching `css`, or null. */
+export const textOf = (driver, css) =>
+  driver.executeScript(`return document.querySelector(arguments[0])?.textContent.trim() ?? null`, css);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { invoke, launch, programWindows, waitFor } from './harness.mjs';
-import { byId, frameShown, go, lockShown, pageHeading, pastFirstRun, screenshot, waitForHeading } from './frame-helpers.mjs';
+import { byId, go, lockShown, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 
 const RAIL = [
   ['پذیرش', '#/', 'پذیرش'],
@@ -41,7 +41,9 @@ test('a first start meets the welcome, then the setup, and the saved name reache
     assert.equal(stored.value.shopPhone, '021123');
     assert.equal(stored.value.setupDone, true);
     await waitFor('the window title', async () => (await programWindows()).main?.title === 'اتوسرویس آوا');
-    assert.equal(await driver.findElement(By.css('[data-top-title]')).getText(), 'اتوسرویس آوا');
+    await waitFor('the top bar title', async () =>
+      (await driver.executeScript(`return document.querySelector('[data-top-title]').textContent.trim()`)) ===
+      'اتوسرویس آوا');
   } finally {
     await app.stop();
   }
@@ -99,13 +101,12 @@ test('with a passcode every page but home asks once per excursion from home', as
 
     await go(driver, '#/reports');
     await waitFor('the lock card', () => lockShown(driver));
-    assert.equal(await driver.findElement(By.css('[data-lock-card] h2')).getText(), 'گزارشها قفل است');
+    assert.equal(await textOf(driver, '[data-lock-card] h2'), 'گزارشها قفل است');
     await screenshot(driver, 'frame-lock-card.png');
 
     await byId(driver, 'app-pin-input').sendKeys('654321');
     const error = await waitFor('the refusal', async () => {
-      const found = await driver.findElements(By.css('[data-gate-error]'));
-      return found.length > 0 && (await found[0].getText());
+      return textOf(driver, '[data-gate-error]');
     });
     assert.equal(error, 'کد عبور 6 رقمی وارد شده نادرست است');
     assert.equal(await byId(driver, 'app-pin-input').getAttribute('value'), '654321');

@@ -2,10 +2,18 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
 import { appCommands, DATA_CHANGED_EVENT, invokeMutation, loadTarvoData, shopCommands } from '.';
 import { clearTarvoDataCache } from './tarvoData';
-import type { Account, InvoiceDraft, InvoiceInput, Product, TarvoData, Transaction, Vehicle } from './types';
+import type {
+  AccountInput,
+  InvoiceDraftInput,
+  InvoiceInput,
+  ProductInput,
+  TarvoData,
+  TransactionInput,
+  VehicleInput,
+} from './types';
 
-const account: Account = { id: null, name: 'صندوق', kind: 'cash', openingBalance: 0, note: '' };
-const expense: Transaction = { kind: 'expense', at: 1_700_000_000, amount: 5, paid: false };
+const account: AccountInput = { id: null, name: 'صندوق', kind: 'cash', openingBalance: 0, note: '' };
+const expense: TransactionInput = { kind: 'expense', at: 1_700_000_000, amount: 5, paid: false };
 const invoice: InvoiceInput = {
   kind: 'sale',
   partyId: null,
@@ -17,9 +25,9 @@ const invoice: InvoiceInput = {
   vehicleId: null,
   odometer: null,
 };
-const draft: InvoiceDraft = { vehicleId: 7, partyId: null, data: '{}', itemCount: 1, totalAmount: 30, summary: '' };
-const product: Product = { name: 'فیلتر روغن', stock: 0 };
-const vehicle: Vehicle = { plate: '12ب345-67' };
+const draft: InvoiceDraftInput = { vehicleId: 7, partyId: null, data: '{}', itemCount: 1, totalAmount: 30, summary: '' };
+const product: ProductInput = { name: 'فیلتر روغن', stock: 0 };
+const vehicle: VehicleInput = { plate: '12ب345-67' };
 const tarvo: TarvoData = {
   tarvoName: 'اتوسرویس',
   shopPhone: '',

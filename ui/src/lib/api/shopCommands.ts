@@ -4,6 +4,14 @@ import { toArrayBuffer, toByteArray } from './bytes';
 import { invokeCommand as query, invokeMutation as change } from './invoke';
 import type {
   Account,
+  AccountInput,
+  CategoryInput,
+  ChequeInput,
+  InvoiceDraftInput,
+  PartyInput,
+  ProductInput,
+  TransactionInput,
+  VehicleInput,
   Bytes,
   Category,
   Cheque,
@@ -27,15 +35,15 @@ import type {
 
 // Accounts, categories, parties
 export const listAccounts = () => query<Account[]>('list_accounts');
-export const saveAccount = (input: Account) => change<Id>('save_account', { input });
+export const saveAccount = (input: AccountInput) => change<Id>('save_account', { input });
 export const deleteAccount = (id: Id) => change<null>('delete_account', { id });
 
 export const listCategories = () => query<Category[]>('list_categories');
-export const saveCategory = (input: Category) => change<Id>('save_category', { input });
+export const saveCategory = (input: CategoryInput) => change<Id>('save_category', { input });
 export const deleteCategory = (id: Id) => change<null>('delete_category', { id });
 
 export const listParties = () => query<Party[]>('list_parties');
-export const saveParty = (input: Party) => change<Id>('save_party', { input });
+export const saveParty = (input: PartyInput) => change<Id>('save_party', { input });
 export const deleteParty = (id: Id) => change<null>('delete_party', { id });
 export const getPartyStatement = (partyId: Id) =>
   query<StatementRow[]>('get_party_statement', { partyId });
@@ -45,8 +53,8 @@ export const listTransactions = (from: UnixSeconds, to: UnixSeconds) =>
   query<Transaction[]>('list_transactions', { from, to });
 export const listDueExpenses = (until: UnixSeconds) =>
   query<Transaction[]>('list_due_expenses', { until });
-export const saveTransaction = (input: Transaction) => change<Id>('save_transaction', { input });
-export const addMonthlyExpenses = (input: Transaction, dates: UnixSeconds[]) =>
+export const saveTransaction = (input: TransactionInput) => change<Id>('save_transaction', { input });
+export const addMonthlyExpenses = (input: TransactionInput, dates: UnixSeconds[]) =>
   change<number>('add_monthly_expenses', { input, dates });
 export const payExpense = (id: Id, accountId: Id, at: UnixSeconds) =>
   change<null>('pay_expense', { id, accountId, at });
@@ -56,7 +64,7 @@ export const deleteTransaction = (id: Id, following = false) =>
 // Cheques
 export const listCheques = () => query<Cheque[]>('list_cheques');
 export const listDueCheques = (until: UnixSeconds) => query<Cheque[]>('list_due_cheques', { until });
-export const saveCheque = (input: Cheque) => change<Id>('save_cheque', { input });
+export const saveCheque = (input: ChequeInput) => change<Id>('save_cheque', { input });
 export const clearCheque = (id: Id, accountId: Id, at: UnixSeconds) =>
   change<null>('clear_cheque', { id, accountId, at });
 export const bounceCheque = (id: Id) => change<null>('bounce_cheque', { id });
@@ -65,7 +73,7 @@ export const deleteCheque = (id: Id) => change<null>('delete_cheque', { id });
 
 // Vehicles and service reminders
 export const listVehicles = () => query<Vehicle[]>('list_vehicles');
-export const saveVehicle = (input: Vehicle) => change<Id>('save_vehicle', { input });
+export const saveVehicle = (input: VehicleInput) => change<Id>('save_vehicle', { input });
 export const deleteVehicle = (id: Id) => change<null>('delete_vehicle', { id });
 export const getVehicleFile = (id: Id) => query<VehicleFileReply>('get_vehicle_file', { id });
 export const listServiceDues = () => query<ServiceDue[]>('list_service_dues');
@@ -76,13 +84,13 @@ export const closeServiceReminder = (itemId: Id) =>
 export const listInvoiceDrafts = () => query<InvoiceDraft[]>('list_invoice_drafts');
 export const getInvoiceDraft = (vehicleId: Id) =>
   query<InvoiceDraft | null>('get_invoice_draft', { vehicleId });
-export const saveInvoiceDraft = (input: InvoiceDraft) => change<null>('save_invoice_draft', { input });
+export const saveInvoiceDraft = (input: InvoiceDraftInput) => change<null>('save_invoice_draft', { input });
 export const deleteInvoiceDraft = (vehicleId: Id) =>
   change<null>('delete_invoice_draft', { vehicleId });
 
 // Products, stock and pictures
 export const listProducts = () => query<Product[]>('list_products');
-export const saveProduct = (input: Product) => change<Id>('save_product', { input });
+export const saveProduct = (input: ProductInput) => change<Id>('save_product', { input });
 export const deleteProduct = (id: Id) => change<null>('delete_product', { id });
 export const getProductImage = async (productId: Id): Promise<ArrayBuffer> =>
   toArrayBuffer(await query<unknown>('get_product_image', { productId }));

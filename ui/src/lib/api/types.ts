@@ -2,15 +2,22 @@
 // JSON numbers (signed 64-bit in the core), times are Unix seconds, money is
 // whole currency units and quantities are thousandths of a unit. Keys marked
 // optional may be left out when a record is sent; replies always carry every key.
+// So each record has two types: `XInput`, what a page sends (optional keys may
+// be left out), and `X`, what the core answers (every key present, the id set).
 
 export type Id = number;
 export type UnixSeconds = number;
+
+/** A reply row: every key of the record present (absent values are null, never missing). */
+type ReplyOf<T> = { [K in keyof T]-?: Exclude<T[K], undefined> };
+/** A stored record as the core answers it: every key present and its id set. */
+type Stored<T extends { id?: Id | null }> = Omit<ReplyOf<T>, 'id'> & { id: Id };
 
 // ---- Books ----
 
 export type AccountKind = 'cash' | 'bank';
 
-export interface Account {
+export interface AccountInput {
   id?: Id | null;
   name: string;
   kind: AccountKind;
@@ -20,17 +27,21 @@ export interface Account {
   balance?: number;
 }
 
+export type Account = Stored<AccountInput>;
+
 export type CategoryKind = 'income' | 'expense';
 
-export interface Category {
+export interface CategoryInput {
   id?: Id | null;
   name: string;
   kind: CategoryKind;
 }
 
+export type Category = Stored<CategoryInput>;
+
 export type PartyKind = 'customer' | 'supplier';
 
-export interface Party {
+export interface PartyInput {
   id?: Id | null;
   name: string;
   phone?: string;
@@ -42,6 +53,8 @@ export interface Party {
   /** Positive: the party owes the shop. Filled by list_parties; ignored on save. */
   balance?: number;
 }
+
+export type Party = Stored<PartyInput>;
 
 export type StatementKind =
   | 'opening'
@@ -67,7 +80,7 @@ export interface StatementRow {
 export type ChequeKind = 'received' | 'issued';
 export type ChequeStatus = 'pending' | 'cleared' | 'bounced';
 
-export interface Cheque {
+export interface ChequeInput {
   id?: Id | null;
   kind: ChequeKind;
   partyId?: Id | null;
@@ -84,9 +97,11 @@ export interface Cheque {
   accountName?: string | null;
 }
 
+export type Cheque = Stored<ChequeInput>;
+
 export type TransactionKind = 'income' | 'expense' | 'transfer' | 'receipt' | 'payment';
 
-export interface Transaction {
+export interface TransactionInput {
   id?: Id | null;
   kind: TransactionKind;
   at: UnixSeconds;
@@ -109,6 +124,8 @@ export interface Transaction {
   categoryName?: string | null;
   partyName?: string | null;
 }
+
+export type Transaction = Stored<TransactionInput>;
 
 // ---- Sales and workshop ----
 
@@ -192,7 +209,7 @@ export interface InvoiceDetail extends InvoiceListRow {
   payments: InvoicePayment[];
 }
 
-export interface InvoiceDraft {
+export interface InvoiceDraftInput {
   vehicleId: Id;
   partyId?: Id | null;
   /** The invoice form's own JSON text. */
@@ -207,7 +224,9 @@ export interface InvoiceDraft {
   partyName?: string | null;
 }
 
-export interface Product {
+export type InvoiceDraft = ReplyOf<InvoiceDraftInput>;
+
+export interface ProductInput {
   id?: Id | null;
   code?: string;
   name: string;
@@ -224,6 +243,8 @@ export interface Product {
   imageVersion?: number | null;
 }
 
+export type Product = Stored<ProductInput>;
+
 export type StockMovementKind = 'sale' | 'purchase' | 'adjust' | 'leftover';
 
 export interface StockMovementRow {
@@ -235,7 +256,7 @@ export interface StockMovementRow {
   at: UnixSeconds;
 }
 
-export interface Vehicle {
+export interface VehicleInput {
   id?: Id | null;
   plate: string;
   model?: string;
@@ -250,6 +271,8 @@ export interface Vehicle {
   lastOdometer?: number | null;
   visits?: number;
 }
+
+export type Vehicle = Stored<VehicleInput>;
 
 export interface ServiceDue {
   vehicleId: Id;

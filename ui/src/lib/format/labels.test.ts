@@ -43,7 +43,7 @@ describe('balanceDirectionLabel', () => {
 });
 
 describe('describeTransaction', () => {
-  const row = (fields: Partial<Transaction>): Transaction => ({ kind: 'expense', at: 0, amount: 1, ...fields });
+  const row = (fields: Partial<Transaction>) => ({ kind: 'expense', at: 0, amount: 1, ...fields }) as Transaction;
   it.each([
     {
       name: 'a sale payment with a title still shows the invoice',

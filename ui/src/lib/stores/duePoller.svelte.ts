@@ -7,6 +7,7 @@ import type { Cheque, ServiceDue, Transaction, UnixSeconds } from '$lib/api';
 import { observable } from './observable.svelte';
 
 export const POLL_INTERVAL_MS = 60000;
+export const LOADED_MARK = 'kilomark-due-loaded';
 export const EXPENSE_WINDOW_DAYS = 2;
 export const CHEQUE_WINDOW_DAYS = 4;
 export const SERVICE_WINDOW_DAYS = 8;
@@ -46,6 +47,8 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
       dueExpenses.set(asArray(expenses));
       dueCheques.set(asArray(cheques));
       serviceDues.set(asArray(services));
+      // For the interface benchmark (bench/ui): when the due lists first stood loaded.
+      if (!performance.getEntriesByName(LOADED_MARK).length) performance.mark(LOADED_MARK);
     } catch {
       // A background load: the previous lists stay; the next poll tries again.
     }

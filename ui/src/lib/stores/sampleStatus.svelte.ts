@@ -1,7 +1,7 @@
 // The sample shop's status, loaded once per page load, and the moves in and
 // out of it. Opening or leaving reloads the page at home, so every list and
 // store starts again from the other file.
-import { appCommands, isDesktopShell } from '$lib/api';
+import { announceDataChanged, appCommands, isDesktopShell } from '$lib/api';
 import type { SampleStatus } from '$lib/api';
 import { routeHref } from '$lib/router';
 import { observable } from './observable.svelte';
@@ -42,9 +42,10 @@ export async function leaveSampleShop(): Promise<void> {
   reloadAtHome();
 }
 
-/** Leaves the sample (if open) for the real, empty data without reloading. */
+/** Leaves the sample (if open) for the real, empty data without reloading; open lists reload. */
 export async function chooseRealWork(): Promise<void> {
   await appCommands.leaveSample();
+  announceDataChanged();
   const status = sampleStatus.current;
   if (status) sampleStatus.set({ ...status, welcomeDue: false, active: false });
 }
