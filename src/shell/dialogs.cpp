@@ -121,4 +121,20 @@ void show_save_dialog(GtkWindow* owner, const SaveDialogRequest& request,
     run_native(native, std::move(finish));
 }
 
+void answer_file_inputs_for_tests(WebKitWebView* view) {
+    g_signal_connect(view, "run-file-chooser",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest* request, gpointer) -> gboolean {
+                         auto answer = test_answer("KILOMARK_TEST_OPEN_PATH");
+                         if (!answer) return FALSE;  // the default chooser
+                         if (answer->empty()) {
+                             webkit_file_chooser_request_cancel(request);
+                             return TRUE;
+                         }
+                         const gchar* files[] = {answer->front().c_str(), nullptr};
+                         webkit_file_chooser_request_select_files(request, files);
+                         return TRUE;
+                     }),
+                     nullptr);
+}
+
 }  // namespace kilomark::shell
