@@ -1,9 +1,11 @@
 // The interface frame through the real program: first-run dialogs, the rail and its routes, the error
 // page, the digit rewrite, the passcode gate and the bell. Screenshots go to build/e2e-artifacts/.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { invoke, launch, programWindows, waitFor } from './harness.mjs';
+import { freshHome, invoke, launch, programWindows, waitFor } from './harness.mjs';
 import { byId, go, lockShown, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 
 const RAIL = [
@@ -50,7 +52,9 @@ test('a first start meets the welcome, then the setup, and the saved name reache
 });
 
 test('the rail opens every route, an unknown address shows the error page, fields hold ASCII digits', async () => {
-  const app = await launch();
+  const home = freshHome();
+  const commandLog = join(home.data, 'commands.log');
+  const app = await launch({ home, env: { KILOMARK_TEST_COMMAND_LOG: commandLog } });
   const { driver } = app;
   try {
     await pastFirstRun(driver);
@@ -86,6 +90,14 @@ test('the rail opens every route, an unknown address shows the error page, field
     await waitFor('the dark theme', () => driver.executeScript(`return document.documentElement.classList.contains('dark')`));
     await screenshot(driver, 'frame-dark.png');
     await driver.findElement(By.css('button[aria-label="حالت روشن"]')).click();
+
+    // The shell's command log: every command the page sent, in order; the frame's start loads the
+    // pickers' lists before the due items, and leaving home asks for the passcode status.
+    const sent = readFileSync(commandLog, 'utf8').trim().split('\n');
+    for (const name of ['get_sample_status', 'list_vehicles', 'list_service_dues', 'get_settings_password_status']) {
+      assert.ok(sent.includes(name), `${name} was sent`);
+    }
+    assert.ok(sent.indexOf('list_vehicles') < sent.indexOf('list_service_dues'));
   } finally {
     await app.stop();
   }
