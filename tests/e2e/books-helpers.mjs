@@ -40,7 +40,7 @@ export async function selectOption(driver, scope, label, optionText) {
   await clickLabelled(driver, label, scope);
   const option = await waitFor(`the option "${optionText}"`, async () => {
     for (const candidate of await driver.findElements(By.css('[role="option"]'))) {
-      if ((await candidate.getText()).trim() === optionText && (await candidate.isDisplayed())) return candidate;
+      if ((await textOf(candidate)) === optionText && (await candidate.isDisplayed())) return candidate;
     }
     return null;
   });
@@ -78,10 +78,12 @@ const popover = (driver) =>
     return null;
   });
 
-/** Types into a field after selecting what it holds. */
+/** Types into a field after selecting and deleting what it holds (this driver drops keys typed after a chord). */
 export async function typeInto(element, text) {
   await element.click();
-  await element.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE, text);
+  await element.getDriver().executeScript('arguments[0].select()', element);
+  await element.sendKeys(Key.BACK_SPACE);
+  await element.sendKeys(text);
 }
 
 /** Waits until no dialog is open. */
@@ -100,6 +102,8 @@ export const toastShown = (driver, text) =>
 export async function call(driver, name, args = {}) {
   const reply = await invoke(driver, name, args);
   if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
+  // A change made behind the interface's back is announced as the interface announces its own.
+  if (!/^(list|get)_/.test(name)) await driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
   return reply.value;
 }
 
@@ -112,3 +116,7 @@ export const midnight = (driver, days = 0) =>
 export const pageReady = (driver, page) =>
   waitFor(`the ${page} page`, async () =>
     (await driver.findElements(By.css(`[data-page="${page}"][data-ready="true"]`))).length > 0);
+
+/** An element's text as the document holds it, blanks folded (this driver's visible text can come back empty). */
+export const textOf = (element) =>
+  element.getDriver().executeScript("return arguments[0].textContent.replace(/\\s+/g, ' ').trim()", element);

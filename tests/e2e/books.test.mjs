@@ -7,6 +7,7 @@ import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun, screenshot } from './frame-helpers.mjs';
 import {
+  textOf,
   call,
   clickButton,
   clickLabelled,
@@ -61,7 +62,7 @@ test('money page: an expense dated tomorrow is stored unpaid and paid through th
     await pickDay(driver, form, 1);
     assert.equal(await paidSwitch.getAttribute('aria-checked'), 'false');
     assert.equal(await paidSwitch.isEnabled(), false, 'the switch is disabled for a future date');
-    assert.match(await form.getText(), /تاریخ آینده است؛ تا روز پرداخت یادآوری میشود/);
+    assert.match(await textOf(form), /تاریخ آینده است؛ تا روز پرداخت یادآوری میشود/);
     await screenshot(driver, 'money-form-future-light.png');
     // Back to today: the form had turned paid off itself, so it comes back.
     await pickDay(driver, form, 0);
@@ -83,8 +84,8 @@ test('money page: an expense dated tomorrow is stored unpaid and paid through th
       (await driver.findElements(By.css(`table[aria-label="پرداختنشده"] tr[data-row-id="${ahead.id}"]`)))[0]);
     await clickButton(driver, 'پرداخت شد', unpaidRow);
     const settle = await dialog(driver);
-    assert.match(await settle.getText(), /پرداخت هزینه/);
-    assert.match(await settle.getText(), /«قبض برق» — 50,000/);
+    assert.match(await textOf(settle), /پرداخت هزینه/);
+    assert.match(await textOf(settle), /«قبض برق» — 50,000/);
     await selectOption(driver, settle, 'از حساب', 'صندوق');
     await clickButton(driver, 'ثبت پرداخت', settle);
     await dialogsClosed(driver);
@@ -100,8 +101,8 @@ test('money page: an expense dated tomorrow is stored unpaid and paid through th
     assert.equal(await form.findElement(By.id('tx-amount')).getAttribute('value'), '1,000,000');
     await form.findElement(By.id('tx-title')).sendKeys('اجاره مغازه');
     await selectOption(driver, form, 'دسته', 'اجاره');
-    await form.findElement(By.id('tx-monthly')).click();
-    assert.match(await form.getText(), /12 ماه، روز \d+ هر ماه/);
+    await form.findElement(By.css('label[for="tx-monthly"]')).click();
+    assert.match(await textOf(form), /12 ماه، روز \d+ هر ماه/);
     await screenshot(driver, 'money-form-monthly-light.png');
     await clickButton(driver, 'ثبت برای 12 ماه', form);
     await toastShown(driver, 'هزینه برای 12 ماه ثبت شد');
@@ -126,7 +127,7 @@ test('money page: an expense dated tomorrow is stored unpaid and paid through th
       (await driver.findElements(By.css(`tr[data-row-id="${third.id}"]`)))[0]);
     await clickLabelled(driver, 'حذف', row);
     const choice = await dialog(driver);
-    assert.match(await choice.getText(), /این هزینه ماهانه است/);
+    assert.match(await textOf(choice), /این هزینه ماهانه است/);
     await clickButton(driver, 'این ماه و ماههای بعد', choice);
     await toastShown(driver, 'این ماه و ماههای بعد حذف شد');
     const left = await series();
@@ -160,7 +161,8 @@ test('cheques page: a received cheque is entered, cleared into the bank and reop
     const [party] = await call(driver, 'list_parties');
     assert.equal(party.name, 'پخش البرز');
     assert.equal(party.kind, 'customer');
-    await waitFor('the chosen party', async () => (await form.getText()).includes('پخش البرز'));
+    await waitFor('the chosen party', async () =>
+      (await driver.findElements(By.css('[role="dialog"] button[aria-label="پخش البرز — تغییر"]'))).length > 0);
     assert.equal((await form.findElements(By.css('[aria-label="دسته"]'))).length, 0, 'no category with a party');
 
     await typeInto(await form.findElement(By.id('cheque-amount')), '2500000');
@@ -175,16 +177,17 @@ test('cheques page: a received cheque is entered, cleared into the bank and reop
     const [cheque] = await call(driver, 'list_cheques');
     assert.equal(cheque.status, 'pending');
     assert.equal(cheque.dueAt, (await midnight(driver, 5)) + 12 * 3600);
-    assert.equal(await driver.findElement(By.css('[data-total="received"]')).getText(), '2,500,000');
-    const row = await driver.findElement(By.css(`tr[data-cheque-id="${cheque.id}"]`));
-    assert.match(await row.getText(), /5 روز دیگر/);
+    assert.equal(await textOf(await driver.findElement(By.css('[data-total="received"]'))), '2,500,000');
+    const chequeRow = () => driver.findElement(By.css(`tr[data-cheque-id="${cheque.id}"]`));
+    assert.match(await textOf(await chequeRow()), /5 روز دیگر/);
     await bothThemes(driver, 'cheques');
+    const row = await chequeRow();
 
     // Clearing proposes the bank account.
     await clickButton(driver, 'وصول شد', row);
     const settle = await dialog(driver);
-    assert.match(await settle.getText(), /وصول چک/);
-    assert.match(await settle.findElement(By.css('[aria-label="به حساب"]')).getText(), /حساب بانکی/);
+    assert.match(await textOf(settle), /وصول چک/);
+    assert.match(await textOf(await settle.findElement(By.css('[aria-label="به حساب"]'))), /حساب بانکی/);
     await clickButton(driver, 'ثبت وصول', settle);
     await dialogsClosed(driver);
     const clearing = () =>
@@ -193,19 +196,19 @@ test('cheques page: a received cheque is entered, cleared into the bank and reop
     assert.equal(moneyRow.accountId, BANK);
     assert.equal(moneyRow.kind, 'receipt');
     assert.equal(moneyRow.amount, 2500000);
-    assert.equal(await driver.findElement(By.css('[data-total="received"]')).getText(), '0');
+    assert.equal(await textOf(await driver.findElement(By.css('[data-total="received"]'))), '0');
 
     // A cleared cheque offers only the reopening.
     await clickButton(driver, 'همه');
     const cleared = await waitFor('the cleared row', async () =>
       (await driver.findElements(By.css(`tr[data-cheque-id="${cheque.id}"]`)))[0]);
-    assert.match(await cleared.getText(), /وصولشده/);
-    assert.match(await cleared.getText(), /حساب بانکی/);
+    assert.match(await textOf(cleared), /وصولشده/);
+    assert.match(await textOf(cleared), /حساب بانکی/);
     assert.equal((await cleared.findElements(By.css('[aria-label="حذف"]'))).length, 0);
     await screenshot(driver, 'cheques-cleared-light.png');
     await clickLabelled(driver, 'برگرداندن به در جریان', cleared);
     const ask = await dialog(driver);
-    assert.match(await ask.getText(), /مبلغ آن از حساب «حساب بانکی» برمیگردد/);
+    assert.match(await textOf(ask), /مبلغ آن از حساب «حساب بانکی» برمیگردد/);
     await clickButton(driver, 'برگرداندن', ask);
     await toastShown(driver, 'چک در جریان شد');
     assert.deepEqual(await clearing(), [], 'the clearing row is gone');
@@ -224,7 +227,9 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
     const form = await dialog(driver);
     await form.findElement(By.id('party-name')).sendKeys('رضا محمدی');
     await form.findElement(By.id('party-phone')).sendKeys('۰۹۱۲۱۲۳۴۵۶۷');
-    await typeInto(await form.findElement(By.css('[aria-label="مانده از قبل"]')), '300000');
+    const opening = await form.findElement(By.css('input[aria-label="مانده از قبل"]'));
+    await typeInto(opening, '300000');
+    assert.equal(await opening.getAttribute('value'), '300,000');
     await clickButton(driver, 'او بدهکار است', form);
     await clickButton(driver, 'ذخیره', form);
     await toastShown(driver, 'ذخیره شد');
@@ -248,18 +253,18 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
 
     const row = await waitFor('the party row', async () =>
       (await driver.findElements(By.css(`tr[data-party-id="${party.id}"]`)))[0]);
-    await waitFor('the balance', async () => (await row.getText()).includes('750,000'));
+    await waitFor('the balance', async () => (await textOf(row)).includes('750,000'));
     await clickButton(driver, 'دریافت', row);
     const receipt = await dialog(driver);
-    assert.match(await receipt.getText(), /دریافت از طرفحساب/);
-    assert.match(await receipt.getText(), /رضا محمدی/);
+    assert.match(await textOf(receipt), /دریافت از طرفحساب/);
+    assert.match(await textOf(receipt), /رضا محمدی/);
     await clickButton(driver, 'همه مانده', receipt);
     assert.equal(await receipt.findElement(By.id('tx-amount')).getAttribute('value'), '750,000');
     await typeInto(await receipt.findElement(By.id('tx-amount')), '200000');
     await clickButton(driver, 'ذخیره', receipt);
     await toastShown(driver, 'ثبت شد');
     await dialogsClosed(driver);
-    await waitFor('the new balance', async () => (await row.getText()).includes('550,000'));
+    await waitFor('the new balance', async () => (await textOf(row)).includes('550,000'));
     await bothThemes(driver, 'parties');
 
     await clickLabelled(driver, 'صورتحساب', row);
@@ -268,8 +273,8 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
       const cells = await statement.findElements(By.css('td[data-running]'));
       return cells.length === 3 ? cells : null;
     });
-    assert.equal(await running.at(-1).getText(), '550,000 بدهکار');
-    assert.equal(await statement.findElement(By.css('[data-statement-balance]')).getText(), '550,000');
+    assert.equal(await textOf(running.at(-1)), '550,000 بدهکار');
+    assert.equal(await textOf(await statement.findElement(By.css('[data-statement-balance]'))), '550,000');
     const kinds = await Promise.all(
       (await statement.findElements(By.css('tbody tr'))).map((tr) => tr.getAttribute('data-kind')),
     );
@@ -283,14 +288,14 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
     await clickButton(driver, 'ذخیره', more);
     await waitFor('the statement to reload', async () => {
       const cells = await statement.findElements(By.css('td[data-running]'));
-      return cells.length === 4 && (await cells.at(-1).getText()) === '500,000 بدهکار';
+      return cells.length === 4 && (await textOf(cells.at(-1))) === '500,000 بدهکار';
     });
 
     // A sale row opens the invoice viewer.
-    await statement.findElement(By.css('tr[data-kind="sale"]')).click();
+    await statement.findElement(By.css('tr[data-kind="sale"] td')).click();
     const viewer = await waitFor('the invoice viewer', async () =>
       (await driver.findElements(By.id('invoice-viewer')))[0]);
-    await waitFor('the invoice', async () => (await viewer.getText()).includes('تعویض روغن'));
+    await waitFor('the invoice', async () => (await textOf(viewer)).includes('تعویض روغن'));
     await screenshot(driver, 'parties-invoice-viewer-light.png');
   } finally {
     await app.stop();
@@ -322,23 +327,23 @@ test('reports page: the current month with its cards and chart drawn', async () 
 
     await openPage(driver, '#/reports', 'reports');
     const today = await jalaliOf(driver, 0);
-    const title = await driver.findElement(By.css('[data-period-title]')).getText();
+    const title = await textOf(await driver.findElement(By.css('[data-period-title]')));
     assert.match(title, new RegExp(`${today.year}$`));
     const page = await driver.findElement(By.css('[data-page="reports"]'));
-    const text = await page.getText();
+    const text = await textOf(page);
     assert.match(text, /فروش \(1 فاکتور\)\s*1,200,000/);
     assert.match(text, /سود خالص \(سود فروش \+ درآمد − هزینه\)\s*900,000/);
     assert.match(text, /سایر/);
     assert.match(text, /قلم دستی/);
     const bars = await driver.findElements(By.css('[data-page="reports"] svg path'));
     assert.ok(bars.length >= 2, 'the chart draws the day’s bars');
-    const chartName = await driver.findElement(By.css('[role="figure"]')).getAttribute('aria-label');
+    const chartName = await driver.executeScript("return document.querySelector('[data-page=\"reports\"] [role=\"figure\"]').getAttribute('aria-label')");
     assert.equal(chartName, `فروش، هزینه و سود خالص در ${title}`);
     await bothThemes(driver, 'reports');
 
     await clickButton(driver, 'سال');
     await waitFor('the year title', async () =>
-      (await driver.findElement(By.css('[data-period-title]')).getText()) === `سال ${today.year}`);
+      (await textOf(await driver.findElement(By.css('[data-period-title]')))) === `سال ${today.year}`);
     await pageReady(driver, 'reports');
     await screenshot(driver, 'reports-year-light.png');
   } finally {
