@@ -1,6 +1,6 @@
 // The products page's multi-command steps: saving the form with its picture, and adding the
 // ready-made list. Each step waits for the previous answer.
-import { shopCommands, type Product } from '$lib/api';
+import { shopCommands, type ProductInput } from '$lib/api';
 import { READY_MADE_PRODUCTS } from './readyMade';
 
 /** What the form does with the picture on saving. */
@@ -10,7 +10,7 @@ export type PictureChoice =
   | { kind: 'new'; bytes: Uint8Array<ArrayBuffer>; preview: string };
 
 /** A new product as the form starts it: the search text as its name, one "عدد", tracked stock. */
-export function newProductRecord(searchText: string): Product {
+export function newProductRecord(searchText: string): ProductInput {
   return {
     id: null,
     code: '',
@@ -31,7 +31,7 @@ export function newProductRecord(searchText: string): Product {
  * Saves the product, then its picture. The id the core answers is kept in `record` at once, so when
  * the picture step fails, saving again edits the stored product instead of adding a second one.
  */
-export async function storeProduct(record: Product, picture: PictureChoice): Promise<void> {
+export async function storeProduct(record: ProductInput, picture: PictureChoice): Promise<void> {
   record.id = await shopCommands.saveProduct(record);
   if (picture.kind === 'remove') await shopCommands.deleteProductImage(record.id);
   else if (picture.kind === 'new') await shopCommands.setProductImage(record.id, picture.bytes);

@@ -1,6 +1,6 @@
 // What the products page offers ready-made: the unit suggestions of the form and the list of common
 // service items a new shop can add with one button (prices left for the owner to fill in).
-import type { Product } from '$lib/api';
+import type { ProductInput } from '$lib/api';
 
 /** Suggestions of the form's unit field, in the order shown. */
 export const PRODUCT_UNITS: readonly string[] = [
@@ -47,7 +47,7 @@ const READY_MADE_ITEMS: readonly ReadyMadeItem[] = [
 ];
 
 /** The ready-made items as records to save, in table order: no code, no prices, stock not tracked. */
-export const READY_MADE_PRODUCTS: readonly Product[] = READY_MADE_ITEMS.map((item) => ({
+export const READY_MADE_PRODUCTS: readonly ProductInput[] = READY_MADE_ITEMS.map((item) => ({
   id: null,
   code: '',
   name: item.name,
