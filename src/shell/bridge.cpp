@@ -1,5 +1,7 @@
 #include "bridge.h"
 
+#include "printing.h"
+
 #include <stdexcept>
 #include <string_view>
 
@@ -28,6 +30,7 @@ constexpr std::string_view kOpenDialog = "shell:open_dialog";
 constexpr std::string_view kRestart = "shell:restart";
 constexpr std::string_view kCloseResource = "shell:close_resource";
 constexpr std::string_view kEmit = "shell:emit";
+constexpr std::string_view kPrint = "shell:print";
 
 std::string string_property(JSCValue* object, const char* name) {
     std::string out;
@@ -220,6 +223,9 @@ void Bridge::run_shell_operation(const Page& page, const std::string& name, cons
                 reply->resolve(Reply::of(json(paths.front())));
             }
         });
+    } else if (name == kPrint) {
+        print_page(page.view);
+        reply->resolve(Reply::null());
     } else if (name == kRestart) {
         reply->resolve(Reply::null());
         run_on_main(restart_);

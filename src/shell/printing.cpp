@@ -32,6 +32,11 @@ void print_to_file(WebKitPrintOperation* operation, const std::string& path) {
     gchar* uri = g_filename_to_uri(partial.c_str(), nullptr, nullptr);
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     g_free(uri);
+    // The web process lays the page out on the settings' paper (the locale's default otherwise).
+    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    gtk_print_settings_set_paper_size(settings, a4);
+    gtk_paper_size_free(a4);
+    gtk_print_settings_set_orientation(settings, GTK_PAGE_ORIENTATION_PORTRAIT);
     webkit_print_operation_set_print_settings(operation, settings);
     g_object_unref(settings);
     GtkPageSetup* setup = a4_portrait();
@@ -48,22 +53,37 @@ void print_to_file(WebKitPrintOperation* operation, const std::string& path) {
     webkit_print_operation_print(operation);
 }
 
-gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer) {
+// Returns false when nothing will be printed (the dialog was cancelled), true once printing runs.
+bool print(WebKitWebView* view, WebKitPrintOperation* operation) {
     if (const char* path = std::getenv(kTestPrintPath); path && *path) {
         print_to_file(operation, path);
-        return TRUE;
+        return true;
     }
     GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
     GtkWindow* owner = gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
     GtkPageSetup* setup = a4_portrait();
     webkit_print_operation_set_page_setup(operation, setup);
     g_object_unref(setup);
-    webkit_print_operation_run_dialog(operation, owner);
+    return webkit_print_operation_run_dialog(operation, owner) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT;
+}
+
+gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer) {
+    print(view, operation);
     return TRUE;
 }
 
 }  // namespace
 
 void handle_printing(WebKitWebView* view) { g_signal_connect(view, "print", G_CALLBACK(on_print), nullptr); }
+
+void print_page(WebKitWebView* view) {
+    WebKitPrintOperation* operation = webkit_print_operation_new(view);
+    // Ours until the print has finished (or was never started).
+    g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation* done, gpointer) {
+                         g_object_unref(done);
+                     }),
+                     nullptr);
+    if (!print(view, operation)) g_object_unref(operation);
+}
 
 }  // namespace kilomark::shell

@@ -84,3 +84,6 @@ export async function openBrowserUrl(url: string): Promise<null> {
   window.open(url, '_blank', 'noopener');
   return null;
 }
+
+/** Prints the page as its print style shows it: the print dialog, owned by the main window. */
+export const printPage = () => query<null>('shell:print');

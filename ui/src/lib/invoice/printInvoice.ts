@@ -1,6 +1,6 @@
 // Printing a stored invoice: its pages as JPEG pictures in a hidden sheet that
 // only the print style shows (a live canvas would print as a black box).
-import type { InvoiceDetail } from '$lib/api';
+import { appCommands, type InvoiceDetail } from '$lib/api';
 import { JPEG_QUALITY } from './jpeg';
 import { drawInvoice } from './renderer';
 
@@ -32,8 +32,8 @@ export async function preparePrintSheet(invoice: InvoiceDetail): Promise<HTMLEle
   return sheet;
 }
 
-/** Finishes when the print dialog has been opened. */
+/** Finishes when the print dialog has closed (or the page has been handed to the printer). */
 export async function printInvoice(invoice: InvoiceDetail): Promise<void> {
   await preparePrintSheet(invoice);
-  window.print();
+  await appCommands.printPage();
 }
