@@ -31,11 +31,15 @@ async function startShop() {
   return app;
 }
 
+// The theme buttons sit behind an open dialog's overlay, so they are pressed from the page's script.
+const pressTheme = (driver, label) =>
+  driver.executeScript('document.querySelector(`[aria-label="${arguments[0]}"]`).click()', label);
+
 async function bothThemes(driver, name) {
   await screenshot(driver, `${name}-light.png`);
-  await clickLabelled(driver, 'حالت تیره');
+  await pressTheme(driver, 'حالت تیره');
   await screenshot(driver, `${name}-dark.png`);
-  await clickLabelled(driver, 'حالت روشن');
+  await pressTheme(driver, 'حالت روشن');
 }
 
 async function openVehicles(driver) {
@@ -63,7 +67,6 @@ test('a vehicle with a new owner, its sale with the next service, and its file w
     await form.findElement(By.css('[aria-label="دو رقم اول پلاک"]')).sendKeys('12');
     await form.findElement(By.css('[aria-label="حرف پلاک"]')).sendKeys('ب');
     await sleep(200);
-    await driver.executeScript('document.querySelector(\'[role="listbox"]\') && document.activeElement.blur()');
     await form.findElement(By.css('[aria-label="سه رقم پلاک"]')).sendKeys('345');
     await form.findElement(By.css('[aria-label="کد استان پلاک"]')).sendKeys('67');
     await form.findElement(By.id('vehicle-model')).sendKeys('پژو 206');
@@ -159,17 +162,29 @@ test('open invoices: kept and restored, moved only after the new one is stored, 
     assert.deepEqual(Object.keys(open).map(Number), [second]);
     assert.equal(open[second].itemCount, 2);
 
-    // A refused save keeps the form and the open invoice it came from.
+    // A refused save keeps the form and the open invoice it came from: the chosen customer is
+    // deleted behind the form, so the core refuses to keep the open invoice under it.
+    const customer = await call(driver, 'save_party', {
+      input: { id: null, name: 'مشتری رفتنی', phone: '', address: '', note: '', kind: 'customer', openingBalance: 0 },
+    });
     await newInvoiceFor(driver, second);
     await waitFor('the lines', async () => (await lineCount(driver)) === 2);
     await switchVehicle(driver, 'تیبا');
-    await call(driver, 'delete_vehicle', { id: third });
+    await clickLabelled(driver, 'مشتری گذری', await invoiceForm(driver));
+    const partySearch = await waitFor('the party search', async () => (await driver.findElements(By.css('input[aria-label="جستجوی طرفحساب"]')))[0]);
+    await partySearch.sendKeys('مشتری رفتنی');
+    await sleep(200);
+    await partySearch.sendKeys(Key.ENTER);
+    await waitFor('the party chosen', async () => (await driver.findElements(By.css('[aria-label="مشتری رفتنی — تغییر"]'))).length > 0);
+    await call(driver, 'delete_party', { id: customer });
     await closeForm(driver);
-    await toastShown(driver, 'خودرو پیدا نشد');
+    await toastShown(driver, 'مشتری پیدا نشد');
     await sleep(500);
     assert.equal(await formOpen(driver), true, 'the form stays open');
     assert.equal(await lineCount(driver), 2, 'with its lines');
-    assert.equal((await drafts(driver))[second]?.itemCount, 2, 'the open invoice it was read from is still there');
+    open = await drafts(driver);
+    assert.equal(open[second]?.itemCount, 2, 'the open invoice it was read from is still there');
+    assert.equal(open[third], undefined);
     await clickLabelled(driver, 'برداشتن خودرو', await invoiceForm(driver));
     await closeForm(driver);
     await dialogsClosed(driver);
