@@ -96,8 +96,8 @@ for (let run = 0; run < RUNS; run++) {
       driver.executeAsyncScript(
         `const [openLabel, field, text, done] = arguments; ${PAINTED}
          (async () => {
-           const form = document.querySelector('[data-invoice-form]');
-           [...form.querySelectorAll('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent.trim()).startsWith(openLabel)).click();
+           const form = await until(() => document.querySelector('[data-invoice-form]'));
+           [...form.querySelectorAll('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent.trim()).includes(openLabel)).click();
            const input = await until(() => document.querySelector(field));
            await new Promise((r) => setTimeout(r, 300));
            const t = performance.now();
@@ -107,14 +107,17 @@ for (let run = 0; run < RUNS; run++) {
              done(at - t);
              input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
            });
-         })();`,
+         })().catch((e) => done(String(e)));`,
         openLabel,
         field,
         text,
       );
+    console.error('run', run, JSON.stringify({ page: times.page.at(-1), file: times.file.at(-1), form: times.form.at(-1) }));
     times.productPicker.push(await keystroke('افزودن کالا', 'input[aria-label="جستجوی کالا"]', 'ر'));
+    console.error('product picker', times.productPicker.at(-1));
     await driver.sleep(500);
-    times.vehiclePicker.push(await keystroke('بدون خودرو', 'input[placeholder="جستجو با پلاک، نام خودرو، مالک یا موبایل"]', '1'));
+    times.vehiclePicker.push(await keystroke('— تغییر', 'input[placeholder="جستجو با پلاک، نام خودرو، مالک یا موبایل"]', '1'));
+    console.error('vehicle picker', times.vehiclePicker.at(-1));
   } finally {
     await app.stop();
   }

@@ -72,7 +72,11 @@ test('a vehicle with a new owner, its sale with the next service, and its file w
     await form.findElement(By.id('vehicle-model')).sendKeys('پژو 206');
     const year = form.findElement(By.id('vehicle-year'));
     await year.sendKeys('2200');
-    assert.match(await form.getText(), /سال ساخت را چهار رقمی بنویسید، مثل 1398 یا 2017\./);
+    // The text as the document holds it: WebDriver's visible text is empty while the dialog fades in.
+    const yearError = await waitFor('the year message', () =>
+      driver.executeScript(`return document.getElementById('vehicle-year-error')?.textContent.trim() ?? null`));
+    assert.equal(yearError, 'سال ساخت را چهار رقمی بنویسید، مثل 1398 یا 2017.');
+    assert.equal(await driver.executeScript(`return document.querySelector('button[form="vehicle-form"]').disabled`), true);
     await typeInto(year, '1398');
     await form.findElement(By.id('vehicle-owner-name')).sendKeys('رضا محمدی');
     await form.findElement(By.id('vehicle-owner-phone')).sendKeys('09121234567');
