@@ -173,7 +173,8 @@ void run_sample_command(const fs::path& folder, CommandBody body, const json& pa
     NoWindow shell;
     App app(shell, 1, 1);
     app.publish_database(db);
-    body(Args("sample", payload), app);
+    const ParsedArguments parsed = parse_arguments(payload.dump());
+    body(Args("sample", parsed), app);
 }
 
 int run(int argc, char** argv) {
