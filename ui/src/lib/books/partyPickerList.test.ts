@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import type { Party } from '$lib/api';
 import { moveHighlight, pickerEntries, pickerOrder, quickAddName } from './partyPickerList';
 
-const party = (id: number, name: string, kind: Party['kind']): Party => ({ id, name, kind });
+// The list helpers read only these keys.
+const party = (id: number, name: string, kind: Party['kind']): Pick<Party, 'id' | 'name' | 'kind'> => ({ id, name, kind });
 
 describe('party picker list', () => {
   const parties = [party(1, 'آرش', 'customer'), party(2, 'بهمن', 'supplier'), party(3, 'پرویز', 'customer'), party(4, 'تینا', 'supplier')];

@@ -2,12 +2,22 @@ import { describe, expect, it } from 'vitest';
 import type { Cheque } from '$lib/api';
 import { chequeActions, dueTone, pendingTotals, shownCheques, type StatusFilter } from './chequeFigures';
 
+// A full reply row; the keys the figures do not read hold neutral values.
 const cheque = (id: number, kind: Cheque['kind'], status: Cheque['status'], amount: number): Cheque => ({
   id,
   kind,
-  status,
+  partyId: null,
+  categoryId: null,
   amount,
   dueAt: 1000 + id,
+  number: '',
+  bank: '',
+  note: '',
+  status,
+  settledAt: null,
+  partyName: null,
+  categoryName: null,
+  accountName: null,
 });
 
 describe('cheques page figures', () => {

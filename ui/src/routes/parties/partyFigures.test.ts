@@ -2,7 +2,17 @@ import { describe, expect, it } from 'vitest';
 import type { Party } from '$lib/api';
 import { filterParties, partyCards, quickMoneyKind, signedOpening, splitOpening, type PartyFilter } from './partyFigures';
 
-const party = (id: number, kind: Party['kind'], balance?: number): Party => ({ id, name: `p${id}`, kind, balance });
+// A full reply row (a reply always carries the balance); the keys the figures do not read hold neutral values.
+const party = (id: number, kind: Party['kind'], balance = 0): Party => ({
+  id,
+  name: `p${id}`,
+  phone: '',
+  address: '',
+  note: '',
+  kind,
+  openingBalance: 0,
+  balance,
+});
 
 describe('parties page figures', () => {
   const parties = [party(1, 'customer', 500), party(2, 'supplier', -300), party(3, 'customer', 0), party(4, 'supplier')];
