@@ -33,7 +33,7 @@ describe('storeProduct', () => {
     expect(sentIds).toEqual([null, 41]);
     const saves = shell.calls.filter((call) => call.name === 'save_product');
     expect(saves[0].args.input).toMatchObject({ name: 'فیلتر هوا', stock: 2500, trackStock: true, unit: 'عدد' });
-    expect(shell.calls.at(-1)).toEqual({ name: 'set_product_image', args: { productId: 41, image: [0xff, 0xd8, 0xff, 0xe0] } });
+    expect(shell.calls.at(-1)).toEqual({ name: 'set_product_image', args: { productId: 41, image: new Uint8Array([0xff, 0xd8, 0xff, 0xe0]) } });
   });
 
   it.each([
