@@ -428,7 +428,9 @@ int crash_sample(int kills) {
         }
         const bool finished = !child->lines().empty() && child->lines().back() == operation.done;
         check_sample(figures, data, operation.name, before, finished);
-        if (finished && (is_file(data / "sample-building.db") || fs::exists(data / "sample-building.db-wal"))) {
+        // Only a build clears what a killed build left; opening an existing sample shop builds nothing.
+        const bool built = finished && std::string(operation.name) == "open fresh";
+        if (built && (is_file(data / "sample-building.db") || fs::exists(data / "sample-building.db-wal"))) {
             figures.failure(figures.wrong_states, "a finished build left its building file");
         }
     }
