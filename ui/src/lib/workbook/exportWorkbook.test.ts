@@ -22,9 +22,9 @@ describe('exportWorkbook', () => {
     await expect(exportWorkbook()).resolves.toBe('/home/shop/اتوسرویس البرز - 1403-01-09.xlsx');
 
     expect(shell.calls.map((call) => call.name)).toEqual(['export_records', 'save_export_file']);
-    const { fileName, format, data } = shell.calls[1].args as { fileName: string; format: string; data: number[] };
+    const { fileName, format, data } = shell.calls[1].args as { fileName: string; format: string; data: Uint8Array };
     expect([fileName, format]).toEqual(['اتوسرویس البرز - 1403-01-09', 'xlsx']);
-    expect(data.slice(0, 4)).toEqual([0x50, 0x4b, 0x03, 0x04]);
+    expect([...data.slice(0, 4)]).toEqual([0x50, 0x4b, 0x03, 0x04]);
     const text = new TextDecoder().decode(new Uint8Array(data));
     expect(text).toContain('<t>مبلغ نهایی (ریال)</t>');
   });
