@@ -9,9 +9,14 @@ namespace kilomark {
 
 namespace {
 
-void run_command(const CommandEntry& command, const std::string& args_json, App& app, ReplyChannel& reply) {
+void run_command(const CommandEntry& command, const std::string& args_json, ByteArgument& bytes, App& app,
+                 ReplyChannel& reply) {
     try {
-        const json payload = parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
+        json payload = parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
+        if (!bytes.key.empty() && payload.is_object()) {
+            payload[bytes.key] = json::binary(std::vector<std::uint8_t>(bytes.data.begin(), bytes.data.end()));
+            std::string().swap(bytes.data);
+        }
         reply.resolve(command.body(Args(command.name, payload), app));
     } catch (const CommandError& e) {
         reply.reject(e.what());
@@ -40,11 +45,12 @@ bool dispatch_command(App& app, CommandCall call) {
     const CommandEntry* command = find_command(call.name);
     if (!command) return false;
     if (command->runs == Runs::now) {
-        run_command(*command, call.args_json, app, *call.reply);
+        run_command(*command, call.args_json, call.bytes, app, *call.reply);
         return true;
     }
-    asio::post(app.workers(), [command, args = std::move(call.args_json), reply = std::move(call.reply), &app] {
-        run_command(*command, args, app, *reply);
+    asio::post(app.workers(), [command, args = std::move(call.args_json), bytes = std::move(call.bytes),
+                               reply = std::move(call.reply), &app]() mutable {
+        run_command(*command, args, bytes, app, *reply);
     });
     return true;
 }

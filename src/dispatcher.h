@@ -25,10 +25,18 @@ std::span<const CommandEntry> command_table();
 // Finds a command by its exact name: by length first, then by bytes; no allocation.
 const CommandEntry* find_command(std::string_view name);
 
+// One argument that came as raw bytes beside the JSON ones (a file, a picture): the command reads it
+// under `key` exactly as if it had been sent as a JSON array of byte values.
+struct ByteArgument {
+    std::string key;  // empty: the call has no such argument
+    std::string data;
+};
+
 struct CommandCall {
     std::string name;
     std::string args_json;  // the call's arguments as the page sent them
     std::shared_ptr<ReplyChannel> reply;
+    ByteArgument bytes = {};
 };
 
 // Takes a call: false for an unknown name (nothing is answered; the shell answers "Command <name> not

@@ -1,8 +1,12 @@
 #include "bridge.h"
 
+#include "printing.h"
+
+#include <stdexcept>
 #include <string_view>
 
 #include "bridge_script.h"
+#include "byte_body.h"
 #include "dispatcher.h"
 #include "json_args.h"
 #include "main_thread.h"
@@ -26,6 +30,7 @@ constexpr std::string_view kOpenDialog = "shell:open_dialog";
 constexpr std::string_view kRestart = "shell:restart";
 constexpr std::string_view kCloseResource = "shell:close_resource";
 constexpr std::string_view kEmit = "shell:emit";
+constexpr std::string_view kPrint = "shell:print";
 
 std::string string_property(JSCValue* object, const char* name) {
     std::string out;
@@ -160,14 +165,22 @@ void Bridge::handle_invoke_request(WebKitURISchemeRequest* request, const std::s
             channel->reject("the request body could not be read");
             return;
         }
-        when_ready([this, page, name, body = std::move(*body), channel]() mutable {
-            call(*page, name, std::move(body), channel);
+        std::optional<ByteCall> byte_call;
+        try {
+            byte_call = read_byte_call(*body);
+        } catch (const std::invalid_argument& e) {
+            channel->reject(e.what());
+            return;
+        }
+        if (!byte_call) byte_call = ByteCall{std::move(*body), {}};
+        when_ready([this, page, name, byte_call = std::move(*byte_call), channel]() mutable {
+            call(*page, name, std::move(byte_call.args_json), channel, std::move(byte_call.bytes));
         });
     });
 }
 
 void Bridge::call(const Page& page, const std::string& name, std::string args_json,
-                  std::shared_ptr<ReplyChannel> reply) {
+                  std::shared_ptr<ReplyChannel> reply, ByteArgument bytes) {
     command_log_.record(name);
     if (!from_own_origin(page.view)) {
         reply->reject(not_allowed(name, page.label));
@@ -177,7 +190,9 @@ void Bridge::call(const Page& page, const std::string& name, std::string args_js
         run_shell_operation(page, name, args_json, reply);
         return;
     }
-    if (!dispatch_command(app_, CommandCall{name, std::move(args_json), reply})) reply->reject(command_not_found(name));
+    if (!dispatch_command(app_, CommandCall{name, std::move(args_json), reply, std::move(bytes)})) {
+        reply->reject(command_not_found(name));
+    }
 }
 
 bool Bridge::admits_shell_operations(const Page& page) const {
@@ -208,6 +223,9 @@ void Bridge::run_shell_operation(const Page& page, const std::string& name, cons
                 reply->resolve(Reply::of(json(paths.front())));
             }
         });
+    } else if (name == kPrint) {
+        print_page(page.view);
+        reply->resolve(Reply::null());
     } else if (name == kRestart) {
         reply->resolve(Reply::null());
         run_on_main(restart_);

@@ -23,6 +23,7 @@
 
 #include "app.h"
 #include "command_log.h"
+#include "dispatcher.h"
 #include "reply.h"
 
 namespace kilomark::shell {
@@ -58,7 +59,8 @@ private:
     };
 
     void when_ready(std::function<void()> work);
-    void call(const Page& page, const std::string& name, std::string args_json, std::shared_ptr<ReplyChannel> reply);
+    void call(const Page& page, const std::string& name, std::string args_json, std::shared_ptr<ReplyChannel> reply,
+              ByteArgument bytes = {});
     void run_shell_operation(const Page& page, const std::string& name, const std::string& args_json,
                              const std::shared_ptr<ReplyChannel>& reply);
     void emit_from_page(const Page& page, const std::string& event, const std::string& payload_json,

@@ -7,7 +7,9 @@ namespace kilomark::shell {
 namespace {
 
 // Replies that are raw bytes come over fetch, which gives the page an ArrayBuffer; so do arguments
-// too large for a script message. Errors reach the page as the plain text the core answered.
+// too large for a script message. A call with one byte argument (a Uint8Array or ArrayBuffer: an export
+// file, a picture) sends it as the fetch body itself, in the form byte_body.h describes, so a large file
+// is never written out as JSON numbers. Errors reach the page as the plain text the core answered.
 constexpr const char* kBridgeScript = R"JS((() => {
   'use strict';
   if (window.__kilomarkShell) return;
@@ -19,10 +21,33 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const textOf = (reason) =>
     reason !== null && typeof reason === 'object' && 'message' in reason ? String(reason.message) : String(reason);
 
+  const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  const asUint8 = (value) =>
+    value instanceof ArrayBuffer ? new Uint8Array(value) : new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+  // With more than one byte argument every one goes as numbers, as before.
+  const bytesAsNumbers = (_key, value) => (isBytes(value) ? Array.from(asUint8(value)) : value);
+
+  function byteArgumentKey(args) {
+    if (args === null || typeof args !== 'object' || Array.isArray(args)) return null;
+    const keys = Object.keys(args).filter((key) => isBytes(args[key]));
+    return keys.length === 1 && /^[A-Za-z0-9_]{1,64}$/.test(keys[0]) ? keys[0] : null;
+  }
+
+  function byteCallBody(args, key) {
+    const rest = {};
+    for (const name of Object.keys(args)) if (name !== key) rest[name] = args[name];
+    const head = new TextEncoder().encode('kilomark-bytes ' + key + '\n' + JSON.stringify(rest) + '\n');
+    const bytes = asUint8(args[key]);
+    const body = new Uint8Array(head.length + bytes.length);
+    body.set(head, 0);
+    body.set(bytes, head.length);
+    return body;
+  }
+
   async function invokeByFetch(name, body) {
     const response = await fetch('app://localhost/__invoke/' + encodeURIComponent(name), {
       method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
+      headers: { 'Content-Type': typeof body === 'string' ? 'application/json' : 'application/octet-stream' },
       body,
     });
     if (!response.ok) throw await response.text();
@@ -34,9 +59,14 @@ constexpr const char* kBridgeScript = R"JS((() => {
   function invoke(name, args) {
     return new Promise((resolve, reject) => {
       const command = String(name);
+      const byteKey = byteArgumentKey(args);
+      if (byteKey !== null) {
+        invokeByFetch(command, byteCallBody(args, byteKey)).then(resolve, (reason) => reject(typeof reason === 'string' ? reason : textOf(reason)));
+        return;
+      }
       let body;
       try {
-        body = JSON.stringify(args === undefined ? {} : args);
+        body = JSON.stringify(args === undefined ? {} : args, bytesAsNumbers);
       } catch (error) {
         reject(textOf(error));
         return;

@@ -7,6 +7,7 @@
 #include "bridge.h"
 #include "launcher.h"
 #include "main_thread.h"
+#include "printing.h"
 
 namespace kilomark::shell {
 
@@ -51,6 +52,7 @@ void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec
                                               "is-controlled-by-automation", automation_ && is_main, nullptr));
     g_object_unref(settings);
     bridge.attach(view, spec.label);
+    if (is_main) handle_printing(view);
 
     GtkWindow* window = GTK_WINDOW(gtk_application_window_new(application));
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);

@@ -3,3 +3,8 @@ import { mount } from 'svelte';
 import App from './App.svelte';
 
 mount(App, { target: document.getElementById('app')! });
+
+// Under WebDriver only: a small entry for the tests (see the module).
+if (navigator.webdriver === true) {
+  void import('./lib/invoice/automationHook').then((hook) => hook.installAutomationHook());
+}

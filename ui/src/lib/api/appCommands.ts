@@ -2,7 +2,7 @@
 // them raises the data-changed event except resetDatabase, which empties the
 // shop's records, and restoreBackup, which replaces them (open lists must not
 // stay stale); the ones that change the business data drop its cache.
-import { toByteArray } from './bytes';
+import { toBytes } from './bytes';
 import { announceDataChanged, invokeCommand as query, invokeMutation, isDesktopShell } from './invoke';
 import { clearTarvoDataCache } from './tarvoData';
 import type {
@@ -74,7 +74,7 @@ export const resetDatabase = () => invokeMutation<null>('reset_database');
 export const exportRecords = () => query<ExportDocument>('export_records');
 /** Answers the saved file's path, or null when the user cancelled the save dialog. */
 export const saveExportFile = (fileName: string, format: ExportFormat, data: Bytes) =>
-  query<string | null>('save_export_file', { fileName, format, data: toByteArray(data) });
+  query<string | null>('save_export_file', { fileName, format, data: toBytes(data) });
 export const openFileDirectory = (filePath: string) =>
   query<null>('open_file_directory', { filePath });
 
@@ -84,3 +84,6 @@ export async function openBrowserUrl(url: string): Promise<null> {
   window.open(url, '_blank', 'noopener');
   return null;
 }
+
+/** Prints the page as its print style shows it: the print dialog, owned by the main window. */
+export const printPage = () => query<null>('shell:print');

@@ -1,6 +1,16 @@
 import type { Bytes } from './types';
 
-/** Bytes as the JSON array of byte values that commands take. */
+/**
+ * Bytes as a command argument: the bridge sends a Uint8Array argument as the
+ * request's raw body, so a file never becomes a JSON array of numbers.
+ */
+export function toBytes(bytes: Bytes): Uint8Array {
+  if (bytes instanceof Uint8Array) return bytes;
+  if (bytes instanceof ArrayBuffer) return new Uint8Array(bytes);
+  return Uint8Array.from(bytes);
+}
+
+/** Bytes as the JSON array of byte values that commands also accept. */
 export function toByteArray(bytes: Bytes): number[] {
   if (bytes instanceof ArrayBuffer) return Array.from(new Uint8Array(bytes));
   return Array.from(bytes);

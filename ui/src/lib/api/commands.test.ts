@@ -131,7 +131,7 @@ const cases: Case[] = [
   {
     command: 'set_product_image',
     call: () => s.setProductImage(3, new Uint8Array([0xff, 0xd8, 0xff, 0])),
-    args: { productId: 3, image: [255, 216, 255, 0] },
+    args: { productId: 3, image: new Uint8Array([255, 216, 255, 0]) },
     changes: true,
   },
   {
@@ -241,7 +241,7 @@ const cases: Case[] = [
   {
     command: 'save_export_file',
     call: () => a.saveExportFile('فاکتور', 'pdf', new Uint8Array([0x25, 0x50]).buffer),
-    args: { fileName: 'فاکتور', format: 'pdf', data: [0x25, 0x50] },
+    args: { fileName: 'فاکتور', format: 'pdf', data: new Uint8Array([0x25, 0x50]) },
     changes: false,
   },
   {

@@ -1,6 +1,6 @@
 // Wrappers of the commands on the shop's records. Queries invoke plainly;
 // changes go through invokeMutation so open screens reload.
-import { toArrayBuffer, toByteArray } from './bytes';
+import { toArrayBuffer, toBytes } from './bytes';
 import { invokeCommand as query, invokeMutation as change } from './invoke';
 import type {
   Account,
@@ -95,7 +95,7 @@ export const deleteProduct = (id: Id) => change<null>('delete_product', { id });
 export const getProductImage = async (productId: Id): Promise<ArrayBuffer> =>
   toArrayBuffer(await query<unknown>('get_product_image', { productId }));
 export const setProductImage = (productId: Id, image: Bytes) =>
-  change<number>('set_product_image', { productId, image: toByteArray(image) });
+  change<number>('set_product_image', { productId, image: toBytes(image) });
 export const deleteProductImage = (productId: Id) =>
   change<null>('delete_product_image', { productId });
 /** `stock` is the counted quantity in thousandths. */

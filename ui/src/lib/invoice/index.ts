@@ -1,0 +1,7 @@
+// The invoice on paper: drawing, printing and the PDF and picture files.
+export { amountInWords } from './words';
+export { drawInvoice, invoiceRenderer } from './renderer';
+export { exportInvoice, invoiceFileStem, type InvoiceFileFormat } from './exportInvoice';
+export { printInvoice, PRINT_SHEET_ID } from './printInvoice';
+export { pdfWriter, type PageImage } from './pdfWriter';
+export { kindTitle } from './drawingInput';

@@ -1,0 +1,39 @@
+// Printing a stored invoice: its pages as JPEG pictures in a hidden sheet that
+// only the print style shows (a live canvas would print as a black box).
+import { appCommands, type InvoiceDetail } from '$lib/api';
+import { JPEG_QUALITY } from './jpeg';
+import { drawInvoice } from './renderer';
+
+export const PRINT_SHEET_ID = 'print-sheet';
+
+/** The print sheet, made the first time and reused after. */
+export function printSheet(): HTMLElement {
+  let sheet = document.getElementById(PRINT_SHEET_ID);
+  if (!sheet) {
+    sheet = document.createElement('div');
+    sheet.id = PRINT_SHEET_ID;
+    document.body.appendChild(sheet);
+  }
+  return sheet;
+}
+
+/** Fills the sheet with the invoice's pages, every picture decoded. */
+export async function preparePrintSheet(invoice: InvoiceDetail): Promise<HTMLElement> {
+  const pages = await drawInvoice(invoice, true);
+  const images = pages.map((page) => {
+    const image = document.createElement('img');
+    image.alt = '';
+    image.src = page.canvas.toDataURL('image/jpeg', JPEG_QUALITY);
+    return image;
+  });
+  await Promise.all(images.map((image) => image.decode()));
+  const sheet = printSheet();
+  sheet.replaceChildren(...images);
+  return sheet;
+}
+
+/** Finishes when the print dialog has closed (or the page has been handed to the printer). */
+export async function printInvoice(invoice: InvoiceDetail): Promise<void> {
+  await preparePrintSheet(invoice);
+  await appCommands.printPage();
+}
