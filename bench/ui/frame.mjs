@@ -51,6 +51,7 @@ const pageToHome = [];
 const lookupLoaded = [];
 const dueLoaded = [];
 const routeTimes = Object.fromEntries(ROUTES.map(([path]) => [path, []]));
+const productsShown = [];
 
 for (let run = 0; run < RUNS; run++) {
   const before = Date.now();
@@ -89,6 +90,20 @@ for (let run = 0; run < RUNS; run++) {
       );
       routeTimes[path].push(ms);
     }
+    // The products page with its table's first rows painted (the loop ends on the home page).
+    productsShown.push(
+      await driver.executeAsyncScript(
+        `const done = arguments[0];
+         const button = [...document.querySelectorAll('nav[aria-label] button')]
+           .find((b) => b.getAttribute('aria-label').startsWith('کالا و خدمات'));
+         const t = performance.now();
+         button.click();
+         const look = () => document.querySelector('[data-product-row]')
+           ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now() - t)))
+           : requestAnimationFrame(look);
+         look();`,
+      ),
+    );
   } finally {
     await app.stop();
   }
@@ -105,4 +120,5 @@ row('page load to first paint of the home page', median(pageToHome), null);
 row('page load to lookup lists loaded', median(lookupLoaded), 1000);
 row('page load to due items loaded', median(dueLoaded), null);
 for (const [path] of ROUTES) row(`route change to ${path}`, median(routeTimes[path]), 150);
+row('route change to /products with its table rows painted', median(productsShown), 300);
 console.log('| keystroke in a plate field to its matches | comes with the home page | 100 | - |');

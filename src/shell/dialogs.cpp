@@ -72,6 +72,19 @@ void run_native(GtkFileChooserNative* native, Answer done) {
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 
+// A page's file input under a test setting: the setting's path, or a cancel; else the default chooser.
+gboolean answer_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    auto answer = test_answer("KILOMARK_TEST_OPEN_PATH");
+    if (!answer) return FALSE;
+    if (answer->empty()) {
+        webkit_file_chooser_request_cancel(request);
+        return TRUE;
+    }
+    const gchar* files[] = {answer->front().c_str(), nullptr};
+    webkit_file_chooser_request_select_files(request, files);
+    return TRUE;
+}
+
 }  // namespace
 
 void show_open_dialog(GtkWindow* owner, const OpenDialogRequest& request,
@@ -119,6 +132,10 @@ void show_save_dialog(GtkWindow* owner, const SaveDialogRequest& request,
     if (!request.default_name.empty()) gtk_file_chooser_set_current_name(chooser, request.default_name.c_str());
     add_filters(chooser, request.filters);
     run_native(native, std::move(finish));
+}
+
+void answer_file_inputs_for_tests(WebKitWebView* view) {
+    g_signal_connect(view, "run-file-chooser", G_CALLBACK(answer_file_chooser), nullptr);
 }
 
 }  // namespace kilomark::shell

@@ -53,6 +53,7 @@ void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec
     g_object_unref(settings);
     bridge.attach(view, spec.label);
     if (is_main) handle_printing(view);
+    answer_file_inputs_for_tests(view);
 
     GtkWindow* window = GTK_WINDOW(gtk_application_window_new(application));
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), FALSE);
