@@ -1,0 +1,33 @@
+// The invoice form's checks, in the order the user meets them; the first that
+// fails is shown in the footer and keeps the save button disabled.
+import type { Id, InvoiceKind } from '$lib/api/types';
+import { lineGross, nextKilometre, type FormLine } from './invoiceLines';
+
+export interface CheckedInvoice {
+  kind: InvoiceKind;
+  lines: readonly FormLine[];
+  overStock: ReadonlySet<Id>;
+  remaining: number;
+  partyId: Id | null;
+  vehicleChosen: boolean;
+  odometer: number;
+}
+
+export function invoiceProblem(form: CheckedInvoice): string | null {
+  const { kind, lines, odometer } = form;
+  const next = lines.map((line) => nextKilometre(line, form.vehicleChosen, odometer));
+  if (lines.length === 0) return 'دستکم یک قلم اضافه کنید';
+  if (lines.some((line) => line.quantity <= 0)) return 'تعداد یک قلم خالی است';
+  if (lines.some((line) => line.title.trim() === '')) return 'شرح یک قلم خالی است';
+  if (kind === 'sale' && lines.some((line) => line.productId !== null && form.overStock.has(line.productId))) {
+    return 'موجودی یک کالا کافی نیست';
+  }
+  if (lines.some((line) => line.deduction > lineGross(line))) return 'کسر یک قلم بیشتر از مبلغ همان قلم است';
+  if (form.remaining < 0) return 'مبلغ پرداختی بیشتر از مبلغ فاکتور است';
+  if (form.remaining > 0 && form.partyId === null) {
+    return kind === 'sale' ? 'برای فروش نسیه، مشتری را انتخاب کنید' : 'برای خرید نسیه، تأمینکننده را انتخاب کنید';
+  }
+  if (next.some((km) => km > 0) && odometer === 0) return 'کیلومتر فعلی خودرو را وارد کنید';
+  if (next.some((km) => km > 0 && km <= odometer)) return 'کیلومتر بعدی باید بیشتر از کیلومتر فعلی باشد';
+  return null;
+}
