@@ -4,18 +4,17 @@
 // go to build/e2e-artifacts/.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { copyFileSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { invoke, launch, waitFor } from './harness.mjs';
 import { go, pastFirstRun, screenshot, waitForHeading } from './frame-helpers.mjs';
 
 const run = promisify(execFile);
 const pictures = mkdtempSync(join(tmpdir(), 'kilomark-pictures-'));
-const chosen = join(pictures, 'chosen-file'); // what the page's file input answers
 const PHOTO = join(pictures, 'photo.jpg');
 const TRANSPARENT = join(pictures, 'transparent.png');
 const NOT_A_PICTURE = join(pictures, 'notes.txt');
@@ -31,9 +30,15 @@ async function makePictures() {
 
 const button = (scope, text) => scope.findElement(By.xpath(`.//button[normalize-space()="${text}"]`));
 const dialog = (driver) => driver.findElement(By.css('[role="dialog"]'));
-const dialogOpen = async (driver) => (await driver.findElements(By.css('[role="dialog"]'))).length > 0;
+const dialogOpen = (driver) => driver.executeScript(`return document.querySelector('[role="dialog"]') !== null`);
 const bodyText = (driver) => driver.executeScript('return document.body.innerText');
+// Rendered text whatever the opacity of an opening dialog (WebDriver's getText reads a fading-in one as '').
+const textsOf = (driver, css) =>
+  driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText)`, css);
+const textOf = async (driver, css) => (await textsOf(driver, css))[0] ?? '';
 const field = (driver, css) => driver.findElement(By.css(css));
+// Emptied by keys, as a user does (WebDriver's clear() fires no input event).
+const emptyField = async (driver, css) => field(driver, css).sendKeys(Key.CONTROL, 'a', Key.NULL, Key.BACK_SPACE);
 
 async function listProducts(driver) {
   const reply = await invoke(driver, 'list_products', {});
@@ -55,9 +60,10 @@ async function storedPicture(driver, productId, name) {
 
 const channels = (pixel) => pixel.match(/\d+(\.\d+)?%?/g).map((v) => (v.endsWith('%') ? parseFloat(v) * 2.55 : Number(v)));
 
+// A view under WebDriver hands every file chooser to the automation session, which answers a click with
+// a cancel; WebDriver's own way of choosing a file is to send its path to the file input.
 async function choosePicture(driver, source) {
-  copyFileSync(source, chosen);
-  await button(await dialog(driver), 'انتخاب تصویر').click();
+  await driver.findElement(By.css('input[type="file"][aria-label="فایل تصویر کالا"]')).sendKeys(source);
 }
 
 async function waitForToast(driver, text) {
@@ -73,7 +79,7 @@ const row = (driver, id) => driver.findElement(By.css(`[data-product-row="${id}"
 
 test('products with pictures: a photo and a transparent PNG, counted, moved, filtered and deleted', async () => {
   await makePictures();
-  const app = await launch({ env: { KILOMARK_TEST_OPEN_PATH: chosen } });
+  const app = await launch();
   const { driver } = app;
   try {
     await pastFirstRun(driver);
@@ -90,7 +96,7 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
     const units = await driver.executeScript(
       `return [...document.querySelectorAll('#product-units option')].map((o) => o.value)`);
     assert.equal(units.length, 13);
-    await field(driver, '#product-unit').clear();
+    await emptyField(driver, '#product-unit');
     await field(driver, '#product-unit').sendKeys('گالن');
     await field(driver, '#product-sale-price').sendKeys('450000');
     assert.equal(await field(driver, '#product-sale-price').getAttribute('value'), '450,000');
@@ -135,14 +141,16 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
       driver.executeScript(`return document.querySelector('[data-product-row="${oil.id}"] [data-product-thumb] img')?.complete === true`));
 
     // The transparent PNG is stored as a JPEG on white.
-    await field(driver, 'input[aria-label="جستجوی کالا"]').clear();
+    await emptyField(driver, 'input[aria-label="جستجوی کالا"]');
     await button(driver, 'کالای جدید').click();
     await waitFor('the form', () => dialogOpen(driver));
     await field(driver, '#product-name').sendKeys('فیلتر هوا پژو');
     await choosePicture(driver, TRANSPARENT);
     await waitFor('the preview', async () => (await driver.findElements(By.css('[data-picture-preview]'))).length > 0);
     await saveForm(driver);
-    const filter = (await listProducts(driver)).find((p) => p.name === 'فیلتر هوا پژو');
+    const stored = await listProducts(driver);
+    const filter = stored.find((p) => p.name === 'فیلتر هوا پژو');
+    assert.ok(filter, `the second product is stored: ${JSON.stringify(stored.map((p) => p.name))}`);
     assert.equal(filter.code, '1002');
     const png = await storedPicture(driver, filter.id, 'stored-png.jpg');
     assert.deepEqual([...png.bytes.subarray(0, 3)], [0xff, 0xd8, 0xff]);
@@ -175,7 +183,7 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
     // The picture view.
     await driver.findElement(By.css(`button[aria-label="نمایش تصویر «روغن موتور بهران»"]`)).click();
     await waitFor('the picture view', () => dialogOpen(driver));
-    assert.match(await dialog(driver).getText(), /روغن موتور بهران\s*1001/);
+    assert.match(await textOf(driver, '[role="dialog"]'), /روغن موتور بهران\s*1001/);
     await driver.actions().sendKeys('\uE00C').perform(); // Escape
     await waitFor('the picture view to close', async () => !(await dialogOpen(driver)));
 
@@ -183,10 +191,11 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
     await button(await row(driver, oil.id), 'شمارش').click();
     await waitFor('the count', () => dialogOpen(driver));
     assert.equal(await button(await dialog(driver), 'ثبت موجودی').isEnabled(), false);
-    await field(driver, 'input[aria-label="موجودی واقعی"]').click();
+    assert.equal(await field(driver, 'input[aria-label="موجودی واقعی"]').getAttribute('value'), '2.5');
+    await emptyField(driver, 'input[aria-label="موجودی واقعی"]');
     await field(driver, 'input[aria-label="موجودی واقعی"]').sendKeys('7');
     await field(driver, '#stock-count-note').sendKeys('شمارش پایان ماه');
-    assert.match(await field(driver, '[data-stock-difference]').getText(), /\+4\.5\s*گالن/);
+    assert.match(await textOf(driver, '[data-stock-difference]'), /\+4\.5\s*گالن/);
     await screenshot(driver, 'products-count-light.png');
     await button(await dialog(driver), 'ثبت موجودی').click();
     await waitFor('the count to close', async () => !(await dialogOpen(driver)));
@@ -197,9 +206,9 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
     // The movements: the count and the opening stock, newest first.
     await driver.findElement(By.css(`[data-product-row="${oil.id}"] button[aria-label="گردش کالا"]`)).click();
     await waitFor('the movements', async () => (await driver.findElements(By.css('[data-stock-movements] li'))).length === 2);
-    const movements = await driver.findElements(By.css('[data-stock-movements] li'));
-    assert.match(await movements[0].getText(), /شمارش — شمارش پایان ماه[\s\S]*\+4\.5/);
-    assert.match(await movements[1].getText(), /شمارش — موجودی اولیه[\s\S]*\+2\.5/);
+    const movements = await textsOf(driver, '[data-stock-movements] li');
+    assert.match(movements[0], /شمارش — شمارش پایان ماه[\s\S]*\+4\.5/);
+    assert.match(movements[1], /شمارش — موجودی اولیه[\s\S]*\+2\.5/);
     await screenshot(driver, 'products-movements-light.png');
     await driver.actions().sendKeys('\uE00C').perform();
     await waitFor('the movements to close', async () => !(await dialogOpen(driver)));
@@ -218,7 +227,7 @@ test('products with pictures: a photo and a transparent PNG, counted, moved, fil
     await waitFor('the search by code', async () => (await driver.findElements(By.css('[data-product-row]'))).length === 1);
     await field(driver, 'input[aria-label="جستجوی کالا"]').sendKeys('9');
     await waitFor('no match', async () => (await bodyText(driver)).includes('کالایی با این مشخصات پیدا نشد.'));
-    await field(driver, 'input[aria-label="جستجوی کالا"]').clear();
+    await emptyField(driver, 'input[aria-label="جستجوی کالا"]');
     await waitFor('both rows', async () => (await driver.findElements(By.css('[data-product-row]'))).length === 2);
     await screenshot(driver, 'products-page-light.png');
 
@@ -252,7 +261,7 @@ test('a new shop adds the ready-made list of seventeen items in order', async ()
     await go(driver, '#/products');
     await waitForHeading(driver, 'کالا و خدمات');
     const card = await driver.findElement(By.css('[data-ready-made]'));
-    assert.match(await card.getText(), /فهرست آماده خدمات اتوسرویس/);
+    await waitFor('the card', async () => /فهرست آماده خدمات اتوسرویس/.test(await card.getText()));
     assert.match(await bodyText(driver), /هنوز کالایی ثبت نشده است\./);
     await screenshot(driver, 'products-empty-light.png');
 
