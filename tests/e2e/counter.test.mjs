@@ -70,7 +70,7 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
     await vehicleForm.findElement(By.id('vehicle-model')).sendKeys('پژو 206');
     await vehicleForm.findElement(By.id('vehicle-owner-name')).sendKeys('رضا محمدی');
     await vehicleForm.findElement(By.id('vehicle-owner-phone')).sendKeys('09121234567');
-    await clickButton(driver, 'ذخیره', vehicleForm);
+    await clickButton(driver, 'ذخیره');
 
     // Saved: the invoice form opens for the new vehicle.
     let invoice = await invoiceForm(driver);
@@ -183,11 +183,12 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
 test('with a passcode the home page asks for no totals and shows only the notes', async () => {
   const home = freshHome();
   let app = await launch({ home });
+  let id;
   try {
     await pastFirstRun(app.driver);
     const set = await invoke(app.driver, 'set_settings_password', { currentPassword: null, newPassword: '123456' });
     assert.equal(set.ok, true, set.error);
-    const id = await addVehicle(app.driver, '44 ج 444 ایران 11', 'سمند');
+    id = await addVehicle(app.driver, '44 ج 444 ایران 11', 'سمند');
     await call(app.driver, 'save_invoice_draft', {
       input: { vehicleId: id, partyId: null, data: '{}', itemCount: 2, totalAmount: 750000, summary: 'روغن، فیلتر' },
     });
