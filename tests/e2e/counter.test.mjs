@@ -16,6 +16,8 @@ const PLATE_TEXT = '12 ب 345 ایران 67';
 
 const $ = (driver, css) => driver.findElement(By.css(css));
 const all = (driver, css) => driver.findElements(By.css(css));
+// Counted in the page: lists that redraw while a driver lookup runs would leave it a stale handle.
+const count = (driver, css) => driver.executeScript('return document.querySelectorAll(arguments[0]).length', css);
 const textAt = (driver, css) => driver.executeScript(`return document.querySelector(arguments[0])?.textContent.replace(/\\s+/g, ' ').trim() ?? null`, css);
 const activeLabel = (driver) => driver.executeScript('return document.activeElement?.getAttribute("aria-label")');
 
@@ -63,7 +65,7 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
 
     // An unknown complete plate: the owner field shuts, the card says so, Enter opens the vehicle form.
     const region = await typePlate(driver);
-    await waitFor('the unregistered note', async () => (await all(driver, '[data-match-note="unregistered"]')).length > 0);
+    await waitFor('the unregistered note', async () => (await count(driver, '[data-match-note="unregistered"]')) > 0);
     assert.equal(await $(driver, '[data-owner-search]').isEnabled(), false);
     await region.sendKeys(Key.ENTER);
     const vehicleForm = await waitFor('the vehicle form', async () => (await all(driver, '[data-vehicle-form]'))[0]);
@@ -89,20 +91,20 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
     await waitFor('today\'s sale', async () => (await textAt(driver, '[data-sales]')) === '1,200,000');
     assert.equal(await textAt(driver, '[data-sale-count]'), 'فروش · 1 فاکتور');
     assert.equal(await textAt(driver, '[data-money-in]'), '1,200,000');
-    await waitFor('the day\'s invoice', async () => (await all(driver, '[data-today-invoice]')).length === 1);
+    await waitFor('the day\'s invoice', async () => (await count(driver, '[data-today-invoice]')) === 1);
     assert.match(await textAt(driver, '[data-today-invoice]'), /1,200,000$/);
     await waitFor('the gauges', async () => (await gaugeLabels(driver))[0] === 'پذیرش امروز: 1');
     assert.equal((await gaugeLabels(driver))[2], 'خودرو ثبتشده: 1');
 
     // The plate again: its one match, and Enter opens the invoice form at once.
     const again = await typePlate(driver);
-    await waitFor('the single match', async () => (await all(driver, `[data-match="${vehicle.id}"]`)).length === 1);
+    await waitFor('the single match', async () => (await count(driver, `[data-match="${vehicle.id}"]`)) === 1);
     await again.sendKeys(Key.ENTER);
     invoice = await invoiceForm(driver);
     await pickProducts(driver, [oil]);
     await closeForm(driver); // kept as the vehicle's open invoice
     await dialogsClosed(driver);
-    await waitFor('the open invoice row', async () => (await all(driver, `[data-open-invoice="${vehicle.id}"]`)).length === 1);
+    await waitFor('the open invoice row', async () => (await count(driver, `[data-open-invoice="${vehicle.id}"]`)) === 1);
     assert.match(await textAt(driver, `[data-open-invoice="${vehicle.id}"]`), /پژو 206 · رضا محمدی/);
 
     // Seven open invoices: six rows and one more.
@@ -112,7 +114,7 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
         input: { vehicleId: id, partyId: null, data: '{}', itemCount: 1, totalAmount: 5000, summary: 'شمع' },
       });
     }
-    await waitFor('six rows', async () => (await all(driver, '[data-open-invoice]')).length === 6);
+    await waitFor('six rows', async () => (await count(driver, '[data-open-invoice]')) === 6);
     await waitFor('the count', async () => (await textAt(driver, '[data-open-invoices] [data-count]')) === '7');
     assert.equal(await textAt(driver, '[data-open-invoices] [data-more]'), 'و 1 فاکتور باز دیگر');
 
@@ -131,7 +133,7 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
     await clickButton(driver, 'تماس گرفتم', tile);
     await clickButton(driver, 'بستن یادآوری', await dialog(driver));
     await toastShown(driver, 'یادآوری بسته شد');
-    await waitFor('the tile gone', async () => (await all(driver, '[data-reminder]')).length === 0);
+    await waitFor('the tile gone', async () => (await count(driver, '[data-reminder]')) === 0);
 
     // The masks, stored and kept across a restart.
     await driver.findElement(By.css('[aria-label="پنهان کردن مبلغهای امروز"]')).click();
@@ -153,7 +155,7 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
       .filter((row) => row.vehicleId === vehicle.id);
     await go(driver, '#/sales');
     await pageReady(driver, 'sales');
-    await waitFor('the sale row', async () => (await all(driver, `[data-invoice-row="${sale.number}"]`)).length === 1);
+    await waitFor('the sale row', async () => (await count(driver, `[data-invoice-row="${sale.number}"]`)) === 1);
     assert.equal(await textAt(driver, `[data-invoice-row="${sale.number}"] [data-status]`), 'نقد');
     assert.match(await textAt(driver, '[data-month-figures]'), /فروش ماه \(2 فاکتور\) 1,500,000/);
     await screenshot(driver, 'sales-light.png');
@@ -167,14 +169,14 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
     await pageReady(driver, 'sales');
     const search = await $(driver, '[data-invoice-search]');
     await search.sendKeys(String(sale.number));
-    await waitFor('found by number', async () => (await all(driver, '[data-invoice-row]')).length === 1);
+    await waitFor('found by number', async () => (await count(driver, '[data-invoice-row]')) === 1);
     assert.equal(await all(driver, `[data-invoice-row="${sale.number}"]`).then((r) => r.length), 1);
     assert.match(await textAt(driver, '[data-month-figures]'), /\(2 فاکتور\)/, 'the figures never follow the search');
     await driver.executeScript('arguments[0].select()', search);
     await search.sendKeys('۳۴۵');
-    await waitFor('found by plate', async () => (await all(driver, '[data-invoice-row]')).length === 1);
-    await (await $(driver, `[data-invoice-row="${sale.number}"]`)).click();
-    await waitFor('the viewer', async () => (await all(driver, '#invoice-viewer')).length > 0);
+    await waitFor('found by plate', async () => (await count(driver, '[data-invoice-row]')) === 1);
+    await (await $(driver, `[data-invoice-row="${sale.number}"] td`)).click();
+    await waitFor('the viewer', async () => (await count(driver, '#invoice-viewer')) > 0);
   } finally {
     await app.stop();
   }
@@ -205,14 +207,14 @@ test('with a passcode the home page asks for no totals and shows only the notes'
       const sent = readFileSync(commandLog, 'utf8');
       return sent.includes('get_settings_password_status') && sent.includes('list_invoice_drafts');
     });
-    await waitFor('the open invoice', async () => (await all(driver, `[data-open-invoice="${id}"]`)).length === 1);
+    await waitFor('the open invoice', async () => (await count(driver, `[data-open-invoice="${id}"]`)) === 1);
     await driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
     await sleep(1500);
     assert.equal(await textAt(driver, '[data-today-invoices] [data-pin-note]'), 'فاکتورها و آمار امروز با رمز ورود، در صفحه «فاکتورها» دیده میشود.');
     assert.equal(await textAt(driver, '[data-today-money] [data-pin-note]'), 'فاکتورها و آمار امروز با رمز ورود، در صفحه «فاکتورها» دیده میشود.');
-    assert.equal((await all(driver, '[data-sales], [data-today-invoice], [data-open-invoice] [data-total]')).length, 0);
-    assert.equal((await all(driver, '[aria-pressed]')).length, 0, 'no mask buttons');
-    assert.equal((await all(driver, '[data-quick-actions] button')).length, 6);
+    assert.equal((await count(driver, '[data-sales], [data-today-invoice], [data-open-invoice] [data-total]')), 0);
+    assert.equal((await count(driver, '[aria-pressed]')), 0, 'no mask buttons');
+    assert.equal((await count(driver, '[data-quick-actions] button')), 6);
     await screenshot(driver, 'counter-passcode-light.png');
     const sent = readFileSync(commandLog, 'utf8').trim().split('\n');
     assert.ok(!sent.includes('get_report_rows'), 'no get_report_rows from the home page');
