@@ -17,6 +17,8 @@ export function startInterface(store: SettingsStore = settingsStore): void {
   if (!isDesktopShell()) return;
   if (!announced) {
     announced = true;
+    // For the interface benchmark (bench/ui): the moment of the hand-over.
+    performance.mark('kilomark-app-ready');
     emitShellEvent(APP_READY_EVENT);
   }
   startUpdateCheck();

@@ -1,0 +1,131 @@
+// The reception desk and the invoices page on a copy of the ten-year shop, driven by WebDriver through
+// the real program. Medians of 5 starts: the hand-over ("app-ready") to the home page standing with every
+// card's data, a keystroke in the plate field to its matches painted, Enter to the invoice form, and a
+// route change to /sales until the month's first rows are painted. Each row prints the load average.
+//   bench/ui/counter.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
+import { copyFileSync, mkdirSync } from 'node:fs';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import { freshHome, invoke, launch } from '../../tests/e2e/harness.mjs';
+
+const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
+const shopFile = process.argv[2];
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// In the page: resolves with the time once `ready()` holds and two frames have been painted after it.
+const PAINTED = `
+  const painted = (ready) => new Promise((done) => {
+    const look = () => ready()
+      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
+      : requestAnimationFrame(look);
+    look();
+  });`;
+
+const home = freshHome();
+const folder = join(home.data, 'com.kilomark.app');
+mkdirSync(folder, { recursive: true });
+copyFileSync(shopFile, join(folder, 'kilomark.db'));
+
+let phone = null;
+let vehicleCount = 0;
+{
+  const app = await launch({ home });
+  try {
+    await invoke(app.driver, 'leave_sample', {});
+    await invoke(app.driver, 'finish_setup', {});
+    const vehicles = (await invoke(app.driver, 'list_vehicles', {})).value;
+    vehicleCount = vehicles.length;
+    // An owner's phone that names exactly one vehicle: Enter then opens its invoice form.
+    const counts = new Map();
+    for (const v of vehicles) if (v.partyPhone) counts.set(v.partyPhone, (counts.get(v.partyPhone) ?? 0) + 1);
+    phone = [...counts].find(([, n]) => n === 1)?.[0] ?? null;
+  } finally {
+    await app.stop();
+  }
+}
+
+const homeReady = [];
+const keystroke = [];
+const enter = [];
+const sales = [];
+const loads = { home: [], keystroke: [], enter: [], sales: [] };
+
+for (let run = 0; run < RUNS; run++) {
+  const app = await launch({ home });
+  const { driver } = app;
+  try {
+    loads.home.push(loadavg()[0]);
+    homeReady.push(
+      await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
+        const names = ['kilomark-app-ready', 'kilomark-home-ready', 'kilomark-lookup-loaded', 'kilomark-due-loaded'];
+        const mark = (n) => performance.getEntriesByName(n)[0]?.startTime;
+        const all = () => names.every((n) => mark(n) !== undefined);
+        // Already standing when the driver asks: the last mark is set on the frame after its cards drew.
+        const handOver = () => mark(names[0]);
+        if (all()) done(Math.max(...names.slice(1).map(mark)) - handOver());
+        else painted(all).then((at) => done(at - handOver()));`),
+    );
+
+    // A keystroke ("1" then "2") in the first plate field until the matches are painted.
+    loads.keystroke.push(loadavg()[0]);
+    keystroke.push(
+      await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
+        const field = document.querySelector('[aria-label="دو رقم اول پلاک"]');
+        const type = (text) => { field.value = text; field.dispatchEvent(new Event('input', { bubbles: true })); };
+        type('1');
+        painted(() => document.querySelector('[data-matches]')).then(() => {
+          const t = performance.now();
+          type('12');
+          painted(() => document.querySelector('[data-matches]')).then((at) => { type(''); done(at - t); });
+        });`),
+    );
+
+    // Enter with one owner match (its phone) until the invoice form is painted.
+    if (phone) {
+      loads.enter.push(loadavg()[0]);
+      enter.push(
+        await driver.executeAsyncScript(`const [phone, done] = arguments; ${PAINTED}
+          const owner = document.querySelector('[data-owner-search]');
+          owner.value = phone;
+          owner.dispatchEvent(new Event('input', { bubbles: true }));
+          painted(() => document.querySelectorAll('[data-match]').length === 1).then(() => {
+            const t = performance.now();
+            document.querySelector('[aria-label="دو رقم اول پلاک"]')
+              .dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+            painted(() => document.querySelector('[data-invoice-form]')).then((at) => done(at - t));
+          });`, phone),
+      );
+      await driver.executeScript('location.hash = "#/"; location.reload()');
+      await new Promise((r) => setTimeout(r, 1500));
+      await driver.executeAsyncScript(`const done = arguments[0];
+        const look = () => document.querySelector('[data-page="dashboard"]') ? done() : setTimeout(look, 20); look();`);
+    }
+
+    // The invoices page of the current month, until its first rows are painted.
+    loads.sales.push(loadavg()[0]);
+    sales.push(
+      await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
+        const button = [...document.querySelectorAll('nav[aria-label] button')]
+          .find((b) => b.getAttribute('aria-label').startsWith('فاکتورها'));
+        const t = performance.now();
+        button.click();
+        painted(() => document.querySelector('[data-page="sales"][data-ready="true"]') &&
+          (document.querySelector('[data-invoice-row]') || document.querySelector('[data-empty]')))
+          .then((at) => done(at - t));`),
+    );
+  } finally {
+    await app.stop();
+  }
+}
+
+const row = (what, ms, target, load) => {
+  const met = ms <= target ? 'yes' : 'no';
+  console.log(`| ${what} | ${ms.toFixed(1)} | ${target} | ${met} | ${median(load).toFixed(1)} |`);
+};
+console.log(`| reception and invoices (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, ${vehicleCount} vehicles, median of ${RUNS}) | ms | target ms | met | load average |`);
+console.log('|---|---|---|---|---|');
+row('hand-over to the home page with every card\'s data painted', median(homeReady), 400, loads.home);
+row('keystroke in the plate field to its matches painted', median(keystroke), 50, loads.keystroke);
+if (enter.length) row('Enter on one match to the invoice form painted', median(enter), 150, loads.enter);
+else console.log('| Enter on one match to the invoice form painted | not measured: no owner phone names one vehicle | 150 | - | - |');
+row('route change to /sales with the month\'s rows painted', median(sales), 200, loads.sales);
