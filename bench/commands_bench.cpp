@@ -75,11 +75,15 @@ void run_command(benchmark::State& state, const Query& q) {
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
 
-// A commit by another program's connection that leaves every value as it was: to the program the
-// shop has changed, so the lists kept in memory are read again.
+// A commit by another connection that adds a row and removes it again (an update to the same value
+// writes nothing): to the program the shop has changed, so the lists kept in memory are read again.
 void touch_shop() {
     static Connection other = open_connection(BenchShop::instance().database_file());
-    other.execute("UPDATE tarvo_settings SET value=value WHERE key='tarvo_name'");
+    other.execute(
+        "BEGIN IMMEDIATE;"
+        "INSERT INTO tarvo_settings(key, value) VALUES ('bench_touch', '1');"
+        "DELETE FROM tarvo_settings WHERE key='bench_touch';"
+        "COMMIT;");
 }
 
 // The first call after a change, as every call was before the lists were kept in memory.

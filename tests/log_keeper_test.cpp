@@ -50,8 +50,15 @@ TEST(LogKeeper, VersionMovesWithEveryCommitOfAnotherConnectionAndNothingElse) {
              open_connection(file).execute("INSERT INTO parties(name, kind, created_at) VALUES ('Ali', 'customer', 1)");
          },
          true},
-        {"a commit that leaves every value as it was",
-         [](const fs::path& file) { open_connection(file).execute("UPDATE parties SET name=name"); }, true},
+        {"a commit that writes nothing", [](const fs::path& file) { open_connection(file).execute("UPDATE tarvo_settings SET value=value"); },
+         false},
+        {"two commits that add a row and remove it again",
+         [](const fs::path& file) {
+             Connection conn = open_connection(file);
+             conn.execute("INSERT INTO tarvo_settings(key, value) VALUES ('passing', '1')");
+             conn.execute("DELETE FROM tarvo_settings WHERE key='passing'");
+         },
+         true},
         {"bytes written into the file around SQLite",
          [](const fs::path& file) {
              std::ofstream(file, std::ios::binary | std::ios::app) << std::string(4096, '\0');
