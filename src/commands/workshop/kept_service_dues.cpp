@@ -10,15 +10,17 @@ namespace {
 
 // The widest 64-bit integer in decimal, with its sign.
 constexpr std::size_t kMostDigits = 20;
+// Room for one reminder's record: reserved up front, so that the text is not copied as it grows.
+constexpr std::size_t kBytesPerDue = 400;
 
 }  // namespace
 
 KeptServiceDues::KeptServiceDues(const ServiceDues& dues) {
     JsonText out;
+    reserve_long_text(out.text(), dues.size() * kBytesPerDue);
     gaps_.reserve(dues.size());
     out.begin_array();
-    for (ServiceDue due : dues) {
-        due.estimated_odometer = 0;  // a one-digit placeholder
+    for (const ServiceDue& due : dues) {
         Gap& gap = gaps_.emplace_back();
         write_service_due(out, due, &gap.at);
         gap.last = {due.last_at, due.last_odometer};
@@ -26,7 +28,6 @@ KeptServiceDues::KeptServiceDues(const ServiceDues& dues) {
     }
     out.end_array();
     text_ = out.take();
-    text_.shrink_to_fit();
 }
 
 std::string KeptServiceDues::reply_at(std::int64_t now) const {

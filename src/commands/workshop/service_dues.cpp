@@ -486,7 +486,7 @@ void write_service_due(JsonText& out, const ServiceDue& d, std::size_t* estimate
     out.member("lastOdometer", d.last_odometer);
     out.key("estimatedOdometer");
     if (estimate_at) *estimate_at = out.text().size();
-    out.value(d.estimated_odometer);
+    out.value(estimate_at ? std::int64_t{0} : d.estimated_odometer);
     out.member("dailyKm", d.daily_km);
     out.member("dueAt", d.due_at);
     out.end_object();

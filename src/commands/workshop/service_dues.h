@@ -78,7 +78,8 @@ ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> ve
 
 // The reminders as the reply writes them: an array of records.
 void write_service_dues(JsonText& out, const ServiceDues& dues);
-// One reminder's record; `estimate_at`, when given, is told where the estimated odometer's digits begin.
+// One reminder's record. With `estimate_at` the estimated odometer is left a one-digit placeholder, and
+// `estimate_at` is told where it stands.
 void write_service_due(JsonText& out, const ServiceDue& due, std::size_t* estimate_at = nullptr);
 
 }  // namespace kilomark
