@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 #include <stdexcept>
 
@@ -74,10 +75,37 @@ void run_command(benchmark::State& state, const Query& q) {
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
 
+// A commit by another connection that adds a row and removes it again (an update to the same value
+// writes nothing): to the program the shop has changed, so the lists kept in memory are read again.
+void touch_shop() {
+    static Connection other = open_connection(BenchShop::instance().database_file());
+    other.execute(
+        "BEGIN IMMEDIATE;"
+        "INSERT INTO tarvo_settings(key, value) VALUES ('bench_touch', '1');"
+        "DELETE FROM tarvo_settings WHERE key='bench_touch';"
+        "COMMIT;");
+}
+
+// The first call after a change, as every call was before the lists were kept in memory.
+void run_after_change(benchmark::State& state, const Query& q) {
+    auto& shop = BenchShop::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch_shop();
+        state.ResumeTiming();
+        const auto result = shop.call(q.command, q.args);
+        if (!result.ok) {
+            state.SkipWithError(result.text.c_str());
+            return;
+        }
+    }
+}
+
 void run_floor(benchmark::State& state, const Query& q) {
     auto& shop = BenchShop::instance();
     std::vector<std::string> statements;
     {
+        touch_shop();  // so that a kept list is read again under the capture
         SqlCapture capture;
         const auto result = shop.call(q.command, q.args);
         if (!result.ok) {
@@ -133,8 +161,15 @@ void run_backup_now(benchmark::State& state) {
 
 const bool registered = [] {
     for (const Query& q : list_queries()) {
-        benchmark::RegisterBenchmark(("command/" + std::string(q.label)).c_str(), run_command, q)->Unit(benchmark::kMillisecond);
+        // The lists kept in memory: the first call after a change against the floor, and the repeated call.
+        const bool kept = std::string_view(q.command) == "list_service_dues" || std::string_view(q.command) == "list_products";
+        benchmark::RegisterBenchmark(("command/" + std::string(q.label)).c_str(), kept ? run_after_change : run_command, q)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("floor/" + std::string(q.label)).c_str(), run_floor, q)->Unit(benchmark::kMillisecond);
+        if (kept) {
+            benchmark::RegisterBenchmark(("command/" + std::string(q.label) + " (unchanged)").c_str(), run_command, q)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("command/save_invoice (5 lines)", save_invoice)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("command/run_backup_now", run_backup_now)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

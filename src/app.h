@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "command_error.h"
+#include "kept_answers.h"
 #include "log_keeper.h"
 #include "shell_port.h"
 #include "store.h"
@@ -23,7 +24,7 @@ public:
 
     // Registered by the setup hook before any command is delivered, once the shop's file is prepared.
     void publish_database(Database db) {
-        log_keeper_ = LogKeeper(db.main_file());
+        log_keeper_.open(db.main_file());
         database_ = std::move(db);
     }
     const Database& database() const {
@@ -33,7 +34,11 @@ public:
 
     // Called as the program ends without waiting for its threads: the file is then left whole unless a
     // command is still writing.
-    void close_log_keeper() { log_keeper_ = LogKeeper(); }
+    void close_log_keeper() { log_keeper_.close(); }
+    // Tells whether the shop's file changed since a list was kept in memory.
+    const LogKeeper& log_keeper() const { return log_keeper_; }
+    // The lists kept in memory while the shop is unchanged.
+    KeptAnswers& kept_answers() { return kept_answers_; }
 
     ShellPort& shell() { return shell_; }
     // Command tasks run here.
@@ -45,6 +50,7 @@ private:
     ShellPort& shell_;
     std::optional<Database> database_;
     LogKeeper log_keeper_;  // closed after the pools have finished every command
+    KeptAnswers kept_answers_;
     asio::thread_pool workers_;
     asio::thread_pool blocking_;
 };

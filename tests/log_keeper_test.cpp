@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,70 @@ TEST(LogKeeper, NeverCreatesAFile) {
     const LogKeeper keeper(folder.path() / "kilomark.db");
     EXPECT_FALSE(keeper.holding());
     EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(LogKeeper, VersionMovesWithEveryCommitOfAnotherConnectionAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> step;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"nothing happened", [](const fs::path&) {}, false},
+        {"another connection read", [](const fs::path& file) { open_connection(file).execute("SELECT count(*) FROM parties"); }, false},
+        {"another connection committed",
+         [](const fs::path& file) {
+             open_connection(file).execute("INSERT INTO parties(name, kind, created_at) VALUES ('Ali', 'customer', 1)");
+         },
+         true},
+        {"a commit that writes nothing", [](const fs::path& file) { open_connection(file).execute("UPDATE tarvo_settings SET value=value"); },
+         false},
+        {"two commits that add a row and remove it again",
+         [](const fs::path& file) {
+             Connection conn = open_connection(file);
+             conn.execute("INSERT INTO tarvo_settings(key, value) VALUES ('passing', '1')");
+             conn.execute("DELETE FROM tarvo_settings WHERE key='passing'");
+         },
+         true},
+        {"bytes written into the file around SQLite",
+         [](const fs::path& file) {
+             std::ofstream(file, std::ios::binary | std::ios::app) << std::string(4096, '\0');
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path file = folder.path() / "kilomark.db";
+        prepare_database_file(file);
+        const LogKeeper keeper(file);
+        const auto before = keeper.version_of(file);
+        ASSERT_TRUE(before) << c.name;
+        c.step(file);
+        const auto after = keeper.version_of(file);
+        ASSERT_TRUE(after) << c.name;
+        EXPECT_EQ(*after != *before, c.moves) << c.name;
+    }
+}
+
+TEST(LogKeeper, NoVersionForAFileItDoesNotHold) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "kilomark.db";
+    const fs::path other = folder.path() / "sample.db";
+    prepare_database_file(file);
+    prepare_database_file(other);
+    LogKeeper keeper(file);
+    EXPECT_FALSE(keeper.version_of(other)) << "another file";
+
+    // A file put in its place by a rename is another file, though the path is the same.
+    const fs::path replacement = folder.path() / "replacement.db";
+    prepare_database_file(replacement);
+    fs::rename(replacement, file);
+    EXPECT_FALSE(keeper.version_of(file)) << "a file renamed into its place";
+
+    keeper.open(file);
+    EXPECT_TRUE(keeper.version_of(file)) << "opened again on the new file";
+    keeper.close();
+    EXPECT_FALSE(keeper.version_of(file)) << "closed";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Listing and deleting products.
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "by_id.h"
@@ -78,9 +79,16 @@ std::string products_json(Connection& conn) {
 
 }  // namespace
 
+// Kept while the shop is unchanged: the product picker and the products page ask on every opening.
 Reply list_products(const Args&, App& app) {
-    Connection conn = open_active_connection(app.database());
-    return Reply::json_written(with_db_error("خواندن کالاها ناموفق بود", [&] { return products_json(conn); }));
+    const std::filesystem::path file = app.database().active_file();
+    const auto kept = app.kept_answers().products.get([&] { return app.log_keeper().version_of(file); },
+                                                      [&] {
+                                                          Connection conn = open_connection(file);
+                                                          return with_db_error("خواندن کالاها ناموفق بود",
+                                                                               [&] { return products_json(conn); });
+                                                      });
+    return Reply::json_written(std::string(*kept));
 }
 
 // The deactivation and the picture's removal stand or fall together.

@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "command_error.h"
 #include "by_id.h"
+#include "commands/workshop/kept_service_dues.h"
 #include "commands/workshop/workshop_commands.h"
 #include "json_text.h"
 #include "reply.h"
@@ -21,8 +22,6 @@ constexpr std::int64_t kShortestSpan = 14 * kSecondsPerDay;
 constexpr std::int64_t kDefaultDailyKm = 40;
 constexpr std::int64_t kLowestDailyKm = 5;
 constexpr std::int64_t kHighestDailyKm = 1000;
-// Room for one reminder's reply record: reserved up front, so that the text is not copied as it grows.
-constexpr std::size_t kReplyBytesPerDue = 400;
 
 // What the reminders are built from: the active invoices written for a vehicle, and their lines.
 constexpr const char* kAllVisits =
@@ -417,13 +416,17 @@ std::optional<ServiceDues> reminders_by_scan(Connection& conn, std::optional<std
 
 }  // namespace
 
+std::int64_t estimated_odometer(const OdometerReading& last, std::int64_t daily_km, std::int64_t now) {
+    const Wide elapsed_days = std::max<Wide>((static_cast<Wide>(now) - last.at) / kSecondsPerDay, 0);
+    return held(last.odometer + elapsed_days * daily_km);
+}
+
 DueEstimate estimate_due(const OdometerReading& first, const OdometerReading& last, std::int64_t next_odometer,
                          std::int64_t now) {
     DueEstimate due;
     due.daily_km = daily_km_of(first, last);
     due.last_odometer = last.odometer;
-    const Wide elapsed_days = std::max<Wide>((static_cast<Wide>(now) - last.at) / kSecondsPerDay, 0);
-    due.estimated_odometer = held(last.odometer + elapsed_days * due.daily_km);
+    due.estimated_odometer = estimated_odometer(last, due.daily_km, now);
     const Wide remaining = std::max<Wide>(static_cast<Wide>(next_odometer) - last.odometer, 0);
     const Wide days_to_go = (remaining + due.daily_km - 1) / due.daily_km;
     due.due_at = held(last.at + days_to_go * kSecondsPerDay);
@@ -434,7 +437,7 @@ DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int6
     return estimate_due(readings.front(), readings.back(), next_odometer, now);
 }
 
-ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id, std::int64_t now) {
+ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id) {
     ServiceDues dues = with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] {
         const Visits visits = read_visits(conn, vehicle_id);
         auto found = reminders_by_scan(conn, vehicle_id, visits);
@@ -445,9 +448,10 @@ ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> v
         });
         for (ServiceDue& due : reminders.rows) {
             const ReadingSpan& history = *visits.readings_of_vehicle.find(due.vehicle_id);
-            const DueEstimate estimate = estimate_due(history.first, history.last, due.next_odometer, now);
+            // The clock is not read: the due time counts from the newest reading, not from now.
+            const DueEstimate estimate = estimate_due(history.first, history.last, due.next_odometer, 0);
+            due.last_at = history.last.at;
             due.last_odometer = estimate.last_odometer;
-            due.estimated_odometer = estimate.estimated_odometer;
             due.daily_km = estimate.daily_km;
             due.due_at = estimate.due_at;
         }
@@ -457,39 +461,55 @@ ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> v
     return dues;
 }
 
+ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id, std::int64_t now) {
+    ServiceDues dues = gather_service_dues(conn, vehicle_id);
+    for (ServiceDue& due : dues.rows) {
+        due.estimated_odometer = estimated_odometer({due.last_at, due.last_odometer}, due.daily_km, now);
+    }
+    return dues;
+}
+
+void write_service_due(JsonText& out, const ServiceDue& d, std::size_t* estimate_at) {
+    out.begin_object();
+    out.member("vehicleId", d.vehicle_id);
+    out.member("plate", d.owner->plate);
+    out.member("model", d.owner->model);
+    out.member("partyId", d.owner->party_id);
+    out.member("partyName", d.owner->party_name);
+    out.member("partyPhone", d.owner->party_phone);
+    out.member("title", d.title);
+    out.member("invoiceId", d.invoice_id);
+    out.member("itemId", d.item_id);
+    out.member("doneAt", d.done_at);
+    out.member("odometer", d.odometer);
+    out.member("nextOdometer", d.next_odometer);
+    out.member("lastOdometer", d.last_odometer);
+    out.key("estimatedOdometer");
+    if (estimate_at) *estimate_at = out.text().size();
+    out.value(estimate_at ? std::int64_t{0} : d.estimated_odometer);
+    out.member("dailyKm", d.daily_km);
+    out.member("dueAt", d.due_at);
+    out.end_object();
+}
+
 void write_service_dues(JsonText& out, const ServiceDues& dues) {
     out.begin_array();
-    for (const auto& d : dues) {
-        out.begin_object();
-        out.member("vehicleId", d.vehicle_id);
-        out.member("plate", d.owner->plate);
-        out.member("model", d.owner->model);
-        out.member("partyId", d.owner->party_id);
-        out.member("partyName", d.owner->party_name);
-        out.member("partyPhone", d.owner->party_phone);
-        out.member("title", d.title);
-        out.member("invoiceId", d.invoice_id);
-        out.member("itemId", d.item_id);
-        out.member("doneAt", d.done_at);
-        out.member("odometer", d.odometer);
-        out.member("nextOdometer", d.next_odometer);
-        out.member("lastOdometer", d.last_odometer);
-        out.member("estimatedOdometer", d.estimated_odometer);
-        out.member("dailyKm", d.daily_km);
-        out.member("dueAt", d.due_at);
-        out.end_object();
-    }
+    for (const auto& d : dues) write_service_due(out, d);
     out.end_array();
 }
 
 Reply list_service_dues(const Args&, App& app) {
-    Connection conn = open_active_connection(app.database());
-    const ServiceDues dues = compute_service_dues(conn, std::nullopt, now_unix_seconds());
-    JsonText out;
-    reserve_long_text(out.text(), dues.size() * kReplyBytesPerDue);
-    // A stored title that is not UTF-8 fails here, as a read of the list.
-    with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] { write_service_dues(out, dues); });
-    return Reply::json_written(out.take());
+    const std::filesystem::path file = app.database().active_file();
+    const std::int64_t now = now_unix_seconds();
+    const auto kept = app.kept_answers().service_dues.get([&] { return app.log_keeper().version_of(file); },
+                                                          [&] {
+                                                              Connection conn = open_connection(file);
+                                                              const ServiceDues dues = gather_service_dues(conn, std::nullopt);
+                                                              // A stored title that is not UTF-8 fails here, as a read of the list.
+                                                              return with_db_error("خواندن سرویسهای پیش رو ناموفق بود",
+                                                                                   [&] { return KeptServiceDues(dues); });
+                                                          });
+    return Reply::json_written(kept->reply_at(now));
 }
 
 Reply close_service_reminder(const Args& args, App& app) {

@@ -30,6 +30,7 @@ struct ServiceDue {
     std::int64_t done_at = 0;
     std::optional<std::int64_t> odometer;
     std::int64_t next_odometer = 0;
+    std::int64_t last_at = 0;  // the time of the vehicle's newest reading, which the estimate counts from
     std::int64_t last_odometer = 0;
     std::int64_t estimated_odometer = 0;
     std::int64_t daily_km = 0;
@@ -51,6 +52,8 @@ struct DueEstimate {
 };
 DueEstimate estimate_due(const OdometerReading& first, const OdometerReading& last, std::int64_t next_odometer,
                          std::int64_t now);
+// The part of the estimate that moves with the clock: the odometer at `now`.
+std::int64_t estimated_odometer(const OdometerReading& last, std::int64_t daily_km, std::int64_t now);
 // The same from all of the readings, oldest first (at least one).
 DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int64_t next_odometer, std::int64_t now);
 
@@ -69,7 +72,14 @@ struct ServiceDues {
 // title. `now` is passed in so that callers can fix the clock. CommandError on failure.
 ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id,
                                              std::int64_t now);
+// The same reminders in the same order with everything but the estimated odometer (left 0): none of it
+// depends on the clock.
+ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id);
+
 // The reminders as the reply writes them: an array of records.
 void write_service_dues(JsonText& out, const ServiceDues& dues);
+// One reminder's record. With `estimate_at` the estimated odometer is left a one-digit placeholder, and
+// `estimate_at` is told where it stands.
+void write_service_due(JsonText& out, const ServiceDue& due, std::size_t* estimate_at = nullptr);
 
 }  // namespace kilomark

@@ -1,0 +1,32 @@
+#pragma once
+// The reminders' reply kept between calls: the text of every record written once, with a gap where
+// each record's estimated odometer goes, the one figure that moves with the clock.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "commands/workshop/service_dues.h"
+
+namespace kilomark {
+
+class KeptServiceDues {
+public:
+    // From the reminders as `gather_service_dues` reads them, in their order.
+    explicit KeptServiceDues(const ServiceDues& dues);
+
+    // The reply `write_service_dues` gives for the same reminders with their estimates at `now`.
+    std::string reply_at(std::int64_t now) const;
+
+private:
+    // Where one record's estimate goes, and what it is estimated from.
+    struct Gap {
+        std::size_t at = 0;  // in `text_`, the place of the placeholder digit
+        OdometerReading last;
+        std::int64_t daily_km = 0;
+    };
+    std::string text_;
+    std::vector<Gap> gaps_;
+};
+
+}  // namespace kilomark
