@@ -121,7 +121,8 @@ test('a signed newer release is offered, installed over the program file, and th
 });
 
 test('a release signed by another key, or none offered, installs nothing and says why', async () => {
-  publish(join(root, 'other.minisig'));
+  // Nothing published yet: the page's own check at start finds no release.
+  rmSync(join(site, 'downloads', 'latest.json'), { force: true });
   const { app, binary } = await launchCopy('kilomark-refusing');
   try {
     const before = readFileSync(binary);
@@ -132,6 +133,7 @@ test('a release signed by another key, or none offered, installs nothing and say
       events: [],
     });
 
+    publish(join(root, 'other.minisig'));
     assert.equal((await invoke(app.driver, 'shell:updater_check', {})).ok, true);
     const refused = await downloadAndInstall(app.driver, '1.2.0');
     assert.equal(refused.ok, false);
