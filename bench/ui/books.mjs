@@ -2,11 +2,9 @@
 // Medians of 5: a route change until the page shows its data (painted), a year's report with its chart,
 // and a party's statement of 500 rows.
 //   bench/ui/books.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
-import { copyFileSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { freshHome, invoke, launch } from '../../tests/e2e/harness.mjs';
+import { launch } from '../../tests/e2e/harness.mjs';
+import { RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
 
-const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
 const STATEMENT_ROWS = 500;
 const shopFile = process.argv[2];
 const PAGES = [
@@ -16,27 +14,7 @@ const PAGES = [
   ['reports', 'گزارشها'],
 ];
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-// In the page: resolves with the time once `ready()` holds and two frames have been painted after it.
-const PAINTED = `
-  const painted = (ready) => new Promise((done) => {
-    const look = () => ready()
-      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
-      : requestAnimationFrame(look);
-    look();
-  });`;
-
-const home = freshHome();
-const folder = join(home.data, 'com.kilomark.app');
-mkdirSync(folder, { recursive: true });
-copyFileSync(shopFile, join(folder, 'kilomark.db'));
-
-async function must(driver, name, args) {
-  const reply = await invoke(driver, name, args);
-  if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
-  return reply.value;
-}
+const home = homeWithShop(shopFile);
 
 // Past the first-run dialogs once, and a party whose statement has 500 rows (an opening row and receipts).
 const partyName = 'صورتحساب پانصد ردیفی';

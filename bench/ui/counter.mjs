@@ -3,28 +3,13 @@
 // card's data, a keystroke in the plate field to its matches painted, Enter to the invoice form, and a
 // route change to /sales until the month's first rows are painted. Each row prints the load average.
 //   bench/ui/counter.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
-import { copyFileSync, mkdirSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { join } from 'node:path';
-import { freshHome, invoke, launch } from '../../tests/e2e/harness.mjs';
+import { invoke, launch } from '../../tests/e2e/harness.mjs';
+import { RUNS, median, homeWithShop, PAINTED } from './common.mjs';
 
-const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
 const shopFile = process.argv[2];
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// In the page: resolves with the time once `ready()` holds and two frames have been painted after it.
-const PAINTED = `
-  const painted = (ready) => new Promise((done) => {
-    const look = () => ready()
-      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
-      : requestAnimationFrame(look);
-    look();
-  });`;
-
-const home = freshHome();
-const folder = join(home.data, 'com.kilomark.app');
-mkdirSync(folder, { recursive: true });
-copyFileSync(shopFile, join(folder, 'kilomark.db'));
+const home = homeWithShop(shopFile);
 
 let phone = null;
 let vehicleCount = 0;

@@ -2,11 +2,9 @@
 // Medians of 5: process start to a painted home page, each route change until its page is shown, and
 // when the lookup lists (accounts, categories, parties, products, vehicles) first stood loaded.
 //   bench/ui/run.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
-import { copyFileSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { freshHome, invoke, launch } from '../../tests/e2e/harness.mjs';
+import { invoke, launch } from '../../tests/e2e/harness.mjs';
+import { RUNS, median, homeWithShop } from './common.mjs';
 
-const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
 const shopFile = process.argv[2];
 const ROUTES = [
   ['/vehicles', 'خودروها'],
@@ -19,8 +17,6 @@ const ROUTES = [
   ['/', 'پذیرش'],
 ];
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
 // In the page: resolves once the routed page shows `heading` and a frame has been painted after it.
 const PAINTED = `
   const painted = (heading) => new Promise((done) => {
@@ -30,10 +26,7 @@ const PAINTED = `
     look();
   });`;
 
-const home = freshHome();
-const folder = join(home.data, 'com.kilomark.app');
-mkdirSync(folder, { recursive: true });
-copyFileSync(shopFile, join(folder, 'kilomark.db'));
+const home = homeWithShop(shopFile);
 
 // Past the first-run dialogs once, so every timed start opens on the home page.
 {

@@ -3,35 +3,15 @@
 // vehicle with visits, the invoice form opened for a vehicle, and one keystroke in the vehicle picker
 // and in the product picker.
 //   bench/ui/workshop.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
-import { copyFileSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { freshHome, invoke, launch } from '../../tests/e2e/harness.mjs';
+import { launch } from '../../tests/e2e/harness.mjs';
+import { RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
 
-const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
 const shopFile = process.argv[2];
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-// In the page: resolves with the time once `ready()` holds and two frames have been painted after it.
-const PAINTED = `
-  const painted = (ready) => new Promise((done) => {
-    const look = () => ready()
-      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
-      : requestAnimationFrame(look);
-    look();
-  });
+const PAINTED_AND_UNTIL = `${PAINTED}
   const until = (ready) => new Promise((done) => { const look = () => ready() ? done(ready()) : setTimeout(look, 20); look(); });`;
 
-const home = freshHome();
-const folder = join(home.data, 'com.kilomark.app');
-mkdirSync(folder, { recursive: true });
-copyFileSync(shopFile, join(folder, 'kilomark.db'));
-
-async function must(driver, name, args) {
-  const reply = await invoke(driver, name, args);
-  if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
-  return reply.value;
-}
+const home = homeWithShop(shopFile);
 
 {
   const app = await launch({ home });
@@ -55,7 +35,7 @@ for (let run = 0; run < RUNS; run++) {
       look(); setTimeout(done, 60000);`);
     times.page.push(
       await driver.executeAsyncScript(
-        `const done = arguments[0]; ${PAINTED}
+        `const done = arguments[0]; ${PAINTED_AND_UNTIL}
          const button = [...document.querySelectorAll('nav[aria-label] button')]
            .find((b) => b.getAttribute('aria-label').startsWith('خودروها'));
          const t = performance.now();
@@ -67,7 +47,7 @@ for (let run = 0; run < RUNS; run++) {
     // The vehicle list view, then the file of its first vehicle.
     times.file.push(
       await driver.executeAsyncScript(
-        `const done = arguments[0]; ${PAINTED}
+        `const done = arguments[0]; ${PAINTED_AND_UNTIL}
          (async () => {
            const tab = [...document.querySelectorAll('[aria-label="نمای خودروها"] button')].find((b) => b.textContent.trim() === 'خودروها');
            tab?.click();
@@ -83,7 +63,7 @@ for (let run = 0; run < RUNS; run++) {
       const look = () => document.querySelector('[data-vehicle-file]') ? setTimeout(look, 20) : done(); look();`);
     times.form.push(
       await driver.executeAsyncScript(
-        `const done = arguments[0]; ${PAINTED}
+        `const done = arguments[0]; ${PAINTED_AND_UNTIL}
          const row = document.querySelector('[data-vehicle-row]');
          const button = [...row.querySelectorAll('button')].find((b) => b.textContent.trim() === 'فاکتور جدید');
          const t = performance.now();
@@ -94,7 +74,7 @@ for (let run = 0; run < RUNS; run++) {
     // A keystroke in each picker, from the input event to the painted results.
     const keystroke = (openLabel, field, text) =>
       driver.executeAsyncScript(
-        `const [openLabel, field, text, done] = arguments; ${PAINTED}
+        `const [openLabel, field, text, done] = arguments; ${PAINTED_AND_UNTIL}
          (async () => {
            const form = await until(() => document.querySelector('[data-invoice-form]'));
            [...form.querySelectorAll('button')].find((b) => (b.getAttribute('aria-label') ?? b.textContent.trim()).includes(openLabel)).click();

@@ -1,0 +1,33 @@
+// What every interface benchmark shares: the number of runs, the median, the in-page "painted" timer,
+// a fresh home holding a copy of the benchmark shop, and a command call that must succeed.
+import { copyFileSync, mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { freshHome, invoke } from '../../tests/e2e/harness.mjs';
+
+export const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
+
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// In the page: resolves with the time once `ready()` holds and two frames have been painted after it.
+export const PAINTED = `
+  const painted = (ready) => new Promise((done) => {
+    const look = () => ready()
+      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
+      : requestAnimationFrame(look);
+    look();
+  });`;
+
+/** A fresh home whose data folder holds a copy of `shopFile` as the shop. */
+export function homeWithShop(shopFile) {
+  const home = freshHome();
+  const folder = join(home.data, 'com.kilomark.app');
+  mkdirSync(folder, { recursive: true });
+  copyFileSync(shopFile, join(folder, 'kilomark.db'));
+  return home;
+}
+
+export async function must(driver, name, args) {
+  const reply = await invoke(driver, name, args);
+  if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
+  return reply.value;
+}
