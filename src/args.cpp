@@ -235,6 +235,12 @@ std::int64_t Args::integer(const char* key) const { return read_value(key, requi
 std::string Args::text(const char* key) const { return read_value(key, required(key), ValueReader::text); }
 bool Args::boolean(const char* key) const { return read_value(key, required(key), ValueReader::boolean); }
 std::vector<std::uint8_t> Args::bytes(const char* key) const { return read_value(key, required(key), ValueReader::bytes); }
+std::span<const std::uint8_t> Args::bytes_view(const char* key, std::vector<std::uint8_t>& storage) const {
+    const json& v = required(key);
+    if (v.is_binary()) return v.get_binary();
+    storage = read_value(key, v, ValueReader::bytes);
+    return storage;
+}
 std::vector<std::int64_t> Args::integers(const char* key) const {
     return read_value(key, required(key), ValueReader::integers);
 }

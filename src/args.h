@@ -104,6 +104,10 @@ public:
     std::optional<std::string> optional_text(const char* key) const;
     bool boolean(const char* key) const;
     std::vector<std::uint8_t> bytes(const char* key) const;
+    // The bytes of `key`, read and checked as bytes() reads them, without a copy when they are held as
+    // bytes (a raw request body, a long array): the view lives as long as these arguments do, or as
+    // `storage`, which receives a short array of numbers.
+    std::span<const std::uint8_t> bytes_view(const char* key, std::vector<std::uint8_t>& storage) const;
     std::vector<std::int64_t> integers(const char* key) const;
     // A record: `args.record("input", read_account)` where read_account(const json&) uses RecordReader.
     template <typename Read>

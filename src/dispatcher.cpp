@@ -14,10 +14,7 @@ void run_command(const CommandEntry& command, const std::string& args_json, Byte
     try {
         ParsedArguments parsed =
             parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
-        if (!bytes.key.empty()) {
-            parsed.put_bytes(bytes.key, bytes.data);
-            std::string().swap(bytes.data);
-        }
+        if (!bytes.key.empty()) parsed.put_bytes(bytes.key, std::move(bytes.data));
         reply.resolve(command.body(Args(command.name, parsed), app));
     } catch (const CommandError& e) {
         reply.reject(e.what());

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app.h"
 #include "args.h"
@@ -29,7 +31,7 @@ const CommandEntry* find_command(std::string_view name);
 // under `key` exactly as if it had been sent as a JSON array of byte values.
 struct ByteArgument {
     std::string key;  // empty: the call has no such argument
-    std::string data;
+    std::vector<std::uint8_t> data;
 };
 
 struct CommandCall {

@@ -145,9 +145,9 @@ const std::vector<std::string>* ParsedArguments::repeated_keys(const json& objec
     return it == repeated_.end() ? nullptr : &it->second;
 }
 
-void ParsedArguments::put_bytes(const std::string& key, std::string_view bytes) {
+void ParsedArguments::put_bytes(const std::string& key, std::vector<std::uint8_t>&& bytes) {
     if (!value_.is_object()) return;
-    value_[key] = json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    value_[key] = json::binary(std::move(bytes));
 }
 
 ParsedArguments parse_arguments(std::string_view text) {

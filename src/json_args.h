@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,8 +40,9 @@ public:
     // keeps the first value of such a key.
     const std::vector<std::string>* repeated_keys(const json& object) const;
     // Puts bytes that travelled beside the JSON text (a raw request body) under the payload's `key`,
-    // as the byte form of the parse would have; nothing when the payload is not an object.
-    void put_bytes(const std::string& key, std::string_view bytes);
+    // as the byte form of the parse would have, without copying them; nothing when the payload is not
+    // an object.
+    void put_bytes(const std::string& key, std::vector<std::uint8_t>&& bytes);
 
 private:
     friend ParsedArguments parse_arguments(std::string_view text);

@@ -2,7 +2,6 @@
 
 #include "printing.h"
 
-#include <stdexcept>
 #include <string_view>
 
 #include "bridge_script.h"
@@ -168,19 +167,15 @@ void Bridge::handle_invoke_request(WebKitURISchemeRequest* request, const std::s
         channel->reject(command_not_found(name));
         return;
     }
-    read_request_body(request, [this, page, name, channel](std::optional<std::string> body) mutable {
-        if (!body) {
-            channel->reject("the request body could not be read");
+    read_request_body(request, [this, page, name, channel](std::optional<ByteCall> byte_call, std::string refusal) {
+        if (!byte_call) {
+            channel->reject(std::move(refusal));
             return;
         }
-        std::optional<ByteCall> byte_call;
-        try {
-            byte_call = read_byte_call(*body);
-        } catch (const std::invalid_argument& e) {
-            channel->reject(e.what());
+        if (byte_call->held) {  // a part of the bytes, kept until the last part runs the command
+            channel->resolve(Reply::null());
             return;
         }
-        if (!byte_call) byte_call = ByteCall{std::move(*body), {}};
         when_ready([this, page, name, byte_call = std::move(*byte_call), channel]() mutable {
             call(*page, name, std::move(byte_call.args_json), channel, std::move(byte_call.bytes));
         });

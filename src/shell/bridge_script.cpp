@@ -33,23 +33,31 @@ constexpr const char* kBridgeScript = R"JS((() => {
     return keys.length === 1 && /^[A-Za-z0-9_]{1,64}$/.test(keys[0]) ? keys[0] : null;
   }
 
-  function byteCallBody(args, key) {
+  // The byte argument goes as the body itself: fetch takes the page's own array (or a view into it),
+  // no copy of it is made here. Its key and length and the other arguments go in headers; more than
+  // one part's worth goes as several requests in order, the last of which runs the command.
+  const bytePart = 2 << 20;
+  let uploads = 0;
+
+  async function invokeWithBytes(name, args, key) {
     const rest = {};
-    for (const name of Object.keys(args)) if (name !== key) rest[name] = args[name];
-    const head = new TextEncoder().encode('kilomark-bytes ' + key + '\n' + JSON.stringify(rest) + '\n');
+    for (const other of Object.keys(args)) if (other !== key) rest[other] = args[other];
     const bytes = asUint8(args[key]);
-    const body = new Uint8Array(head.length + bytes.length);
-    body.set(head, 0);
-    body.set(bytes, head.length);
-    return body;
+    const announced = { 'Content-Type': 'application/octet-stream', 'Kilomark-Byte-Argument': key + ' ' + bytes.byteLength };
+    const withArguments = { ...announced, 'Kilomark-Arguments': encodeURIComponent(JSON.stringify(rest)) };
+    if (bytes.byteLength <= bytePart) return invokeByFetch(name, { headers: withArguments, body: bytes });
+    const upload = 'upload-' + Date.now() + '-' + ++uploads;
+    for (let offset = 0; ; offset += bytePart) {
+      const last = offset + bytePart >= bytes.byteLength;
+      const headers = { ...(last ? withArguments : announced), 'Kilomark-Byte-Part': upload + ' ' + offset };
+      const reply = invokeByFetch(name, { headers, body: bytes.subarray(offset, offset + bytePart) });
+      if (last) return reply;
+      await reply;
+    }
   }
 
-  async function invokeByFetch(name, body) {
-    const response = await fetch('app://localhost/__invoke/' + encodeURIComponent(name), {
-      method: 'POST',
-      headers: { 'Content-Type': typeof body === 'string' ? 'application/json' : 'application/octet-stream' },
-      body,
-    });
+  async function invokeByFetch(name, request) {
+    const response = await fetch('app://localhost/__invoke/' + encodeURIComponent(name), { method: 'POST', ...request });
     if (!response.ok) throw await response.text();
     const type = response.headers.get('Content-Type') || '';
     if (type.startsWith('application/json')) return JSON.parse(await response.text());
@@ -61,7 +69,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
       const command = String(name);
       const byteKey = byteArgumentKey(args);
       if (byteKey !== null) {
-        invokeByFetch(command, byteCallBody(args, byteKey)).then(resolve, (reason) => reject(typeof reason === 'string' ? reason : textOf(reason)));
+        invokeWithBytes(command, args, byteKey).then(resolve, (reason) => reject(typeof reason === 'string' ? reason : textOf(reason)));
         return;
       }
       let body;
@@ -72,7 +80,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
         return;
       }
       if (bytesReplies.has(command) || body.length > largeArguments) {
-        invokeByFetch(command, body).then(resolve, (reason) => reject(typeof reason === 'string' ? reason : textOf(reason)));
+        invokeByFetch(command, { headers: { 'Content-Type': 'application/json' }, body }).then(resolve, (reason) => reject(typeof reason === 'string' ? reason : textOf(reason)));
         return;
       }
       handlers.invoke.postMessage({ name: command, args: body }).then(

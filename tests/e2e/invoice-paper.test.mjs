@@ -230,6 +230,48 @@ test('a file sent as raw bytes meets the same checks as numbers', async () => {
   assert.equal(refusal, 'فایل خروجی سالم نیست');
 });
 
+test('a large file goes in parts and arrives byte for byte; a broken body is refused and nothing is written', async () => {
+  rmSync(`${SAVED}.pdf`, { force: true });
+  // 5 MiB and 3 bytes: three parts, the last one short; every byte value in every position.
+  const saved = await app.driver.executeAsyncScript(`
+    const done = arguments[0];
+    const data = new Uint8Array(5 * 1024 * 1024 + 3);
+    for (let i = 0; i < data.length; i++) data[i] = (i * 7 + (i >> 11)) & 255;
+    data.set([37, 80, 68, 70, 45]);
+    window.__kilomarkShell.invoke('save_export_file', { fileName: 'x', format: 'pdf', data })
+      .then((path) => done(path), (error) => done('refused: ' + error));`);
+  assert.equal(saved, `${SAVED}.pdf`);
+  const written = readFileSync(`${SAVED}.pdf`);
+  assert.equal(written.length, 5 * 1024 * 1024 + 3);
+  const expected = Buffer.alloc(written.length);
+  for (let i = 0; i < expected.length; i++) expected[i] = (i * 7 + (i >> 11)) & 255;
+  expected.set([37, 80, 68, 70, 45]);
+  assert.ok(written.equals(expected), 'the file holds the bytes the page sent');
+  rmSync(`${SAVED}.pdf`);
+
+  // Requests as the bridge would send them, broken on purpose: each is refused before the command runs.
+  const refusals = await app.driver.executeAsyncScript(`
+    const done = arguments[0];
+    const body = new Uint8Array(4000);
+    body.set([37, 80, 68, 70, 45]);
+    const args = encodeURIComponent(JSON.stringify({ fileName: 'x', format: 'pdf' }));
+    const send = (headers, bytes) => fetch('app://localhost/__invoke/save_export_file', { method: 'POST', headers, body: bytes })
+      .then(async (response) => response.status + ' ' + (await response.text()));
+    (async () => done({
+      cutOff: await send({ 'Kilomark-Byte-Argument': 'data 5000', 'Kilomark-Arguments': args }, body),
+      tooLong: await send({ 'Kilomark-Byte-Argument': 'data 3000', 'Kilomark-Arguments': args }, body),
+      tooLarge: await send({ 'Kilomark-Byte-Argument': 'data ' + (129 * 1024 * 1024), 'Kilomark-Arguments': args }, body),
+      partMissing: await send({ 'Kilomark-Byte-Argument': 'data 8000', 'Kilomark-Byte-Part': 'upload-e2e 4000', 'Kilomark-Arguments': args }, body),
+    }))();`);
+  assert.deepEqual(refusals, {
+    cutOff: '500 the request body ended before all its bytes came',
+    tooLong: '500 the request body holds more bytes than it announced',
+    tooLarge: '500 the request body is too large',
+    partMissing: "500 the earlier parts of the request's bytes did not arrive",
+  });
+  assert.equal(existsSync(`${SAVED}.pdf`), false, 'no file was written');
+});
+
 test('the sample shop draws its watermark and notice', async () => {
   await call('open_sample', { fresh: true });
   await app.driver.navigate().refresh();

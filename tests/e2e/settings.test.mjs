@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { freshHome, invoke, launch, waitFor } from './harness.mjs';
+import { workbookSheets } from '../support/workbook-read-back.mjs';
 import { byId, frameShown, go, lockShown, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'kilomark-e2e-settings-'));
@@ -205,34 +206,6 @@ test('a backup folder is chosen, and a restore brings the backed-up shop back at
   }
 });
 
-/** A CSV text as rows of fields: quoted fields may hold commas and line breaks. */
-function parseCsv(text) {
-  const rows = [];
-  let row = [];
-  let field = '';
-  let quoted = false;
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') {
-        field += '"';
-        i++;
-      } else if (c === '"') quoted = false;
-      else field += c;
-    } else if (c === '"') quoted = true;
-    else if (c === ',') {
-      row.push(field);
-      field = '';
-    } else if (c === '\n') {
-      rows.push([...row, field]);
-      row = [];
-      field = '';
-    } else if (c !== '\r') field += c;
-  }
-  if (field !== '' || row.length > 0) rows.push([...row, field]);
-  return rows;
-}
-
 test('the sample workshop opens from its card, exports a workbook that real tools read, and is left', async () => {
   const saved = join(scratch, 'sample-shop.xlsx');
   const app = await launch({ env: { KILOMARK_TEST_SAVE_PATH: saved } });
@@ -266,12 +239,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     assert.equal(zip.bad, null, 'every CRC is valid');
     assert.equal(zip.names.length, 14);
 
-    const out = join(scratch, 'csv');
-    const filter = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1';
-    execFileSync('soffice', [`-env:UserInstallation=file://${join(scratch, 'profile')}`, '--headless', '--convert-to', filter,
-      '--outdir', out, file], { stdio: 'ignore', timeout: 300000 });
-    const stem = file.slice(scratch.length + 1, -'.xlsx'.length);
-    const sheet = (name) => parseCsv(readFileSync(join(out, `${stem}-${name}.csv`), 'utf8'));
+    const { folder: out, sheet } = workbookSheets(file, scratch);
     const rowCounts = {
       'خلاصه': 15,
       'فاکتورها': records.invoices.length + 1,

@@ -57,7 +57,8 @@ std::optional<fs::path> ask_target(ShellPort& shell, SaveDialogRequest request, 
 Reply save_export_file(const Args& args, App& app) {
     const auto file_name = args.text("fileName");
     const auto format_name = args.text("format");
-    const auto data = args.bytes("data");
+    std::vector<std::uint8_t> short_data;
+    const auto data = args.bytes_view("data", short_data);  // a large file is not copied again
     const ExportFormat& format = check_export_content(format_name, data);
 
     const std::string extension(format.name);

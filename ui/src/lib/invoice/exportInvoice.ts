@@ -6,6 +6,7 @@ import { kindTitle } from './drawingInput';
 import { encodeJpeg } from './jpeg';
 import { pdfWriter } from './pdfWriter';
 import { drawInvoice } from './renderer';
+import { measureStep } from './timing';
 
 export type InvoiceFileFormat = 'pdf' | 'jpg';
 
@@ -17,14 +18,21 @@ export function invoiceFileStem(invoice: InvoiceDetail): string {
 
 /** The bytes of the invoice's file in the format. */
 export async function invoiceFileBytes(invoice: InvoiceDetail, format: InvoiceFileFormat): Promise<Uint8Array> {
+  const started = performance.now();
   const pages = await drawInvoice(invoice, format === 'pdf');
-  const images = [];
-  for (const page of pages) images.push(await encodeJpeg(page));
-  return format === 'pdf' ? pdfWriter(images, invoiceFileStem(invoice)) : images[0].bytes;
+  const drawn = measureStep('kilomark-invoice-draw', started);
+  const images = await Promise.all(pages.map(encodeJpeg));
+  const encoded = measureStep('kilomark-invoice-encode', drawn);
+  const data = format === 'pdf' ? pdfWriter(images, invoiceFileStem(invoice)) : images[0].bytes;
+  measureStep('kilomark-invoice-write', encoded);
+  return data;
 }
 
 /** The saved file's path, or null when the user cancelled the save dialog. */
 export async function exportInvoice(invoice: InvoiceDetail, format: InvoiceFileFormat): Promise<string | null> {
   const data = await invoiceFileBytes(invoice, format);
-  return appCommands.saveExportFile(invoiceFileStem(invoice), format, data);
+  const started = performance.now();
+  const saved = await appCommands.saveExportFile(invoiceFileStem(invoice), format, data);
+  measureStep('kilomark-invoice-save', started);
+  return saved;
 }

@@ -3,6 +3,7 @@
 import { appCommands, type InvoiceDetail } from '$lib/api';
 import { JPEG_QUALITY } from './jpeg';
 import { drawInvoice } from './renderer';
+import { measureStep } from './timing';
 
 export const PRINT_SHEET_ID = 'print-sheet';
 
@@ -19,7 +20,9 @@ export function printSheet(): HTMLElement {
 
 /** Fills the sheet with the invoice's pages, every picture decoded. */
 export async function preparePrintSheet(invoice: InvoiceDetail): Promise<HTMLElement> {
+  const started = performance.now();
   const pages = await drawInvoice(invoice, true);
+  const drawn = measureStep('kilomark-invoice-draw', started);
   const images = pages.map((page) => {
     const image = document.createElement('img');
     image.alt = '';
@@ -27,6 +30,7 @@ export async function preparePrintSheet(invoice: InvoiceDetail): Promise<HTMLEle
     return image;
   });
   await Promise.all(images.map((image) => image.decode()));
+  measureStep('kilomark-invoice-encode', drawn);
   const sheet = printSheet();
   sheet.replaceChildren(...images);
   return sheet;

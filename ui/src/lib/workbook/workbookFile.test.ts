@@ -1,13 +1,14 @@
 // @vitest-environment node
 // The workbook read back by real tools: Python's zipfile checks the container and every CRC, and
-// LibreOffice opens the file and writes each sheet as CSV.
+// LibreOffice opens the file and writes each sheet as CSV (tests/support/workbook-read-back.mjs).
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { testContext, testDocument } from './testDocument';
 import { xlsxWriter } from './xlsxWriter';
+import { workbookSheets } from '../../../../tests/support/workbook-read-back.mjs';
 
 const folder = mkdtempSync(join(tmpdir(), 'kilomark-workbook-'));
 const file = join(folder, 'shop.xlsx');
@@ -18,34 +19,6 @@ function run(program: string, args: string[]) {
     throw new Error(`${program} could not run (${result.error.message}); scripts/install-deps.sh installs it`);
   }
   return result;
-}
-
-/** A CSV text as rows of fields: quoted fields may hold commas and line breaks. */
-function parseCsv(text: string): string[][] {
-  const rows: string[][] = [];
-  let row: string[] = [];
-  let field = '';
-  let quoted = false;
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') {
-        field += '"';
-        i++;
-      } else if (c === '"') quoted = false;
-      else field += c;
-    } else if (c === '"') quoted = true;
-    else if (c === ',') {
-      row.push(field);
-      field = '';
-    } else if (c === '\n') {
-      rows.push([...row, field]);
-      row = [];
-      field = '';
-    } else if (c !== '\r') field += c;
-  }
-  if (field !== '' || row.length > 0) rows.push([...row, field]);
-  return rows;
 }
 
 beforeAll(() => {
@@ -82,14 +55,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
   }, 60_000);
 
   it('opens in LibreOffice with nine sheets, their rows, and money that sums', () => {
-    const out = join(folder, 'csv');
-    const profile = `file://${join(folder, 'profile')}`;
-    // Every sheet to its own CSV (sheet -1), UTF-8, cells as shown so money shows its grouping style.
-    const filter = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1';
-    const result = run('soffice', [`-env:UserInstallation=${profile}`, '--headless', '--convert-to', filter, '--outdir', out, file]);
-    expect(result.status, result.stderr).toBe(0);
-
-    const sheet = (name: string) => parseCsv(readFileSync(join(out, `shop-${name}.csv`), 'utf8'));
+    const { folder: out, sheet } = workbookSheets(file, folder);
     const rowCounts = {
       'خلاصه': 15,
       'فاکتورها': 5,

@@ -1,0 +1,3 @@
+// Types of workbook-read-back.mjs for the TypeScript tests that import it.
+export function parseCsv(text: string): string[][];
+export function workbookSheets(file: string, scratch: string): { folder: string; sheet: (name: string) => string[][] };
