@@ -116,8 +116,12 @@ try {
     // GTK writes the printed file as it goes: the print has ended once the file holds its end mark.
     for (let i = 0; i < 600 && !printFinished(join(work, 'printed.pdf')); i++) await sleep(100);
     await timed('', idle);
-    // 20 MB reaching the core: a file whose signature is wrong is refused once the core holds and has
+    // 20 MB reaching the core, from a page at rest (the viewer closed, its notifications gone: while
+    // they animate, every frame of the open dialog takes the page's thread for a while, and each part of
+    // the file waits for it): a file whose signature is wrong is refused once the core holds and has
     // inspected all of it; the same file with a good signature is also written (and synced) to disk.
+    await driver.executeScript('window.__kilomarkTest.closeInvoiceViewer()');
+    await timed('', `return !document.querySelector('[data-sonner-toast]')`);
     for (const [figure, signature] of [['bytes', [37, 80, 68, 88, 45]], ['bytesSaved', [37, 80, 68, 70, 45]]]) {
       const outcome = await driver.executeAsyncScript(
         `const [signature, done] = arguments;
