@@ -60,10 +60,11 @@ const steps = () =>
 try {
   for (let i = 0; i < 100 && !(await driver.executeScript('return Boolean(window.__kilomarkTest)')); i++) await sleep(100);
   // The frame loads the pickers' lists and the due items at start (several megabytes on this shop);
-  // an invoice is opened once they stand.
+  // an invoice is opened once they stand (or after a minute, should one of them fail).
   await driver.executeAsyncScript(`const done = arguments[0];
+    const until = performance.now() + 60000;
     const look = () => ['kilomark-lookup-loaded', 'kilomark-due-loaded'].every((mark) => performance.getEntriesByName(mark).length)
-      ? done() : setTimeout(look, 50);
+      || performance.now() > until ? done() : setTimeout(look, 50);
     look();`);
   const [account] = await must(driver, 'list_accounts', {});
   const product = await must(driver, 'save_product', { input: { name: 'روغن موتور', salePrice: 350000, trackStock: false } });
