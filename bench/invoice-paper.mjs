@@ -90,6 +90,25 @@ try {
   for (let run = 0; run < RUNS; run++) {
     figures.load.push(loadAverage());
     await driver.executeScript('window.__kilomarkTest.closeInvoiceViewer()');
+    // 20 MB reaching the core, first in each run, from a page at rest (no dialog, no notification: while
+    // they animate, the page's thread paints for a while at every frame, and each part of the file waits
+    // for it): a file whose signature is wrong is refused once the core holds and has inspected all of it;
+    // the same file with a good signature is also written (and synced) to disk.
+    await timed('', `return !document.querySelector('[data-sonner-toast]')`);
+    for (const [figure, signature] of [['bytes', [37, 80, 68, 88, 45]], ['bytesSaved', [37, 80, 68, 70, 45]]]) {
+      const outcome = await driver.executeAsyncScript(
+        `const [signature, done] = arguments;
+        const data = new Uint8Array(20 * 1024 * 1024);
+        data.set(signature);
+        const t0 = performance.now();
+        window.__kilomarkShell.invoke('save_export_file', { fileName: 'big', format: 'pdf', data })
+          .then(() => done({ ms: performance.now() - t0, saved: true }), (error) => done({ ms: performance.now() - t0, error: String(error) }));`,
+        signature,
+      );
+      const expected = figure === 'bytes' ? outcome.error === 'فایل خروجی سالم نیست' : outcome.saved;
+      if (!expected) throw new Error(`20 MB byte argument (${figure}): ${JSON.stringify(outcome)}`);
+      figures[figure].push(outcome.ms);
+    }
     figures.viewer.push(
       await driver.executeAsyncScript(
         `const [id, done] = arguments; ${PAINTED}
@@ -117,26 +136,6 @@ try {
     // GTK writes the printed file as it goes: the print has ended once the file holds its end mark.
     for (let i = 0; i < 600 && !printFinished(join(work, 'printed.pdf')); i++) await sleep(100);
     await timed('', idle);
-    // 20 MB reaching the core, from a page at rest (the viewer closed, its notifications gone: while
-    // they animate, every frame of the open dialog takes the page's thread for a while, and each part of
-    // the file waits for it): a file whose signature is wrong is refused once the core holds and has
-    // inspected all of it; the same file with a good signature is also written (and synced) to disk.
-    await driver.executeScript('window.__kilomarkTest.closeInvoiceViewer()');
-    await timed('', `return !document.querySelector('[data-sonner-toast]')`);
-    for (const [figure, signature] of [['bytes', [37, 80, 68, 88, 45]], ['bytesSaved', [37, 80, 68, 70, 45]]]) {
-      const outcome = await driver.executeAsyncScript(
-        `const [signature, done] = arguments;
-        const data = new Uint8Array(20 * 1024 * 1024);
-        data.set(signature);
-        const t0 = performance.now();
-        window.__kilomarkShell.invoke('save_export_file', { fileName: 'big', format: 'pdf', data })
-          .then(() => done({ ms: performance.now() - t0, saved: true }), (error) => done({ ms: performance.now() - t0, error: String(error) }));`,
-        signature,
-      );
-      const expected = figure === 'bytes' ? outcome.error === 'فایل خروجی سالم نیست' : outcome.saved;
-      if (!expected) throw new Error(`20 MB byte argument (${figure}): ${JSON.stringify(outcome)}`);
-      figures[figure].push(outcome.ms);
-    }
   }
   const all = (values, digits = 0) => values.map((v) => v.toFixed(digits)).join(', ');
   const row = (name, values, limit) =>
