@@ -5,7 +5,8 @@
 //     and save_export_file writing the file where the save dialog's test answer points), with the
 //     page's own measures of each step;
 //   - print sheet: the click until #print-sheet holds the decoded page pictures;
-//   - a 20 MB file handed to save_export_file as raw bytes, until the core has answered.
+//   - a 20 MB file handed to save_export_file as raw bytes, until the core has answered (first in each
+//     run, on a page at rest).
 // The shop: <KILOMARK_BENCH_CACHE or build/bench-cache>/ten-year-shop-v1-scale-<scale × 1000>.db, made by
 // bench/run.sh or build/bench/bench_shop_file (KILOMARK_BENCH_SCALE=0.01 for a quick run; CI's smoke
 // run uses that).
