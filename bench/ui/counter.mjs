@@ -1,7 +1,11 @@
 // The reception desk and the invoices page on a copy of the ten-year shop, driven by WebDriver through
-// the real program. Medians of 5 starts: the hand-over ("app-ready") to the home page standing with every
-// card's data, a keystroke in the plate field to its matches painted, Enter to the invoice form, and a
-// route change to /sales until the month's first rows are painted. Each row prints the load average.
+// the real program. Medians of 5 starts: the hand-over ("app-ready") to the home page painted with every
+// card's data (the dashboard's own mark, set on the frame after its open invoices, today's figures, the
+// vehicle and product lists and the due items all stood: everything its cards draw from), a keystroke in
+// the plate field to its matches painted, Enter to the invoice form, and a route change to /sales until
+// the month's first rows are painted. For reference it also prints when all five lookup lists (the
+// dialogs' parties, accounts and categories too) and the due items first stood. Each row prints the load
+// average.
 //   bench/ui/counter.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
 import { loadavg } from 'node:os';
 import { invoke, launch } from '../../tests/e2e/harness.mjs';
@@ -30,6 +34,8 @@ let vehicleCount = 0;
 }
 
 const homeReady = [];
+const lookupAfter = [];
+const dueAfter = [];
 const keystroke = [];
 const enter = [];
 const sales = [];
@@ -40,16 +46,17 @@ for (let run = 0; run < RUNS; run++) {
   const { driver } = app;
   try {
     loads.home.push(loadavg()[0]);
-    homeReady.push(
-      await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
+    const marks = await driver.executeAsyncScript(`const done = arguments[0];
         const names = ['kilomark-app-ready', 'kilomark-home-ready', 'kilomark-lookup-loaded', 'kilomark-due-loaded'];
         const mark = (n) => performance.getEntriesByName(n)[0]?.startTime;
-        const all = () => names.every((n) => mark(n) !== undefined);
-        // Already standing when the driver asks: the last mark is set on the frame after its cards drew.
-        const handOver = () => mark(names[0]);
-        if (all()) done(Math.max(...names.slice(1).map(mark)) - handOver());
-        else painted(all).then((at) => done(at - handOver()));`),
-    );
+        // The home mark is set on the frame after the cards drew with their data.
+        const look = () => names.every((n) => mark(n) !== undefined)
+          ? done(names.slice(1).map((n) => mark(n) - mark(names[0])))
+          : setTimeout(look, 10);
+        look();`);
+    homeReady.push(marks[0]);
+    lookupAfter.push(marks[1]);
+    dueAfter.push(marks[2]);
 
     // A keystroke ("1" then "2") in the first plate field until the matches are painted.
     loads.keystroke.push(loadavg()[0]);
@@ -104,12 +111,14 @@ for (let run = 0; run < RUNS; run++) {
 }
 
 const row = (what, ms, target, load) => {
-  const met = ms <= target ? 'yes' : 'no';
+  const met = target === '-' ? '-' : ms <= target ? 'yes' : 'no';
   console.log(`| ${what} | ${ms.toFixed(1)} | ${target} | ${met} | ${median(load).toFixed(1)} |`);
 };
 console.log(`| reception and invoices (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, ${vehicleCount} vehicles, median of ${RUNS}) | ms | target ms | met | load average |`);
 console.log('|---|---|---|---|---|');
 row('hand-over to the home page with every card\'s data painted', median(homeReady), 400, loads.home);
+row('hand-over to the five lookup lists loaded (for reference)', median(lookupAfter), '-', loads.home);
+row('hand-over to the due items loaded (for reference)', median(dueAfter), '-', loads.home);
 row('keystroke in the plate field to its matches painted', median(keystroke), 50, loads.keystroke);
 if (enter.length) row('Enter on one match to the invoice form painted', median(enter), 150, loads.enter);
 else console.log('| Enter on one match to the invoice form painted | not measured: no owner phone names one vehicle | 150 | - | - |');

@@ -13,6 +13,7 @@
 #include "process_memory.h"
 #include "startup.h"
 #include "updater/program_file.h"
+#include "warm_up.h"
 #include "web_context.h"
 #include "windows.h"
 
@@ -73,6 +74,7 @@ void start(Program& program) {
         end_process(1);
     }
     program.bridge->set_ready();
+    warm_up_kept_lists(*program.app);
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine*, gpointer data) {

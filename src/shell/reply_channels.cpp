@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "ascii_json.h"
 #include "json_args.h"
 #include "main_thread.h"
 #include "scheme_response.h"
@@ -26,8 +27,9 @@ public:
 
     void resolve(Reply reply) override {
         if (answered_.exchange(true)) return;
-        // A raw-byte reply that came this way reaches the page as an array of byte values.
-        std::string text = reply.is_bytes ? bytes_as_json_array(reply.bytes) : std::move(reply.json_text);
+        // A raw-byte reply that came this way reaches the page as an array of byte values. The text is made
+        // ASCII here, on the command's own thread, so the main loop only hands it over.
+        std::string text = reply.is_bytes ? bytes_as_json_array(reply.bytes) : ascii_json(std::move(reply.json_text));
         run_on_main([reply = reply_, context = context_, text = std::move(text)] {
             JSCValue* value = jsc_value_new_string(context, text.c_str());
             webkit_script_message_reply_return_value(reply, value);

@@ -30,6 +30,8 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
   const dueExpenses = observable<Transaction[]>([]);
   const dueCheques = observable<Cheque[]>([]);
   const serviceDues = observable<ServiceDue[]>([]);
+  /** True once the three lists have been stored (nothing due and not yet loaded look alike). */
+  const loaded = observable(false);
   const dueServicesValue = $derived(selectDueServices(serviceDues.current, todayStart.current));
   let newest = 0;
 
@@ -47,6 +49,7 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
       dueExpenses.set(asArray(expenses));
       dueCheques.set(asArray(cheques));
       serviceDues.set(asArray(services));
+      loaded.set(true);
       // For the interface benchmark (bench/ui): when the due lists first stood loaded.
       if (!performance.getEntriesByName(LOADED_MARK).length) performance.mark(LOADED_MARK);
     } catch {
@@ -76,6 +79,7 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
     dueExpenses,
     dueCheques,
     serviceDues,
+    loaded,
     /** `serviceDues` due within eight days of today's midnight. */
     dueServices: {
       get current() {

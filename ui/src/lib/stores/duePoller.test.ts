@@ -36,6 +36,19 @@ describe('due windows', () => {
 });
 
 describe('refreshDueItems', () => {
+  it('counts as loaded only once the three lists have been stored', async () => {
+    installFakeShell({
+      list_due_expenses: () => [],
+      list_due_cheques: () => {
+        throw 'busy';
+      },
+      list_service_dues: () => [],
+    });
+    const poller = createDuePoller(() => lateEvening);
+    await poller.refreshDueItems();
+    expect(poller.loaded.current).toBe(false);
+  });
+
   it('stores only the newest request when an older one answers last', async () => {
     const old = deferred<unknown>();
     let call = 0;
@@ -67,6 +80,8 @@ describe('refreshDueItems', () => {
     expect(poller.serviceDues.current).toEqual([]);
     expect(poller.dueServices.current).toEqual([]);
     expect(poller.dueCheques.current).toEqual([{ id: 7 }]);
+
+    expect(poller.loaded.current).toBe(true);
 
     fail = true;
     await poller.refreshDueItems();

@@ -10,20 +10,27 @@ export { filterBySearch } from './filterBySearch';
 
 export const LOADED_MARK = 'kilomark-lookup-loaded';
 
+export type LookupList = 'accounts' | 'categories' | 'parties' | 'products' | 'vehicles';
+
 export function createLookupCache() {
   const accounts = observable<Account[]>([]);
   const categories = observable<Category[]>([]);
   const parties = observable<Party[]>([]);
   const products = observable<Product[]>([]);
   const vehicles = observable<Vehicle[]>([]);
+  /** The lists whose reply has arrived at least once (an empty list and one not yet loaded look alike). */
+  const loadedLists = observable<readonly LookupList[]>([]);
 
   let running: Promise<void> | null = null;
   let roundWanted = false;
   let listening = false;
 
-  function fill<T>(store: Observable<T[]>, load: () => Promise<T[]>): Promise<void> {
+  function fill<T>(list: LookupList, store: Observable<T[]>, load: () => Promise<T[]>): Promise<void> {
     return load().then(
-      (reply) => store.set(Array.isArray(reply) ? reply : []),
+      (reply) => {
+        store.set(Array.isArray(reply) ? reply : []);
+        if (!loadedLists.current.includes(list)) loadedLists.set([...loadedLists.current, list]);
+      },
       () => {}, // a background load: this list keeps what it had
     );
   }
@@ -31,12 +38,13 @@ export function createLookupCache() {
   async function rounds(): Promise<void> {
     do {
       roundWanted = false;
+      // All five together; asked in this order so the lists the home page draws from come first.
       await Promise.all([
-        fill(accounts, shopCommands.listAccounts),
-        fill(categories, shopCommands.listCategories),
-        fill(parties, shopCommands.listParties),
-        fill(products, shopCommands.listProducts),
-        fill(vehicles, shopCommands.listVehicles),
+        fill('vehicles', vehicles, shopCommands.listVehicles),
+        fill('products', products, shopCommands.listProducts),
+        fill('accounts', accounts, shopCommands.listAccounts),
+        fill('categories', categories, shopCommands.listCategories),
+        fill('parties', parties, shopCommands.listParties),
       ]);
     } while (roundWanted);
     // For the interface benchmark (bench/ui): when the lists first stood loaded.
@@ -67,7 +75,7 @@ export function createLookupCache() {
     return refreshLookupCache();
   }
 
-  return { accounts, categories, parties, products, vehicles, refreshLookupCache, ensureLookupCache };
+  return { accounts, categories, parties, products, vehicles, loadedLists, refreshLookupCache, ensureLookupCache };
 }
 
 export type LookupCache = ReturnType<typeof createLookupCache>;

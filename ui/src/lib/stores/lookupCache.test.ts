@@ -47,6 +47,19 @@ describe('lookupCache', () => {
     expect(cache.parties.current).toEqual([{ id: 5 }]);
   });
 
+  it('tells which lists have arrived: an empty reply counts, a failed one does not', async () => {
+    installFakeShell({
+      list_vehicles: () => [],
+      list_parties: () => {
+        throw 'busy';
+      },
+    });
+    const cache = createLookupCache();
+    expect(cache.loadedLists.current).toEqual([]);
+    await cache.refreshLookupCache();
+    expect([...cache.loadedLists.current].sort()).toEqual(['accounts', 'categories', 'products', 'vehicles']);
+  });
+
   it('does nothing outside the desktop shell', async () => {
     uninstallShell();
     const cache = createLookupCache();

@@ -1,0 +1,11 @@
+#pragma once
+// The lists the core keeps in memory while the shop is unchanged (the reminders and the products) are
+// read once as the program starts, on the worker threads, while the web view is still loading the
+// interface; the home page, which asks for both as soon as it is shown, then gets them from memory.
+#include "app.h"
+
+namespace kilomark::shell {
+
+void warm_up_kept_lists(App& app);
+
+}  // namespace kilomark::shell
