@@ -7,9 +7,9 @@
 #include "commands/export/export_commands.h"
 #include "commands/books/books_commands.h"
 #include "dispatcher.h"
-#include "maintenance_commands.h"
-#include "passcode.h"
-#include "settings_commands.h"
+#include "commands/settings/maintenance_commands.h"
+#include "commands/settings/passcode.h"
+#include "commands/settings/settings_commands.h"
 
 namespace kilomark {
 

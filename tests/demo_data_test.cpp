@@ -4,7 +4,7 @@
 
 #include "commands/sample/sample_build.h"
 #include "database_dump.h"
-#include "demo/load_demo_data.h"
+#include "commands/sample/demo/load_demo_data.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -4,7 +4,7 @@
 #include "commands/backup/disk_sync.h"
 #include "commands/backup/step_hook.h"
 #include "commands/sample/sample_flag.h"
-#include "demo/load_demo_data.h"
+#include "commands/sample/demo/load_demo_data.h"
 #include "settings.h"
 #include "store.h"
 

@@ -1,4 +1,4 @@
-#include "demo/demo_master.h"
+#include "commands/sample/demo/demo_master.h"
 
 #include "command_error.h"
 #include "commands/books/accounts.h"

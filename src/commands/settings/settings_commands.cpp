@@ -1,4 +1,4 @@
-#include "settings_commands.h"
+#include "commands/settings/settings_commands.h"
 
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/backup_history.h"

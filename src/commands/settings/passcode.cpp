@@ -1,4 +1,4 @@
-#include "passcode.h"
+#include "commands/settings/passcode.h"
 
 #include <sodium.h>
 

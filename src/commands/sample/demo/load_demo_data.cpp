@@ -1,10 +1,10 @@
-#include "demo/load_demo_data.h"
+#include "commands/sample/demo/load_demo_data.h"
 
 #include "command_error.h"
 #include "commands/sample/database_empty.h"
-#include "demo/demo_history.h"
-#include "demo/demo_master.h"
-#include "demo/demo_open_invoices.h"
+#include "commands/sample/demo/demo_history.h"
+#include "commands/sample/demo/demo_master.h"
+#include "commands/sample/demo/demo_open_invoices.h"
 
 namespace kilomark {
 
