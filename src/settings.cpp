@@ -3,6 +3,7 @@
 #include "command_error.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 

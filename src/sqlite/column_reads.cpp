@@ -1,6 +1,6 @@
-#include "sqlite/column_reads.h"
+#include "column_reads.h"
 
-#include "json_text.h"
+#include "utf8.h"
 
 namespace kilomark {
 

@@ -5,6 +5,7 @@
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
 #include "ledger/ledger_sums.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 

@@ -3,6 +3,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {

@@ -8,6 +8,7 @@
 #include "commands/books/books_commands.h"
 #include "commands/books/cheques.h"
 #include "ledger/input_checks.h"
+#include "write_transaction.h"
 
 namespace kilomark::books {
 

@@ -4,6 +4,7 @@
 #include "command_error.h"
 #include "commands/books/books_commands.h"
 #include "ledger/input_checks.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 

@@ -9,6 +9,7 @@
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 

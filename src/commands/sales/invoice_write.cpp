@@ -11,6 +11,7 @@
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 

@@ -5,11 +5,12 @@
 
 #include "by_id.h"
 #include "command_error.h"
-#include "ledger/ledger_sums.h"
 #include "commands/sales/product_images.h"
 #include "commands/sales/product_record.h"
 #include "commands/sales/sales_commands.h"
+#include "ledger/ledger_sums.h"
 #include "sqlite/column_reads.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 

@@ -7,6 +7,7 @@
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 

@@ -7,6 +7,7 @@
 #include "ledger/input_checks.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 

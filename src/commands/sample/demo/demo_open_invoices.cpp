@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "commands/sales/invoice_amounts.h"
-#include "commands/workshop/invoice_drafts.h"
 #include "commands/sample/demo/demo_draft_data.h"
+#include "commands/workshop/invoice_drafts.h"
 
 namespace kilomark {
 
