@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "connection.h"
 
@@ -29,5 +30,17 @@ std::optional<std::string_view> optional_text_column_view(const Statement& stmt,
 std::string_view utf8_text_view(const Statement& stmt, int column);
 // An integer; 0 is false, any other value true.
 bool boolean_column(const Statement& stmt, int column);
+// A blob's bytes; refused as the other reads are.
+std::vector<std::uint8_t> blob_column(const Statement& stmt, int column);
+
+// A text's bytes as stored: its type is checked, its UTF-8 is not, for a caller that checks or mends the
+// bytes where it writes them.
+std::string_view text_bytes_column_view(const Statement& stmt, int column);
+std::optional<std::string_view> optional_text_bytes_column_view(const Statement& stmt, int column);
+
+// For scans that leave an unusual row to SQLite's own arithmetic instead of refusing it: the column's
+// integer, or nullopt when it holds any other type (NULL included), and whether it holds NULL.
+std::optional<std::int64_t> integer_column_or_none(const Statement& stmt, int column);
+bool null_column(const Statement& stmt, int column);
 
 }  // namespace kilomark

@@ -26,7 +26,7 @@ std::int64_t write_category(Connection& conn, const Category& category) {
         auto taken = conn.prepare(kNameTaken);
         taken.bind_all(category.kind, name, category.id);
         taken.step_row();
-        if (taken.boolean(0)) throw CommandError("دسته «" + name + "» از قبل هست");
+        if (boolean_column(taken, 0)) throw CommandError("دسته «" + name + "» از قبل هست");
         if (category.id) {
             conn.run(kRenameCategory, name, *category.id, category.kind);
             if (conn.changes() == 0) throw CommandError("دسته پیدا نشد");

@@ -54,7 +54,7 @@ std::optional<std::int64_t> checked_category(Connection& conn, const Cheque& che
         auto stmt = conn.prepare(kCategoryOfKind);
         stmt.bind_all(*cheque.category_id, category_kind);
         stmt.step_row();
-        return stmt.boolean(0);
+        return boolean_column(stmt, 0);
     });
     if (!exists) throw CommandError("دسته پیدا نشد");
     return cheque.category_id;
@@ -89,7 +89,7 @@ std::string read_cheque_status(Connection& conn, std::int64_t id) {
         auto stmt = conn.prepare(kSelectStatus);
         stmt.bind(1, id);
         if (!stmt.step()) return std::nullopt;
-        return stmt.text(0);
+        return text_column(stmt, 0);
     });
     if (!status) throw CommandError("چک پیدا نشد");
     return *status;

@@ -114,8 +114,8 @@ std::string check_transaction_editable(Connection& conn, std::int64_t id) {
         auto stmt = conn.prepare(kSelectGuard);
         stmt.bind(1, id);
         if (!stmt.step()) return std::nullopt;
-        return StoredRow{stmt.text(0),          stmt.optional_int64(1), stmt.optional_int64(2),
-                         stmt.optional_int64(3), stmt.optional_int64(4), stmt.optional_int64(5)};
+        return StoredRow{text_column(stmt, 0),          optional_integer_column(stmt, 1), optional_integer_column(stmt, 2),
+                         optional_integer_column(stmt, 3), optional_integer_column(stmt, 4), optional_integer_column(stmt, 5)};
     });
     if (!stored) throw CommandError("تراکنش پیدا نشد");
     if (stored->invoice_id) throw CommandError("این ردیف پرداخت یک فاکتور است؛ برای حذف آن، فاکتور را باطل کنید");
@@ -147,7 +147,7 @@ void remove_transaction(Connection& conn, std::int64_t id, bool following) {
         auto stmt = conn.prepare(kSelectSeries);
         stmt.bind(1, id);
         stmt.step_row();
-        return stmt.optional_int64(0);
+        return optional_integer_column(stmt, 0);
     });
     if (!following || !series_id) {
         with_db_error(kDeleteFailed, [&] { conn.run(kDeleteTransaction, id); });
@@ -157,7 +157,7 @@ void remove_transaction(Connection& conn, std::int64_t id, bool following) {
         auto stmt = conn.prepare(kSelectLaterInSeries);
         stmt.bind_all(*series_id, id);
         std::vector<std::int64_t> ids;
-        while (stmt.step()) ids.push_back(stmt.int64(0));
+        while (stmt.step()) ids.push_back(integer_column(stmt, 0));
         return ids;
     });
     for (const std::int64_t later : later_ids) check_transaction_editable(conn, later);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark {
@@ -56,7 +57,7 @@ std::optional<std::string> read_settings_password_hash(const Database& db) {
     try {
         auto stmt = conn.prepare(kReadDigest);
         if (!stmt.step()) return std::nullopt;
-        std::string value = trim(stmt.text_view(0));
+        std::string value = trim(text_column_view(stmt, 0));
         if (value.empty()) return std::nullopt;
         return value;
     } catch (const SqliteError& e) {
