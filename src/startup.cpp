@@ -17,24 +17,18 @@ namespace kilomark {
 
 namespace {
 
-constexpr const char* kReadBusinessName = "SELECT value FROM tarvo_settings WHERE key='tarvo_name'";
-
 constexpr const char* kDataPathMissing = "مسیر دادههای برنامه در دسترس نیست: ";
 constexpr const char* kUnknownPath = "unknown path";
 constexpr const char* kDataFolderFailed = "ساخت پوشه دادههای برنامه ناموفق بود: ";
 constexpr const char* kBackupsFolderFailed = "ساخت پوشه پشتیبان ناموفق بود: ";
 
-// The trimmed stored name; the default one when the query fails, finds no row or a blank value.
+// The business name; the default one when it cannot be read.
 std::string business_name_of(Connection& conn) {
     try {
-        auto stmt = conn.prepare(kReadBusinessName);
-        if (stmt.step()) {
-            std::string name = trim(stmt.text_view(0));
-            if (!name.empty()) return name;
-        }
-    } catch (const SqliteError&) {
+        return read_business_name(conn);
+    } catch (const CommandError&) {
+        return kDefaultBusinessName;
     }
-    return kDefaultBusinessName;
 }
 
 void create_folder(const std::filesystem::path& folder, const char* failure) {

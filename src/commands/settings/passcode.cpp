@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "settings.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 constexpr const char* kReadDigest = "SELECT value FROM tarvo_settings WHERE key = 'settings_password_hash'";
 constexpr const char* kDeleteDigest = "DELETE FROM tarvo_settings WHERE key = 'settings_password_hash'";
-constexpr const char* kUpsertDigest =
-    "INSERT INTO tarvo_settings(key, value) VALUES ('settings_password_hash', ?1) "
-    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 bool is_six_ascii_digits(std::string_view text) {
     return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -81,7 +79,7 @@ Reply set_settings_password(const Args& args, App& app) {
         return Reply::null();
     }
     if (!is_six_ascii_digits(trimmed)) throw CommandError("کد عبور باید دقیقاً 6 رقم عددی باشد");
-    with_db_error("ذخیره رمز عبور ناموفق بود", [&] { conn.run(kUpsertDigest, passcode_digest(trimmed)); });
+    write_setting(conn, "settings_password_hash", passcode_digest(trimmed), "ذخیره رمز عبور ناموفق بود");
     return Reply::null();
 }
 
