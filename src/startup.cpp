@@ -45,7 +45,7 @@ bool is_existing_file(const std::filesystem::path& path) {
 
 void rethrow_as_startup_error(const CommandError& e) { throw StartupError(e.what()); }
 
-// Steps 8.1 to 8.3: the sample shop stays open across restarts when "sample.db" can be prepared.
+// At start-up the sample shop stays open across restarts when "sample.db" can be prepared.
 void open_sample_when_left_open(const std::filesystem::path& data_folder, std::atomic<bool>& sample_mode) {
     if (!is_existing_file(data_folder / kSampleDatabaseFile)) return;
     bool sample_open = false;
@@ -64,7 +64,7 @@ void open_sample_when_left_open(const std::filesystem::path& data_folder, std::a
     }
 }
 
-// Step 9: both titles follow the stored name; nothing is touched when the active file cannot be opened.
+// Both titles follow the stored name; nothing is touched when the active file cannot be opened.
 void apply_titles(StartupShell& shell, const Database& db) {
     std::optional<Connection> conn;
     try {

@@ -43,7 +43,7 @@ const char* category_kind_of(const std::string& cheque_kind) {
     throw CommandError("نوع چک نامعتبر است");
 }
 
-// Step 3 of a save: a party drops the category; without one the category must be of the right kind.
+// On a save a party drops the category; without one the category must be of the right kind.
 std::optional<std::int64_t> checked_category(Connection& conn, const Cheque& cheque, const char* category_kind) {
     if (cheque.party_id) {
         require_active_row(conn, "parties", *cheque.party_id, "طرفحساب پیدا نشد");
