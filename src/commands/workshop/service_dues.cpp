@@ -360,33 +360,11 @@ ServiceDues reminders_by_definition(Connection& conn, std::optional<std::int64_t
     return out;
 }
 
-// Sorts by due time, vehicle and title, keeping the order of equal reminders: the keys are sorted
-// beside the rows' places and the rows then moved into place, so no row is copied.
+// Sorts by due time, vehicle and title, keeping the order of equal reminders.
 void sort_by_due_time(std::vector<ServiceDue>& rows) {
-    struct Key {
-        std::int64_t due_at, vehicle_id;
-        const std::string* title;
-        std::uint32_t place;
-    };
-    std::vector<Key> keys;
-    keys.reserve(rows.size());
-    for (std::uint32_t i = 0; i < rows.size(); ++i) keys.push_back({rows[i].due_at, rows[i].vehicle_id, &rows[i].title, i});
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return std::tie(a.due_at, a.vehicle_id, *a.title, a.place) < std::tie(b.due_at, b.vehicle_id, *b.title, b.place);
+    std::stable_sort(rows.begin(), rows.end(), [](const ServiceDue& a, const ServiceDue& b) {
+        return std::tie(a.due_at, a.vehicle_id, a.title) < std::tie(b.due_at, b.vehicle_id, b.title);
     });
-    // Row keys[i].place goes to place i: follow each cycle of the permutation once.
-    std::vector<bool> placed(rows.size());
-    for (std::uint32_t start = 0; start < rows.size(); ++start) {
-        if (placed[start]) continue;
-        ServiceDue held_row = std::move(rows[start]);
-        std::uint32_t to = start;
-        for (std::uint32_t from = keys[to].place; from != start; to = from, from = keys[to].place) {
-            rows[to] = std::move(rows[from]);
-            placed[to] = true;
-        }
-        rows[to] = std::move(held_row);
-        placed[to] = true;
-    }
 }
 
 // The same rows in the same order, from two plain scans merged here: no grouping sort over every line.
@@ -439,10 +417,12 @@ DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int6
     return estimate_due(readings.front(), readings.back(), next_odometer, now);
 }
 
-ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+namespace {
+
+ServiceDues gather(Connection& conn, std::optional<std::int64_t> vehicle_id, bool by_definition) {
     ServiceDues dues = with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] {
         const Visits visits = read_visits(conn, vehicle_id);
-        auto found = reminders_by_scan(conn, vehicle_id, visits);
+        auto found = by_definition ? std::nullopt : reminders_by_scan(conn, vehicle_id, visits);
         ServiceDues reminders = found ? std::move(*found) : reminders_by_definition(conn, vehicle_id);
         // A vehicle without readings has no estimate, so its reminders are left out.
         std::erase_if(reminders.rows, [&](const ServiceDue& due) {
@@ -461,6 +441,16 @@ ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> ve
     });
     sort_by_due_time(dues.rows);
     return dues;
+}
+
+}  // namespace
+
+ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+    return gather(conn, vehicle_id, false);
+}
+
+ServiceDues gather_service_dues_by_definition(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+    return gather(conn, vehicle_id, true);
 }
 
 ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id, std::int64_t now) {
