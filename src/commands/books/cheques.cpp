@@ -21,14 +21,6 @@ constexpr const char* kInsertCheque =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 constexpr const char* kSelectStatus = "SELECT status FROM cheques WHERE id=?1";
 constexpr const char* kDeleteCheque = "DELETE FROM cheques WHERE id=?1 AND status!='cleared'";
-constexpr const char* kChequeSelectHead =
-    "SELECT c.id, c.kind, c.party_id, c.category_id, c.amount, c.due_at, c.number, c.bank, c.note,\n"
-    "  c.status, c.settled_at, p.name, g.name,\n"
-    "  (SELECT a.name FROM transactions t JOIN accounts a ON a.id=t.account_id WHERE t.cheque_id=c.id)\n"
-    "FROM cheques c\n"
-    "LEFT JOIN parties p ON p.id=c.party_id\n"
-    "LEFT JOIN categories g ON g.id=c.category_id\n"
-    "WHERE ";
 // Pending first by due date; then cleared and bounced together, latest due date first.
 constexpr const char* kListTail =
     "1 ORDER BY c.status!='pending', CASE WHEN c.status='pending' THEN c.due_at ELSE -c.due_at END, c.id LIMIT 2000";

@@ -23,17 +23,6 @@ constexpr const char* kInsertTransaction =
     "title, note, paid, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
 constexpr const char* kSelectGuard =
     "SELECT kind, invoice_id, cheque_id, account_id, to_account_id, party_id FROM transactions WHERE id=?1";
-constexpr const char* kSelectTransactionsHead =
-    "SELECT t.id, t.kind, t.at, t.amount, t.account_id, t.to_account_id, t.category_id, t.party_id,\n"
-    "  t.title, t.note, t.paid, t.series_id, t.invoice_id, i.number, i.kind, t.cheque_id,\n"
-    "  a.name, b.name, c.name, p.name\n"
-    "FROM transactions t\n"
-    "LEFT JOIN accounts a ON a.id=t.account_id\n"
-    "LEFT JOIN accounts b ON b.id=t.to_account_id\n"
-    "LEFT JOIN categories c ON c.id=t.category_id\n"
-    "LEFT JOIN parties p ON p.id=t.party_id\n"
-    "LEFT JOIN invoices i ON i.id=t.invoice_id\n"
-    "WHERE ";
 constexpr const char* kListTail = "t.at>=?1 AND t.at<?2 ORDER BY t.at DESC, t.id DESC LIMIT 5000";
 constexpr const char* kSelectSeries = "SELECT series_id FROM transactions WHERE id=?1";
 constexpr const char* kSelectLaterInSeries = "SELECT id FROM transactions WHERE series_id=?1 AND id>?2";
