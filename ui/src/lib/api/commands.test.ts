@@ -1,4 +1,5 @@
 import { readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
@@ -255,7 +256,8 @@ const cases: Case[] = [
 ];
 
 // Every command of the core, read from its command table: the one list of names, kept in the core.
-const commandTable = readFileSync(fileURLToPath(new URL('../../../../src/command_table.cpp', import.meta.url)), 'utf8');
+const tablePath = resolve(dirname(fileURLToPath(import.meta.url)), '../../../../src/command_table.cpp');
+const commandTable = readFileSync(tablePath, 'utf8');
 const coreCommands = [...commandTable.matchAll(/\{"([a-z_]+)", Runs::/g)].map((m) => m[1]);
 
 function countDataChanged() {
