@@ -64,9 +64,8 @@ std::string read_invoice_text(Connection& conn, const std::string& key) {
 std::string read_business_name(Connection& conn) {
     return with_db_error("خواندن نام مجموعه ناموفق بود", [&] {
         auto stmt = conn.prepare(kReadBusinessName);
-        if (!stmt.step()) return std::string(kDefaultBusinessName);
-        const std::string_view name = trim_view(utf8_text_view(stmt, 0));
-        return std::string(name.empty() ? std::string_view(kDefaultBusinessName) : name);
+        if (!stmt.step() || trim_view(stmt.text_view(0)).empty()) return std::string(kDefaultBusinessName);
+        return std::string(utf8_text_view(stmt, 0));
     });
 }
 

@@ -22,10 +22,10 @@ constexpr const char* kUnknownPath = "unknown path";
 constexpr const char* kDataFolderFailed = "ساخت پوشه دادههای برنامه ناموفق بود: ";
 constexpr const char* kBackupsFolderFailed = "ساخت پوشه پشتیبان ناموفق بود: ";
 
-// The business name; the default one when it cannot be read.
+// The business name trimmed for the titles; the default one when it cannot be read.
 std::string business_name_of(Connection& conn) {
     try {
-        return read_business_name(conn);
+        return trim(read_business_name(conn));
     } catch (const CommandError&) {
         return kDefaultBusinessName;
     }

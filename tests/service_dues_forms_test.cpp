@@ -39,7 +39,7 @@ std::vector<std::int64_t> generate_shop(Connection& conn, const ShopShape& shape
     const char* const product_names[] = {"روغن الف", "روغن ب", "فیلتر هوا", "لنت", "شمع", "فیلتر هوا"};
     const char* const service_names[] = {"تعویض روغن", "تعویض روغن", "فیلتر", "", "", ""};
     for (int p = 0; p < 6; ++p) {
-        conn.run("INSERT INTO products(id, name, service_name, created_at) VALUES (?1, ?2, ?3, 0)", p + 1,
+        conn.run("INSERT INTO products(id, code, name, service_name, created_at) VALUES (?1, ?1, ?2, ?3, 0)", p + 1,
                  product_names[p], service_names[p]);
     }
     const char* const hand_titles[] = {"تعویض روغن", "فیلتر", "فیلتر هوا", "شستشو", "شمع"};
@@ -50,7 +50,7 @@ std::vector<std::int64_t> generate_shop(Connection& conn, const ShopShape& shape
         vehicle_ids.push_back(id);
         const std::string plate = "پلاک " + std::to_string(v % 5);
         conn.run("INSERT INTO vehicles(id, party_id, plate, plate_key, model, active, created_at)"
-                 " VALUES (?1, ?2, ?3, ?3, ?4, ?5, 0)",
+                 " VALUES (?1, ?2, ?3, ?1, ?4, ?5, 0)",
                  id, chance(20) ? std::nullopt : std::optional<std::int64_t>(1 + below(10)), plate,
                  std::string(chance(50) ? "پژو" : ""), chance(10) ? 0 : 1);
     }
