@@ -1,4 +1,4 @@
-#include "commands/sample/database_empty.h"
+#include "commands/sample/demo/database_empty.h"
 
 #include "command_error.h"
 #include "sqlite/column_reads.h"
