@@ -28,7 +28,7 @@ public:
         database_ = std::move(db);
     }
     const Database& database() const {
-        if (!database_) throw CommandError("state not managed for field `state`: the database is not ready");
+        if (!database_) throw CommandError("پایگاه داده هنوز آماده نیست");
         return *database_;
     }
 

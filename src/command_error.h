@@ -33,16 +33,4 @@ auto with_db_error(const char* message, Work&& work) -> decltype(work()) {
     }
 }
 
-// A write transaction ("BEGIN IMMEDIATE") whose begin and commit failures are answered as the
-// operation's own database error: `failure`, ": " and SQLite's text. Rolls back unless committed.
-class WriteTransaction {
-public:
-    WriteTransaction(Connection& conn, const char* failure);
-    void commit();
-
-private:
-    const char* failure_;
-    Transaction transaction_;
-};
-
 }  // namespace kilomark

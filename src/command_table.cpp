@@ -1,15 +1,15 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
 // `as_task` runs on the worker pool and may answer out of order.
+#include "commands/backup/backup_commands.h"
+#include "commands/books/books_commands.h"
+#include "commands/export/export_commands.h"
 #include "commands/sales/sales_commands.h"
 #include "commands/sample/sample_commands.h"
+#include "commands/settings/maintenance_commands.h"
+#include "commands/settings/passcode.h"
+#include "commands/settings/settings_commands.h"
 #include "commands/workshop/workshop_commands.h"
-#include "commands/backup/backup_commands.h"
-#include "commands/export/export_commands.h"
-#include "commands/books/books_commands.h"
 #include "dispatcher.h"
-#include "maintenance_commands.h"
-#include "passcode.h"
-#include "settings_commands.h"
 
 namespace kilomark {
 

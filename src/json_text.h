@@ -71,11 +71,6 @@ private:
 // but the speed.
 void reserve_long_text(std::string& text, std::size_t bytes);
 
-// The offset of the first byte of `text` that does not start a well-formed UTF-8 sequence, or npos.
-std::size_t invalid_utf8_offset(std::string_view text);
-// What is wrong at that offset: "byte 0xFF at offset 1".
-std::string invalid_utf8_detail(std::string_view text, std::size_t offset);
-
 // `text` as a JSON string (quotes included), as nlohmann's dump() writes it. Text that is not valid
 // UTF-8 has its bad bytes replaced by U+FFFD, or fails as stored text that cannot be read: a
 // SqliteError (SQLITE_MISMATCH) "Invalid UTF-8 text (byte 0xFF at offset 1)", which the command answers

@@ -3,6 +3,7 @@
 #include "command_error.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 
@@ -18,7 +19,7 @@ std::optional<std::string> query_setting(Connection& conn, const std::string& ke
     auto stmt = conn.prepare(kReadSetting);
     stmt.bind(1, key);
     if (!stmt.step()) return std::nullopt;
-    return stmt.text(0);
+    return text_column(stmt, 0);
 }
 
 struct DetailLimit {
@@ -38,8 +39,8 @@ std::optional<std::string> read_setting(Connection& conn, const std::string& key
     return with_db_error("خواندن تنظیمات ناموفق بود", [&] { return query_setting(conn, key); });
 }
 
-void write_setting(Connection& conn, const std::string& key, const std::string& value) {
-    with_db_error("ذخیره تنظیمات ناموفق بود", [&] { conn.run(kUpsertSetting, key, value); });
+void write_setting(Connection& conn, const std::string& key, const std::string& value, const char* failure) {
+    with_db_error(failure, [&] { conn.run(kUpsertSetting, key, value); });
 }
 
 std::string read_invoice_setting(Connection& conn, const std::string& key) {
@@ -60,6 +61,14 @@ std::string read_invoice_text(Connection& conn, const std::string& key) {
 
 }  // namespace
 
+std::string read_business_name(Connection& conn) {
+    return with_db_error("خواندن نام مجموعه ناموفق بود", [&] {
+        auto stmt = conn.prepare(kReadBusinessName);
+        if (!stmt.step() || trim_view(stmt.text_view(0)).empty()) return std::string(kDefaultBusinessName);
+        return std::string(utf8_text_view(stmt, 0));
+    });
+}
+
 ordered_json to_json(const TarvoData& data) {
     return ordered_json{{"tarvoName", data.tarvo_name},       {"shopPhone", data.shop_phone},
                         {"shopAddress", data.shop_address},   {"invoiceNote", data.invoice_note},
@@ -72,11 +81,7 @@ TarvoData read_tarvo_data(const Database& db) {
     data.shop_phone = read_invoice_text(conn, "shop_phone");
     data.shop_address = read_invoice_text(conn, "shop_address");
     data.invoice_note = read_invoice_text(conn, "invoice_note");
-    data.tarvo_name = with_db_error("خواندن نام مجموعه ناموفق بود", [&] {
-        auto stmt = conn.prepare(kReadBusinessName);
-        if (!stmt.step() || trim_view(stmt.text_view(0)).empty()) return std::string(kDefaultBusinessName);
-        return std::string(utf8_text_view(stmt, 0));
-    });
+    data.tarvo_name = read_business_name(conn);
     data.currency_unit = read_invoice_setting(conn, "currency_unit") == "rial" ? "rial" : "toman";
     data.setup_done = read_invoice_setting(conn, "setup_done") == "1";
     return data;
@@ -94,7 +99,7 @@ void save_invoice_details(const Database& db, const std::string& phone, const st
         if (code_point_count(trimmed) > limit.most) {
             throw CommandError(std::string(limit.label) + " حداکثر " + std::to_string(limit.most) + " نویسه است");
         }
-        with_db_error(kFailed, [&] { conn.run(kUpsertSetting, limit.key, trimmed); });
+        write_setting(conn, limit.key, trimmed, kFailed);
     }
     tx.commit();
 }

@@ -14,7 +14,11 @@ inline constexpr const char* kDefaultBusinessName = "کیلومارک";
 
 // Row operations on a connection the caller opened.
 std::optional<std::string> read_setting(Connection& conn, const std::string& key);
-void write_setting(Connection& conn, const std::string& key, const std::string& value);
+// Inserts or replaces the setting; a failure is answered as `failure`, ": " and SQLite's text.
+void write_setting(Connection& conn, const std::string& key, const std::string& value,
+                   const char* failure = "ذخیره تنظیمات ناموفق بود");
+// The stored business name as stored; the default one when there is no row or the value is blank.
+std::string read_business_name(Connection& conn);
 std::string read_invoice_setting(Connection& conn, const std::string& key);
 
 struct TarvoData {

@@ -17,24 +17,18 @@ namespace kilomark {
 
 namespace {
 
-constexpr const char* kReadBusinessName = "SELECT value FROM tarvo_settings WHERE key='tarvo_name'";
-
 constexpr const char* kDataPathMissing = "مسیر دادههای برنامه در دسترس نیست: ";
 constexpr const char* kUnknownPath = "unknown path";
 constexpr const char* kDataFolderFailed = "ساخت پوشه دادههای برنامه ناموفق بود: ";
 constexpr const char* kBackupsFolderFailed = "ساخت پوشه پشتیبان ناموفق بود: ";
 
-// The trimmed stored name; the default one when the query fails, finds no row or a blank value.
+// The business name trimmed for the titles; the default one when it cannot be read.
 std::string business_name_of(Connection& conn) {
     try {
-        auto stmt = conn.prepare(kReadBusinessName);
-        if (stmt.step()) {
-            std::string name = trim(stmt.text_view(0));
-            if (!name.empty()) return name;
-        }
-    } catch (const SqliteError&) {
+        return trim(read_business_name(conn));
+    } catch (const CommandError&) {
+        return kDefaultBusinessName;
     }
-    return kDefaultBusinessName;
 }
 
 void create_folder(const std::filesystem::path& folder, const char* failure) {
@@ -51,7 +45,7 @@ bool is_existing_file(const std::filesystem::path& path) {
 
 void rethrow_as_startup_error(const CommandError& e) { throw StartupError(e.what()); }
 
-// Steps 8.1 to 8.3: the sample shop stays open across restarts when "sample.db" can be prepared.
+// At start-up the sample shop stays open across restarts when "sample.db" can be prepared.
 void open_sample_when_left_open(const std::filesystem::path& data_folder, std::atomic<bool>& sample_mode) {
     if (!is_existing_file(data_folder / kSampleDatabaseFile)) return;
     bool sample_open = false;
@@ -70,7 +64,7 @@ void open_sample_when_left_open(const std::filesystem::path& data_folder, std::a
     }
 }
 
-// Step 9: both titles follow the stored name; nothing is touched when the active file cannot be opened.
+// Both titles follow the stored name; nothing is touched when the active file cannot be opened.
 void apply_titles(StartupShell& shell, const Database& db) {
     std::optional<Connection> conn;
     try {

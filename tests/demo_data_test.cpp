@@ -2,9 +2,9 @@
 // with the records, states and balances the shop is meant to open with.
 #include <gtest/gtest.h>
 
+#include "commands/sample/demo/load_demo_data.h"
 #include "commands/sample/sample_build.h"
 #include "database_dump.h"
-#include "demo/load_demo_data.h"
 #include "test_support.h"
 
 namespace kilomark {

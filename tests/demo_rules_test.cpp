@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "commands/sales/invoice_amounts.h"
-#include "demo/demo_draft_data.h"
-#include "demo/demo_plans.h"
+#include "commands/sample/demo/demo_draft_data.h"
+#include "commands/sample/demo/demo_plans.h"
 
 namespace kilomark {
 namespace {

@@ -2,7 +2,7 @@
 // interface calls them.
 #include <gtest/gtest.h>
 
-#include "passcode.h"
+#include "commands/settings/passcode.h"
 #include "test_support.h"
 
 namespace kilomark {

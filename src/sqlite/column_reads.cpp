@@ -1,6 +1,6 @@
-#include "sqlite/column_reads.h"
+#include "column_reads.h"
 
-#include "json_text.h"
+#include "utf8.h"
 
 namespace kilomark {
 
@@ -68,5 +68,28 @@ std::optional<std::string_view> optional_text_column_view(const Statement& stmt,
 bool boolean_column(const Statement& stmt, int column) {
     return integer_column(stmt, column) != 0;
 }
+
+std::vector<std::uint8_t> blob_column(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_BLOB);
+    return stmt.blob(column);
+}
+
+std::string_view text_bytes_column_view(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_TEXT);
+    return stmt.text_view(column);
+}
+
+std::optional<std::string_view> optional_text_bytes_column_view(const Statement& stmt, int column) {
+    require_column_type(stmt, column, SQLITE_TEXT, true);
+    if (stmt.is_null(column)) return std::nullopt;
+    return stmt.text_view(column);
+}
+
+std::optional<std::int64_t> integer_column_or_none(const Statement& stmt, int column) {
+    if (sqlite3_column_type(stmt.handle(), column) != SQLITE_INTEGER) return std::nullopt;
+    return stmt.int64(column);
+}
+
+bool null_column(const Statement& stmt, int column) { return stmt.is_null(column); }
 
 }  // namespace kilomark

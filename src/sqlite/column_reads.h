@@ -1,19 +1,14 @@
 #pragma once
-// Typed reads of the current row, and the list queries built on them. A read refuses a value of another
-// SQLite type than its own (NULL included, unless the read is optional) with SqliteError
-// (SQLITE_MISMATCH), so the caller answers a failed read instead of handing on a made-up 0 or empty
-// text. The list queries answer any failure as CommandError(failure + ": " + SQLite's text), never a
-// partial list.
+// Typed reads of the current row. A read refuses a value of another SQLite type than its own (NULL
+// included, unless the read is optional) with SqliteError (SQLITE_MISMATCH), so the caller answers a
+// failed read instead of handing on a made-up 0 or empty text.
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "command_error.h"
-#include "json_args.h"
-#include "sqlite/connection.h"
+#include "connection.h"
 
 namespace kilomark {
 
@@ -35,32 +30,17 @@ std::optional<std::string_view> optional_text_column_view(const Statement& stmt,
 std::string_view utf8_text_view(const Statement& stmt, int column);
 // An integer; 0 is false, any other value true.
 bool boolean_column(const Statement& stmt, int column);
+// A blob's bytes; refused as the other reads are.
+std::vector<std::uint8_t> blob_column(const Statement& stmt, int column);
 
-// Runs `sql` with `values` bound as ?1, ?2, ... and maps every row with `read` into a vector.
-template <typename Read>
-auto read_rows(Connection& conn, const char* failure, std::string_view sql, Read&& read,
-               std::initializer_list<std::int64_t> values = {}) {
-    return with_db_error(failure, [&] {
-        auto stmt = conn.prepare(sql);
-        int index = 0;
-        for (const std::int64_t value : values) stmt.bind(++index, value);
-        std::vector<decltype(read(stmt))> rows;
-        while (stmt.step()) rows.push_back(read(stmt));
-        return rows;
-    });
-}
+// A text's bytes as stored: its type is checked, its UTF-8 is not, for a caller that checks or mends the
+// bytes where it writes them.
+std::string_view text_bytes_column_view(const Statement& stmt, int column);
+std::optional<std::string_view> optional_text_bytes_column_view(const Statement& stmt, int column);
 
-// Runs `sql` with `params` bound as ?1, ?2, ... and answers every row through `read` as a JSON array.
-template <typename Read, typename... Params>
-ordered_json json_rows(Connection& conn, const char* failure, std::string_view sql, Read&& read,
-                       const Params&... params) {
-    return with_db_error(failure, [&] {
-        auto stmt = conn.prepare(sql);
-        stmt.bind_all(params...);
-        ordered_json rows = ordered_json::array();
-        while (stmt.step()) rows.push_back(read(stmt));
-        return rows;
-    });
-}
+// For scans that leave an unusual row to SQLite's own arithmetic instead of refusing it: the column's
+// integer, or nullopt when it holds any other type (NULL included), and whether it holds NULL.
+std::optional<std::int64_t> integer_column_or_none(const Statement& stmt, int column);
+bool null_column(const Statement& stmt, int column);
 
 }  // namespace kilomark

@@ -1,4 +1,4 @@
-#include "sqlite/connection.h"
+#include "connection.h"
 
 namespace kilomark {
 

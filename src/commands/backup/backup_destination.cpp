@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "command_error.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark {
@@ -26,7 +27,7 @@ std::string resolve_backup_destination(const Database& db) {
     std::string stored;
     try {
         auto stmt = conn.prepare(kReadDestination);
-        if (stmt.step()) stored = stmt.text(0);
+        if (stmt.step()) stored = text_column(stmt, 0);
     } catch (const SqliteError& e) {
         throw CommandError(e.what());
     }

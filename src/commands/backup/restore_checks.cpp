@@ -73,7 +73,7 @@ void require_core_tables(Connection& backup) {
     const std::int64_t count = reading_backup([&] {
         auto stmt = backup.prepare(kCountCoreTables);
         stmt.step_row();
-        return stmt.int64(0);
+        return integer_column(stmt, 0);
     });
     if (count < 3) throw CommandError(kNotThisProgram);
 }
@@ -91,7 +91,7 @@ std::int64_t read_backup_version(Connection& backup) {
 void require_complete_backup(Connection& backup, std::int64_t version) {
     const bool intact = reading_backup([&] {
         auto stmt = backup.prepare(kQuickCheck);
-        return stmt.step() && stmt.text_view(0) == "ok" && !stmt.step();
+        return stmt.step() && text_column_view(stmt, 0) == "ok" && !stmt.step();
     });
     if (!intact) throw CommandError("فایل نسخه پشتیبان آسیب دیده است");
 
@@ -102,7 +102,7 @@ void require_complete_backup(Connection& backup, std::int64_t version) {
             has_table.reset();
             has_table.bind(1, table);
             has_table.step_row();
-            return has_table.boolean(0);
+            return boolean_column(has_table, 0);
         });
     });
     if (!complete) throw CommandError(kNotThisProgram);

@@ -1,6 +1,7 @@
 #include "commands/backup/schema_tables.h"
 
 #include "migrations.h"
+#include "sqlite/column_reads.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
@@ -12,7 +13,7 @@ std::vector<std::string> tables_of_schema_version(std::int64_t version) {
     }
     std::vector<std::string> tables{"schema_migrations"};
     auto stmt = scratch.prepare("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
-    while (stmt.step()) tables.push_back(stmt.text(0));
+    while (stmt.step()) tables.push_back(text_column(stmt, 0));
     return tables;
 }
 

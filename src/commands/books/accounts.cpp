@@ -5,6 +5,7 @@
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
 #include "ledger/ledger_sums.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 
@@ -32,7 +33,7 @@ std::int64_t read_count(Connection& conn, const char* sql, std::int64_t id) {
     auto stmt = conn.prepare(sql);
     stmt.bind(1, id);
     stmt.step_row();
-    return stmt.int64(0);
+    return integer_column(stmt, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
@@ -25,7 +26,7 @@ std::int64_t write_category(Connection& conn, const Category& category) {
         auto taken = conn.prepare(kNameTaken);
         taken.bind_all(category.kind, name, category.id);
         taken.step_row();
-        if (taken.boolean(0)) throw CommandError("دسته «" + name + "» از قبل هست");
+        if (boolean_column(taken, 0)) throw CommandError("دسته «" + name + "» از قبل هست");
         if (category.id) {
             conn.run(kRenameCategory, name, *category.id, category.kind);
             if (conn.changes() == 0) throw CommandError("دسته پیدا نشد");

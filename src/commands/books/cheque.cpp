@@ -27,6 +27,15 @@ Cheque read_cheque(const json& value) {
     return c;
 }
 
+const char* const kChequeSelectHead =
+    "SELECT c.id, c.kind, c.party_id, c.category_id, c.amount, c.due_at, c.number, c.bank, c.note,\n"
+    "  c.status, c.settled_at, p.name, g.name,\n"
+    "  (SELECT a.name FROM transactions t JOIN accounts a ON a.id=t.account_id WHERE t.cheque_id=c.id)\n"
+    "FROM cheques c\n"
+    "LEFT JOIN parties p ON p.id=c.party_id\n"
+    "LEFT JOIN categories g ON g.id=c.category_id\n"
+    "WHERE ";
+
 Cheque read_cheque_row(const Statement& stmt) {
     Cheque c;
     c.id = integer_column(stmt, 0);

@@ -34,7 +34,10 @@ inline constexpr std::array<const char*, 14> kChequeKeys = {
     "bank", "note", "status",  "settledAt",  "partyName", "categoryName", "accountName"};
 
 Cheque read_cheque(const json& value);
-// Columns in the order of the keys above.
+// The cheques' query up to its condition: its columns are in the order of the keys above, and a caller
+// appends the condition and order.
+extern const char* const kChequeSelectHead;
+// Reads the current row of that query.
 Cheque read_cheque_row(const Statement& stmt);
 ordered_json to_json(const Cheque& cheque);
 ordered_json serialize_cheque_list(const std::vector<Cheque>& cheques);

@@ -8,6 +8,8 @@
 #include "commands/books/books_commands.h"
 #include "commands/books/cheques.h"
 #include "ledger/input_checks.h"
+#include "sqlite/column_reads.h"
+#include "write_transaction.h"
 
 namespace kilomark::books {
 
@@ -51,7 +53,7 @@ std::optional<std::int64_t> first_optional_integer(Connection& conn, const char*
     auto stmt = conn.prepare(sql);
     stmt.bind(1, id);
     if (!stmt.step()) return std::nullopt;
-    return stmt.optional_int64(0);
+    return optional_integer_column(stmt, 0);
 }
 
 }  // namespace
@@ -65,8 +67,8 @@ void record_cheque_clearing(Connection& conn, std::int64_t id, std::int64_t acco
         auto stmt = conn.prepare(kSelectCheque);
         stmt.bind(1, id);
         if (!stmt.step()) return std::nullopt;
-        return StoredCheque{stmt.text(0), stmt.optional_int64(1), stmt.optional_int64(2),
-                            stmt.int64(3), stmt.text(4),         stmt.text(5)};
+        return StoredCheque{text_column(stmt, 0), optional_integer_column(stmt, 1), optional_integer_column(stmt, 2),
+                            integer_column(stmt, 3), text_column(stmt, 4),         text_column(stmt, 5)};
     });
     if (!cheque) throw CommandError("چک پیدا نشد");
     if (cheque->status != "pending") throw CommandError(kNotPending);

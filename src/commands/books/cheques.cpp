@@ -4,6 +4,7 @@
 #include "command_error.h"
 #include "commands/books/books_commands.h"
 #include "ledger/input_checks.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 
@@ -20,14 +21,6 @@ constexpr const char* kInsertCheque =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 constexpr const char* kSelectStatus = "SELECT status FROM cheques WHERE id=?1";
 constexpr const char* kDeleteCheque = "DELETE FROM cheques WHERE id=?1 AND status!='cleared'";
-constexpr const char* kChequeSelectHead =
-    "SELECT c.id, c.kind, c.party_id, c.category_id, c.amount, c.due_at, c.number, c.bank, c.note,\n"
-    "  c.status, c.settled_at, p.name, g.name,\n"
-    "  (SELECT a.name FROM transactions t JOIN accounts a ON a.id=t.account_id WHERE t.cheque_id=c.id)\n"
-    "FROM cheques c\n"
-    "LEFT JOIN parties p ON p.id=c.party_id\n"
-    "LEFT JOIN categories g ON g.id=c.category_id\n"
-    "WHERE ";
 // Pending first by due date; then cleared and bounced together, latest due date first.
 constexpr const char* kListTail =
     "1 ORDER BY c.status!='pending', CASE WHEN c.status='pending' THEN c.due_at ELSE -c.due_at END, c.id LIMIT 2000";
@@ -42,7 +35,7 @@ const char* category_kind_of(const std::string& cheque_kind) {
     throw CommandError("نوع چک نامعتبر است");
 }
 
-// Step 3 of a save: a party drops the category; without one the category must be of the right kind.
+// On a save a party drops the category; without one the category must be of the right kind.
 std::optional<std::int64_t> checked_category(Connection& conn, const Cheque& cheque, const char* category_kind) {
     if (cheque.party_id) {
         require_active_row(conn, "parties", *cheque.party_id, "طرفحساب پیدا نشد");
@@ -53,7 +46,7 @@ std::optional<std::int64_t> checked_category(Connection& conn, const Cheque& che
         auto stmt = conn.prepare(kCategoryOfKind);
         stmt.bind_all(*cheque.category_id, category_kind);
         stmt.step_row();
-        return stmt.boolean(0);
+        return boolean_column(stmt, 0);
     });
     if (!exists) throw CommandError("دسته پیدا نشد");
     return cheque.category_id;
@@ -88,7 +81,7 @@ std::string read_cheque_status(Connection& conn, std::int64_t id) {
         auto stmt = conn.prepare(kSelectStatus);
         stmt.bind(1, id);
         if (!stmt.step()) return std::nullopt;
-        return stmt.text(0);
+        return text_column(stmt, 0);
     });
     if (!status) throw CommandError("چک پیدا نشد");
     return *status;

@@ -7,6 +7,7 @@
 #include "commands/books/books_commands.h"
 #include "commands/books/transactions.h"
 #include "ledger/input_checks.h"
+#include "write_transaction.h"
 
 namespace kilomark::books {
 

@@ -122,7 +122,7 @@ void deactivate_party(Connection& conn, std::int64_t id) {
         auto stmt = conn.prepare(kHasPendingCheque);
         stmt.bind(1, id);
         stmt.step_row();
-        return stmt.boolean(0);
+        return boolean_column(stmt, 0);
     });
     if (pending) throw CommandError("این طرفحساب چک در جریان دارد");
     if (party_balance(conn, id) != 0) throw CommandError("مانده این طرفحساب صفر نیست؛ ابتدا حساب را تسویه کنید");

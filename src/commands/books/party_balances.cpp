@@ -1,5 +1,7 @@
 #include "commands/books/party_balances.h"
 
+#include "sqlite/column_reads.h"
+
 namespace kilomark::books {
 
 namespace {
@@ -19,12 +21,13 @@ constexpr const char* kChequeAmounts =
 bool add_scan(Connection& conn, const char* sql, std::int64_t PartySums::*field, PartySumsById& sums) {
     auto stmt = conn.prepare(sql);
     while (stmt.step()) {
-        const int value_type = sqlite3_column_type(stmt.handle(), 1);
-        if (value_type == SQLITE_NULL) continue;  // SUM skips NULLs
-        if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER || value_type != SQLITE_INTEGER) return false;
-        PartySums& party = sums[stmt.int64(0)];
+        if (null_column(stmt, 1)) continue;  // SUM skips NULLs
+        const auto party_id = integer_column_or_none(stmt, 0);
+        const auto value = integer_column_or_none(stmt, 1);
+        if (!party_id || !value) return false;
+        PartySums& party = sums[*party_id];
         party.known = true;
-        if (__builtin_add_overflow(party.*field, stmt.int64(1), &(party.*field))) return false;
+        if (__builtin_add_overflow(party.*field, *value, &(party.*field))) return false;
     }
     return true;
 }

@@ -35,6 +35,18 @@ Transaction read_transaction(const json& value) {
     return t;
 }
 
+const char* const kSelectTransactionsHead =
+    "SELECT t.id, t.kind, t.at, t.amount, t.account_id, t.to_account_id, t.category_id, t.party_id,\n"
+    "  t.title, t.note, t.paid, t.series_id, t.invoice_id, i.number, i.kind, t.cheque_id,\n"
+    "  a.name, b.name, c.name, p.name\n"
+    "FROM transactions t\n"
+    "LEFT JOIN accounts a ON a.id=t.account_id\n"
+    "LEFT JOIN accounts b ON b.id=t.to_account_id\n"
+    "LEFT JOIN categories c ON c.id=t.category_id\n"
+    "LEFT JOIN parties p ON p.id=t.party_id\n"
+    "LEFT JOIN invoices i ON i.id=t.invoice_id\n"
+    "WHERE ";
+
 void write_transaction_row(JsonText& out, const Statement& stmt) {
     out.begin_object();
     out.member("id", integer_column(stmt, 0));

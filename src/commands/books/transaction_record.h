@@ -42,7 +42,10 @@ inline constexpr std::array<const char*, 20> kTransactionKeys = {
     "invoiceKind", "chequeId", "accountName", "toAccountName", "categoryName", "partyName"};
 
 Transaction read_transaction(const json& value);
-// The current row (columns in the order of the keys above) as its reply record, keys in that order.
+// The money rows' query up to its condition: its columns are in the order of the keys above, and a
+// caller appends the condition and order.
+extern const char* const kSelectTransactionsHead;
+// The current row of that query as its reply record, keys in that order.
 void write_transaction_row(JsonText& out, const Statement& stmt);
 
 }  // namespace kilomark::books

@@ -23,17 +23,6 @@ constexpr const char* kInsertTransaction =
     "title, note, paid, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
 constexpr const char* kSelectGuard =
     "SELECT kind, invoice_id, cheque_id, account_id, to_account_id, party_id FROM transactions WHERE id=?1";
-constexpr const char* kSelectTransactionsHead =
-    "SELECT t.id, t.kind, t.at, t.amount, t.account_id, t.to_account_id, t.category_id, t.party_id,\n"
-    "  t.title, t.note, t.paid, t.series_id, t.invoice_id, i.number, i.kind, t.cheque_id,\n"
-    "  a.name, b.name, c.name, p.name\n"
-    "FROM transactions t\n"
-    "LEFT JOIN accounts a ON a.id=t.account_id\n"
-    "LEFT JOIN accounts b ON b.id=t.to_account_id\n"
-    "LEFT JOIN categories c ON c.id=t.category_id\n"
-    "LEFT JOIN parties p ON p.id=t.party_id\n"
-    "LEFT JOIN invoices i ON i.id=t.invoice_id\n"
-    "WHERE ";
 constexpr const char* kListTail = "t.at>=?1 AND t.at<?2 ORDER BY t.at DESC, t.id DESC LIMIT 5000";
 constexpr const char* kSelectSeries = "SELECT series_id FROM transactions WHERE id=?1";
 constexpr const char* kSelectLaterInSeries = "SELECT id FROM transactions WHERE series_id=?1 AND id>?2";
@@ -114,8 +103,8 @@ std::string check_transaction_editable(Connection& conn, std::int64_t id) {
         auto stmt = conn.prepare(kSelectGuard);
         stmt.bind(1, id);
         if (!stmt.step()) return std::nullopt;
-        return StoredRow{stmt.text(0),          stmt.optional_int64(1), stmt.optional_int64(2),
-                         stmt.optional_int64(3), stmt.optional_int64(4), stmt.optional_int64(5)};
+        return StoredRow{text_column(stmt, 0),          optional_integer_column(stmt, 1), optional_integer_column(stmt, 2),
+                         optional_integer_column(stmt, 3), optional_integer_column(stmt, 4), optional_integer_column(stmt, 5)};
     });
     if (!stored) throw CommandError("تراکنش پیدا نشد");
     if (stored->invoice_id) throw CommandError("این ردیف پرداخت یک فاکتور است؛ برای حذف آن، فاکتور را باطل کنید");
@@ -147,7 +136,7 @@ void remove_transaction(Connection& conn, std::int64_t id, bool following) {
         auto stmt = conn.prepare(kSelectSeries);
         stmt.bind(1, id);
         stmt.step_row();
-        return stmt.optional_int64(0);
+        return optional_integer_column(stmt, 0);
     });
     if (!following || !series_id) {
         with_db_error(kDeleteFailed, [&] { conn.run(kDeleteTransaction, id); });
@@ -157,7 +146,7 @@ void remove_transaction(Connection& conn, std::int64_t id, bool following) {
         auto stmt = conn.prepare(kSelectLaterInSeries);
         stmt.bind_all(*series_id, id);
         std::vector<std::int64_t> ids;
-        while (stmt.step()) ids.push_back(stmt.int64(0));
+        while (stmt.step()) ids.push_back(integer_column(stmt, 0));
         return ids;
     });
     for (const std::int64_t later : later_ids) check_transaction_editable(conn, later);

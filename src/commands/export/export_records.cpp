@@ -7,6 +7,7 @@
 #include "commands/books/party_balances.h"
 #include "commands/export/row_lists.h"
 #include "ledger/ledger_sums.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -88,13 +89,12 @@ std::optional<SumsById> summed_balances(Connection& conn) {
     SumsById balances;
     auto stmt = conn.prepare(kPartyOpenings);
     while (stmt.step()) {
-        if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER ||
-            sqlite3_column_type(stmt.handle(), 1) != SQLITE_INTEGER) {
-            return std::nullopt;
-        }
-        const auto balance = books::summed_balance(stmt.int64(1), *sums, stmt.int64(0));
+        const auto party_id = integer_column_or_none(stmt, 0);
+        const auto opening = integer_column_or_none(stmt, 1);
+        if (!party_id || !opening) return std::nullopt;
+        const auto balance = books::summed_balance(*opening, *sums, *party_id);
         if (!balance) return std::nullopt;
-        balances[stmt.int64(0)] = *balance;
+        balances[*party_id] = *balance;
     }
     return balances;
 }
@@ -104,13 +104,12 @@ std::optional<SumsById> summed_payments(Connection& conn) {
     SumsById paid;
     auto stmt = conn.prepare(kInvoicePayments);
     while (stmt.step()) {
-        const int amount_type = sqlite3_column_type(stmt.handle(), 1);
-        if (amount_type == SQLITE_NULL) continue;  // SUM skips NULLs
-        if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER || amount_type != SQLITE_INTEGER) {
-            return std::nullopt;
-        }
-        std::int64_t& sum = paid[stmt.int64(0)];
-        if (__builtin_add_overflow(sum, stmt.int64(1), &sum)) return std::nullopt;
+        if (null_column(stmt, 1)) continue;  // SUM skips NULLs
+        const auto invoice_id = integer_column_or_none(stmt, 0);
+        const auto amount = integer_column_or_none(stmt, 1);
+        if (!invoice_id || !amount) return std::nullopt;
+        std::int64_t& sum = paid[*invoice_id];
+        if (__builtin_add_overflow(sum, *amount, &sum)) return std::nullopt;
     }
     return paid;
 }

@@ -41,20 +41,25 @@ void append_cell(std::string& out, const Statement& row, int index, const Column
     const Cell cell = column.cell;
     const bool nullable = cell == Cell::text_or_null || cell == Cell::integer_or_null;
     const bool is_text = cell == Cell::text || cell == Cell::text_or_null;
-    const int wanted = is_text ? SQLITE_TEXT : SQLITE_INTEGER;
-    const int found = sqlite3_column_type(row.handle(), index);
-    if (found != wanted && !(nullable && found == SQLITE_NULL)) require_column_type(row, index, wanted, nullable);
-    if (found == SQLITE_NULL) {
+    if (is_text) {
+        const auto text = nullable ? optional_text_bytes_column_view(row, index) : text_bytes_column_view(row, index);
+        if (text) {
+            append_string(out, *text);
+        } else {
+            out += "null";
+        }
+        return;
+    }
+    const auto value = nullable ? optional_integer_column(row, index) : integer_column(row, index);
+    if (!value) {
         out += "null";
-    } else if (is_text) {
-        append_string(out, row.text_view(index));
     } else if (cell == Cell::flag) {
-        out += row.boolean(index) ? "true" : "false";
+        out += *value != 0 ? "true" : "false";
     } else if (column.sum_of_id) {
-        const auto found_sum = column.sum_of_id->find(row.int64(index));
+        const auto found_sum = column.sum_of_id->find(*value);
         append_integer(out, found_sum == column.sum_of_id->end() ? 0 : found_sum->second);
     } else {
-        append_integer(out, row.int64(index));
+        append_integer(out, *value);
     }
 }
 

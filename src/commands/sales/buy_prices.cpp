@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command_error.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -22,7 +23,7 @@ std::optional<PurchaseCost> last_purchase_cost(Connection& conn, std::int64_t pr
         auto stmt = conn.prepare(kLastPurchaseCost);
         stmt.bind(1, product_id);
         if (!stmt.step()) return std::nullopt;
-        return PurchaseCost{stmt.int64(0), stmt.int64(1)};
+        return PurchaseCost{integer_column(stmt, 0), integer_column(stmt, 1)};
     });
 }
 
@@ -34,7 +35,7 @@ std::int64_t read_own_buy_price(Connection& conn, std::int64_t product_id) {
     auto stmt = conn.prepare(kReadOwnBuyPrice);
     stmt.bind(1, product_id);
     stmt.step_row();
-    return stmt.int64(0);
+    return integer_column(stmt, 0);
 }
 
 std::vector<std::int64_t> collect_line_products(std::span<const std::optional<std::int64_t>> line_products) {

@@ -9,6 +9,8 @@
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
+#include "sqlite/column_reads.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 
@@ -44,7 +46,7 @@ InvoiceState read_invoice_state(Connection& conn, std::int64_t invoice_id) {
         auto stmt = conn.prepare(kReadInvoice);
         stmt.bind(1, invoice_id);
         if (!stmt.step()) return std::nullopt;
-        return InvoiceState{stmt.text(0), stmt.text(1), stmt.optional_int64(2)};
+        return InvoiceState{text_column(stmt, 0), text_column(stmt, 1), optional_integer_column(stmt, 2)};
     });
     if (!state) throw CommandError("فاکتور پیدا نشد");
     return *state;
@@ -55,7 +57,7 @@ std::vector<std::optional<std::int64_t>> read_payment_accounts(Connection& conn,
         auto stmt = conn.prepare(kPaymentAccounts);
         stmt.bind(1, invoice_id);
         std::vector<std::optional<std::int64_t>> accounts;
-        while (stmt.step()) accounts.push_back(stmt.optional_int64(0));
+        while (stmt.step()) accounts.push_back(optional_integer_column(stmt, 0));
         return accounts;
     });
 }
@@ -70,7 +72,7 @@ void check_purchase_stock(Connection& conn, std::int64_t invoice_id) {
         auto stmt = conn.prepare(kCancelStockRows);
         stmt.bind(1, invoice_id);
         std::vector<CancelStockRow> out;
-        while (stmt.step()) out.push_back({stmt.text(0), stmt.int64(1), stmt.int64(2)});
+        while (stmt.step()) out.push_back({text_column(stmt, 0), integer_column(stmt, 1), integer_column(stmt, 2)});
         return out;
     });
     for (const auto& row : rows) {
@@ -90,7 +92,7 @@ std::vector<std::int64_t> products_to_restore(Connection& conn, std::int64_t inv
         auto stmt = conn.prepare(kLineBuyPrices);
         stmt.bind(1, invoice_id);
         std::vector<LineBuyPrice> out;
-        while (stmt.step()) out.push_back({stmt.int64(0), stmt.int64(1)});
+        while (stmt.step()) out.push_back({integer_column(stmt, 0), integer_column(stmt, 1)});
         return out;
     });
     std::vector<std::int64_t> restore;

@@ -2,9 +2,10 @@
 #include <string>
 
 #include "command_error.h"
-#include "json_text.h"
 #include "commands/sales/sales_commands.h"
+#include "json_text.h"
 #include "reply.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

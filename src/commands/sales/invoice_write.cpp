@@ -10,7 +10,9 @@
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 
@@ -222,14 +224,14 @@ std::optional<InvoiceProduct> read_invoice_product(Connection& conn, std::int64_
     auto stmt = conn.prepare(kReadInvoiceProduct);
     stmt.bind(1, product_id);
     if (!stmt.step()) return std::nullopt;
-    return InvoiceProduct{stmt.text(0), stmt.text(1), stmt.int64(2), stmt.boolean(3), stmt.text(4), stmt.text(5)};
+    return InvoiceProduct{text_column(stmt, 0), text_column(stmt, 1), integer_column(stmt, 2), boolean_column(stmt, 3), text_column(stmt, 4), text_column(stmt, 5)};
 }
 
 std::int64_t next_invoice_number(Connection& conn, std::string_view kind) {
     auto stmt = conn.prepare(kNextInvoiceNumber);
     stmt.bind(1, kind);
     stmt.step_row();
-    return stmt.int64(0);
+    return integer_column(stmt, 0);
 }
 
 std::int64_t write_invoice(Connection& conn, const InvoiceInput& input, std::int64_t now) {

@@ -5,11 +5,12 @@
 
 #include "by_id.h"
 #include "command_error.h"
-#include "ledger/ledger_sums.h"
 #include "commands/sales/product_images.h"
 #include "commands/sales/product_record.h"
 #include "commands/sales/sales_commands.h"
+#include "ledger/ledger_sums.h"
 #include "sqlite/column_reads.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 
@@ -49,13 +50,12 @@ std::optional<StockById> summed_stocks(Connection& conn) {
     StockById stocks;
     auto stmt = conn.prepare(kMovements);
     while (stmt.step()) {
-        if (sqlite3_column_type(stmt.handle(), 0) != SQLITE_INTEGER ||
-            sqlite3_column_type(stmt.handle(), 1) != SQLITE_INTEGER) {
-            return std::nullopt;
-        }
-        SummedStock& stock = stocks[stmt.int64(0)];
+        const auto product_id = integer_column_or_none(stmt, 0);
+        const auto quantity = integer_column_or_none(stmt, 1);
+        if (!product_id || !quantity) return std::nullopt;
+        SummedStock& stock = stocks[*product_id];
         stock.known = true;
-        if (__builtin_add_overflow(stock.quantity, stmt.int64(1), &stock.quantity)) return std::nullopt;
+        if (__builtin_add_overflow(stock.quantity, *quantity, &stock.quantity)) return std::nullopt;
     }
     return stocks;
 }

@@ -44,7 +44,7 @@ Reply set_product_image(const Args& args, App& app) {
         auto stmt = conn.prepare(kImageVersion);
         stmt.bind(1, product_id);
         stmt.step_row();
-        return stmt.int64(0);
+        return integer_column(stmt, 0);
     });
     return Reply::of(json(version));
 }
@@ -56,8 +56,7 @@ Reply get_product_image(const Args& args, App& app) {
         auto stmt = conn.prepare(kImageBytes);
         stmt.bind(1, product_id);
         if (!stmt.step()) return std::nullopt;
-        require_column_type(stmt, 0, SQLITE_BLOB);
-        return stmt.blob(0);
+        return blob_column(stmt, 0);
     });
     if (!bytes) throw CommandError("این کالا تصویر ندارد");
     return Reply::raw(std::move(*bytes), "image/jpeg");

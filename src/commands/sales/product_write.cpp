@@ -6,7 +6,9 @@
 #include "command_error.h"
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 
@@ -44,7 +46,7 @@ std::int64_t single_integer(Connection& conn, const std::string& sql, std::int64
     auto stmt = conn.prepare(sql);
     stmt.bind(1, bound);
     stmt.step_row();
-    return stmt.int64(0);
+    return integer_column(stmt, 0);
 }
 
 std::string next_numeric_code(Connection& conn) {
@@ -53,8 +55,9 @@ std::string next_numeric_code(Connection& conn) {
         if (next > kLargestCountedCode) {
             auto stmt = conn.prepare(kFirstFreeNumericCode);
             stmt.step_row();
-            if (stmt.is_null(0)) throw SqliteError(SQLITE_FULL, "no free product code");
-            next = stmt.int64(0);
+            const auto free = optional_integer_column(stmt, 0);
+            if (!free) throw SqliteError(SQLITE_FULL, "no free product code");
+            next = *free;
         }
         return std::to_string(next);
     });
@@ -72,7 +75,7 @@ std::string resolve_product_code(Connection& conn, std::string_view typed, std::
         auto stmt = conn.prepare(kCodeTaken);
         stmt.bind_all(code, product_id);
         stmt.step_row();
-        return stmt.boolean(0);
+        return boolean_column(stmt, 0);
     });
     if (taken) throw CommandError("کد «" + code + "» برای کالای دیگری ثبت شده است");
     return code;

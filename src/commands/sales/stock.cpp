@@ -6,8 +6,10 @@
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 #include "reply.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 

@@ -3,8 +3,8 @@
 #include "command_error.h"
 #include "commands/backup/disk_sync.h"
 #include "commands/backup/step_hook.h"
+#include "commands/sample/demo/load_demo_data.h"
 #include "commands/sample/sample_flag.h"
-#include "demo/load_demo_data.h"
 #include "settings.h"
 #include "store.h"
 

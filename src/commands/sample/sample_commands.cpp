@@ -1,10 +1,10 @@
 #include "commands/sample/sample_commands.h"
 
 #include "blocking_job.h"
-#include "commands/sample/database_empty.h"
+#include "commands/backup/step_hook.h"
+#include "commands/sample/demo/database_empty.h"
 #include "commands/sample/sample_build.h"
 #include "commands/sample/sample_flag.h"
-#include "commands/backup/step_hook.h"
 #include "settings.h"
 
 namespace kilomark {

@@ -3,6 +3,7 @@
 #include "command_error.h"
 #include "settings.h"
 #include "store.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 

@@ -6,6 +6,7 @@
 #include "commands/workshop/workshop_commands.h"
 #include "ledger/input_checks.h"
 #include "reply.h"
+#include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 

@@ -179,15 +179,17 @@ struct NewestLines {
 
 constexpr std::int64_t kLatestScale = 1'000'000'000;
 
-// The work of a line, the same text the definition groups by, written into `work`.
+// The work of a line, the same text the definition groups by, written into `work`. Texts are read as
+// their bytes: a title that is not UTF-8 fails where the reply writes it.
 void work_of(const Statement& s, std::string& work) {
-    const std::string_view service = s.text_view(4);
-    if (!service.empty() && !s.is_null(4)) {
+    const std::string_view service = text_bytes_column_view(s, 4);
+    const std::optional<std::int64_t> product_id = optional_integer_column(s, 5);
+    if (!service.empty()) {
         work.assign(1, 's').append(service);
-    } else if (!s.is_null(5)) {
-        work.assign(1, 'p').append(s.text_view(5));
+    } else if (product_id) {
+        work.assign(1, 'p').append(std::to_string(*product_id));
     } else {
-        work.assign(1, 't').append(s.text_view(6));
+        work.assign(1, 't').append(text_bytes_column_view(s, 6));
     }
 }
 
@@ -203,15 +205,15 @@ struct ProductWork {
 // The number of a line's work, its text left in `work`.
 std::uint32_t work_number_of(const Statement& s, TextNumbers& works, ById<ProductWork>& product_works,
                              std::string& work) {
-    const bool by_product = s.text_view(4).empty() && sqlite3_column_type(s.handle(), 5) == SQLITE_INTEGER;
-    if (!by_product) {
+    const std::optional<std::int64_t> product_id = optional_integer_column(s, 5);
+    if (!text_bytes_column_view(s, 4).empty() || !product_id) {
         work_of(s, work);
         return works.number_of(work);
     }
     work.assign(1, 'p');
-    ProductWork& known = product_works[s.int64(5)];
+    ProductWork& known = product_works[*product_id];
     if (!known.known) {
-        work.append(s.text_view(5));
+        work.append(std::to_string(*product_id));
         known = {true, works.number_of(work)};
     }
     return known.work;
@@ -257,25 +259,25 @@ std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int
     ById<ProductWork> product_works(visits.dense_ids);
     std::string work, title;
     while (stmt.step()) {
-        const std::int64_t invoice_id = stmt.int64(0);
+        const std::int64_t invoice_id = integer_column(stmt, 0);
         const Visit* visit = visits.of_invoice.find(invoice_id);
         if (!visit) continue;
-        const std::int64_t item_id = stmt.int64(1);
+        const std::int64_t item_id = integer_column(stmt, 1);
         LineKey key;
-        if (stmt.is_null(1) || __builtin_mul_overflow(visit->at, kLatestScale, &key.latest) ||
+        if (__builtin_mul_overflow(visit->at, kLatestScale, &key.latest) ||
             __builtin_add_overflow(key.latest, item_id, &key.latest)) {
             return std::nullopt;
         }
         key.vehicle = visit->vehicle_place;
         key.work = work_number_of(stmt, out.works, product_works, work);
         const std::optional<std::int64_t> next_odometer = optional_integer_column(stmt, 2);
-        if (next_odometer && stmt.is_null(3)) {
+        if (next_odometer && !optional_integer_column(stmt, 3)) {
             key.open = static_cast<std::uint32_t>(open.size());
             NewestLine& line = open.emplace_back();
             line = {visit->vehicle_id, invoice_id, item_id, *next_odometer, key.work, kTitleIsWork};
             // The title is the work's own text but for a product's line, whose title is its own.
             if (work.front() == 'p') {
-                title.assign(stmt.text_view(6));
+                title.assign(text_bytes_column_view(stmt, 6));
                 line.title = out.titles.number_of(title);
             }
         }
@@ -358,33 +360,11 @@ ServiceDues reminders_by_definition(Connection& conn, std::optional<std::int64_t
     return out;
 }
 
-// Sorts by due time, vehicle and title, keeping the order of equal reminders: the keys are sorted
-// beside the rows' places and the rows then moved into place, so no row is copied.
+// Sorts by due time, vehicle and title, keeping the order of equal reminders.
 void sort_by_due_time(std::vector<ServiceDue>& rows) {
-    struct Key {
-        std::int64_t due_at, vehicle_id;
-        const std::string* title;
-        std::uint32_t place;
-    };
-    std::vector<Key> keys;
-    keys.reserve(rows.size());
-    for (std::uint32_t i = 0; i < rows.size(); ++i) keys.push_back({rows[i].due_at, rows[i].vehicle_id, &rows[i].title, i});
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return std::tie(a.due_at, a.vehicle_id, *a.title, a.place) < std::tie(b.due_at, b.vehicle_id, *b.title, b.place);
+    std::stable_sort(rows.begin(), rows.end(), [](const ServiceDue& a, const ServiceDue& b) {
+        return std::tie(a.due_at, a.vehicle_id, a.title) < std::tie(b.due_at, b.vehicle_id, b.title);
     });
-    // Row keys[i].place goes to place i: follow each cycle of the permutation once.
-    std::vector<bool> placed(rows.size());
-    for (std::uint32_t start = 0; start < rows.size(); ++start) {
-        if (placed[start]) continue;
-        ServiceDue held_row = std::move(rows[start]);
-        std::uint32_t to = start;
-        for (std::uint32_t from = keys[to].place; from != start; to = from, from = keys[to].place) {
-            rows[to] = std::move(rows[from]);
-            placed[to] = true;
-        }
-        rows[to] = std::move(held_row);
-        placed[to] = true;
-    }
 }
 
 // The same rows in the same order, from two plain scans merged here: no grouping sort over every line.
@@ -437,10 +417,12 @@ DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int6
     return estimate_due(readings.front(), readings.back(), next_odometer, now);
 }
 
-ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+namespace {
+
+ServiceDues gather(Connection& conn, std::optional<std::int64_t> vehicle_id, bool by_definition) {
     ServiceDues dues = with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] {
         const Visits visits = read_visits(conn, vehicle_id);
-        auto found = reminders_by_scan(conn, vehicle_id, visits);
+        auto found = by_definition ? std::nullopt : reminders_by_scan(conn, vehicle_id, visits);
         ServiceDues reminders = found ? std::move(*found) : reminders_by_definition(conn, vehicle_id);
         // A vehicle without readings has no estimate, so its reminders are left out.
         std::erase_if(reminders.rows, [&](const ServiceDue& due) {
@@ -459,6 +441,16 @@ ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> ve
     });
     sort_by_due_time(dues.rows);
     return dues;
+}
+
+}  // namespace
+
+ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+    return gather(conn, vehicle_id, false);
+}
+
+ServiceDues gather_service_dues_by_definition(Connection& conn, std::optional<std::int64_t> vehicle_id) {
+    return gather(conn, vehicle_id, true);
 }
 
 ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id, std::int64_t now) {

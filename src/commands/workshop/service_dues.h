@@ -75,6 +75,9 @@ ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> v
 // The same reminders in the same order with everything but the estimated odometer (left 0): none of it
 // depends on the clock.
 ServiceDues gather_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id);
+// The same through the definition's query alone, which gather_service_dues falls back to when a date is
+// too far out for its ordering key; the two must answer alike.
+ServiceDues gather_service_dues_by_definition(Connection& conn, std::optional<std::int64_t> vehicle_id);
 
 // The reminders as the reply writes them: an array of records.
 void write_service_dues(JsonText& out, const ServiceDues& dues);

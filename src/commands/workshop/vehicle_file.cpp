@@ -15,8 +15,8 @@ namespace kilomark {
 
 namespace {
 
-const std::string kActiveVehicle =
-    std::string("SELECT ") + kVehicleColumns + " FROM vehicles v WHERE v.id=?1 AND v.active=1";
+const std::string kActiveVehicle = std::string("SELECT ") + kVehicleColumns + ", " + kVehicleVisitColumns +
+                                   " FROM " + kVehicleTables + " WHERE v.id=?1 AND v.active=1";
 constexpr const char* kVisits =
     "SELECT id, number, at, odometer, total_amount, status, note FROM invoices"
     " WHERE vehicle_id=?1 ORDER BY at DESC, id DESC";
@@ -83,7 +83,11 @@ Reply get_vehicle_file(const Args& args, App& app) {
         auto stmt = conn.prepare(kActiveVehicle);
         stmt.bind(1, id);
         if (!stmt.step()) return std::nullopt;
-        return read_vehicle_row(stmt);
+        Vehicle vehicle = owned_vehicle(read_vehicle_row(stmt));
+        vehicle.last_visit_at = optional_integer_column(stmt, kVehicleColumnCount);
+        vehicle.last_odometer = optional_integer_column(stmt, kVehicleColumnCount + 1);
+        vehicle.visits = integer_column(stmt, kVehicleColumnCount + 2);
+        return vehicle;
     });
     if (!vehicle) throw CommandError("خودرو پیدا نشد");
 

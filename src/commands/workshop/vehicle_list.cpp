@@ -1,4 +1,4 @@
-// The list of active vehicles, newest first. The visit figures of kVehicleColumns are gathered here from
+// The list of active vehicles, newest first. The visit figures of kVehicleVisitColumns are gathered here from
 // one scan of the invoices instead of three look-ups per vehicle; the figures are the same.
 #include <algorithm>
 
@@ -14,9 +14,8 @@ namespace kilomark {
 
 namespace {
 
-constexpr const char* kActiveVehicles =
-    "SELECT v.id, v.plate, v.model, v.color, v.note, v.party_id, v.year, p.name, p.phone"
-    " FROM vehicles v LEFT JOIN parties p ON p.id=v.party_id WHERE v.active=1 ORDER BY v.id DESC";
+const std::string kActiveVehicles = std::string("SELECT ") + kVehicleColumns + " FROM " + kVehicleTables +
+                                    " WHERE v.active=1 ORDER BY v.id DESC";
 constexpr const char* kActiveVisits =
     "SELECT vehicle_id, id, at, odometer FROM invoices WHERE status='active' AND vehicle_id IS NOT NULL";
 
@@ -66,17 +65,8 @@ std::string active_vehicles_json(Connection& conn) {
     JsonText out;
     out.begin_array();
     for (bool first = true; stmt.step(); first = false) {
-        VehicleView v;
-        v.id = integer_column(stmt, 0);
+        VehicleView v = read_vehicle_row(stmt);
         if (first) reserve_rows(out, *v.id);
-        v.plate = text_column_view(stmt, 1);
-        v.model = text_column_view(stmt, 2);
-        v.color = text_column_view(stmt, 3);
-        v.note = text_column_view(stmt, 4);
-        v.party_id = optional_integer_column(stmt, 5);
-        v.year = optional_integer_column(stmt, 6);
-        v.party_name = optional_text_column_view(stmt, 7);
-        v.party_phone = optional_text_column_view(stmt, 8);
         if (const VisitFigures* f = figures.find(*v.id)) {
             v.last_visit_at = f->last_visit_at;
             if (f->has_odometer) v.last_odometer = f->last_odometer;

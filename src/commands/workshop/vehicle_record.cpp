@@ -5,11 +5,10 @@
 
 namespace kilomark {
 
-const char* const kVehicleColumns =
-    "v.id, v.plate, v.model, v.color, v.note, v.party_id, v.year,"
-    " (SELECT p.name FROM parties p WHERE p.id=v.party_id),"
-    " (SELECT p.phone FROM parties p WHERE p.id=v.party_id),"
-    " (SELECT MAX(i.at) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active'),"
+const char* const kVehicleColumns = "v.id, v.plate, v.model, v.color, v.note, v.party_id, v.year, p.name, p.phone";
+const char* const kVehicleTables = "vehicles v LEFT JOIN parties p ON p.id=v.party_id";
+const char* const kVehicleVisitColumns =
+    "(SELECT MAX(i.at) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active'),"
     " (SELECT i.odometer FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active' AND i.odometer IS NOT NULL"
     " ORDER BY i.at DESC, i.id DESC LIMIT 1),"
     " (SELECT COUNT(*) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active')";
@@ -33,21 +32,27 @@ Vehicle read_vehicle(const json& value) {
     return vehicle;
 }
 
-Vehicle read_vehicle_row(const Statement& s) {
-    Vehicle vehicle;
+VehicleView read_vehicle_row(const Statement& s) {
+    VehicleView vehicle;
     vehicle.id = integer_column(s, 0);
-    vehicle.plate = text_column(s, 1);
-    vehicle.model = text_column(s, 2);
-    vehicle.color = text_column(s, 3);
-    vehicle.note = text_column(s, 4);
+    vehicle.plate = text_column_view(s, 1);
+    vehicle.model = text_column_view(s, 2);
+    vehicle.color = text_column_view(s, 3);
+    vehicle.note = text_column_view(s, 4);
     vehicle.party_id = optional_integer_column(s, 5);
     vehicle.year = optional_integer_column(s, 6);
-    vehicle.party_name = optional_text_column(s, 7);
-    vehicle.party_phone = optional_text_column(s, 8);
-    vehicle.last_visit_at = optional_integer_column(s, 9);
-    vehicle.last_odometer = optional_integer_column(s, 10);
-    vehicle.visits = integer_column(s, 11);
+    vehicle.party_name = optional_text_column_view(s, 7);
+    vehicle.party_phone = optional_text_column_view(s, 8);
     return vehicle;
+}
+
+Vehicle owned_vehicle(const VehicleView& v) {
+    const auto owned = [](const std::optional<std::string_view>& text) {
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    };
+    return Vehicle{v.id,       std::string(v.plate), std::string(v.model), v.year,          std::string(v.color),
+                   std::string(v.note), v.party_id,  owned(v.party_name),  owned(v.party_phone), v.last_visit_at,
+                   v.last_odometer, v.visits};
 }
 
 void write_vehicle(JsonText& out, const VehicleView& v) {

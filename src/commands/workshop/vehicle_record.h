@@ -30,11 +30,6 @@ struct Vehicle {
 // `plate` is the only required key. Failures throw ValueError.
 Vehicle read_vehicle(const json& value);
 
-// The select list of one vehicle over `vehicles v`; cancelled invoices count nowhere in it.
-extern const char* const kVehicleColumns;
-// Reads a row of kVehicleColumns; SqliteError when a column has another type.
-Vehicle read_vehicle_row(const Statement& stmt);
-
 // The answered fields of a vehicle with its texts as views: a list writes each row from its query's
 // own texts without copying them.
 struct VehicleView {
@@ -51,6 +46,21 @@ struct VehicleView {
     std::optional<std::int64_t> last_odometer;
     std::int64_t visits = 0;
 };
+
+// The columns of a vehicle and its owner, and the tables they are read from: every query of vehicles
+// selects these first and reads them with read_vehicle_row.
+extern const char* const kVehicleColumns;
+extern const char* const kVehicleTables;
+inline constexpr int kVehicleColumnCount = 9;
+// The visit figures of the vehicle `v` (last visit, last odometer, visits); cancelled invoices count
+// nowhere in them. They follow kVehicleColumns where a query selects them.
+extern const char* const kVehicleVisitColumns;
+
+// Reads kVehicleColumns of the current row, the visit figures left empty; views valid until the row
+// moves on. SqliteError when a column has another type.
+VehicleView read_vehicle_row(const Statement& stmt);
+// The same vehicle with its own texts.
+Vehicle owned_vehicle(const VehicleView& vehicle);
 
 void write_vehicle(JsonText& out, const VehicleView& vehicle);
 void write_vehicle(JsonText& out, const Vehicle& vehicle);

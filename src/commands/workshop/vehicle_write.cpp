@@ -7,6 +7,7 @@
 #include "ledger/input_checks.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
+#include "write_transaction.h"
 
 namespace kilomark {
 
@@ -38,7 +39,7 @@ std::int64_t write_vehicle(Connection& conn, const Vehicle& vehicle, std::int64_
         auto stmt = conn.prepare(kActiveVehicleWithKey);
         stmt.bind(1, key);
         if (!stmt.step()) return std::nullopt;
-        return stmt.int64(0);
+        return integer_column(stmt, 0);
     });
     if (holder && holder != vehicle.id) throw CommandError("خودرویی با این پلاک قبلاً ثبت شده است");
     if (vehicle.year && (*vehicle.year < 1300 || *vehicle.year > 2100)) {

@@ -1,3 +1,6 @@
+import { readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
 import { appCommands, DATA_CHANGED_EVENT, invokeMutation, loadTarvoData, shopCommands } from '.';
@@ -252,23 +255,10 @@ const cases: Case[] = [
   },
 ];
 
-// Every command of the core, as its command table names them.
-const coreCommands = [
-  'open_browser_url', 'open_file_directory', 'reset_database', 'set_window_title', 'set_tarvo_name',
-  'get_tarvo_data', 'set_invoice_details', 'set_currency_unit', 'finish_setup', 'get_backup_setting',
-  'set_backup_destination', 'list_backup_history', 'set_settings_password', 'verify_settings_password',
-  'get_settings_password_status', 'list_accounts', 'save_account', 'delete_account', 'list_categories',
-  'save_category', 'delete_category', 'list_parties', 'save_party', 'delete_party', 'get_party_statement',
-  'list_transactions', 'save_transaction', 'delete_transaction', 'list_due_expenses', 'pay_expense',
-  'add_monthly_expenses', 'list_cheques', 'list_due_cheques', 'save_cheque', 'delete_cheque',
-  'clear_cheque', 'bounce_cheque', 'reopen_cheque', 'save_invoice', 'cancel_invoice', 'get_invoice',
-  'list_invoices', 'list_products', 'save_product', 'delete_product', 'adjust_product_stock',
-  'list_stock_movements', 'get_product_image', 'set_product_image', 'delete_product_image',
-  'list_invoice_drafts', 'get_invoice_draft', 'save_invoice_draft', 'delete_invoice_draft',
-  'list_vehicles', 'save_vehicle', 'delete_vehicle', 'get_vehicle_file', 'list_service_dues',
-  'close_service_reminder', 'get_report_rows', 'export_records', 'save_export_file',
-  'get_sample_status', 'open_sample', 'leave_sample', 'run_backup_now', 'restore_backup',
-];
+// Every command of the core, read from its command table: the one list of names, kept in the core.
+const tablePath = resolve(dirname(fileURLToPath(import.meta.url)), '../../../../src/command_table.cpp');
+const commandTable = readFileSync(tablePath, 'utf8');
+const coreCommands = [...commandTable.matchAll(/\{"([a-z_]+)", Runs::/g)].map((m) => m[1]);
 
 function countDataChanged() {
   let count = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "demo/demo_events.h"
-#include "demo/demo_shop.h"
+#include "commands/sample/demo/demo_events.h"
+#include "commands/sample/demo/demo_shop.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {

@@ -1,10 +1,12 @@
-#include "passcode.h"
+#include "commands/settings/passcode.h"
 
 #include <sodium.h>
 
 #include <algorithm>
 #include <array>
 
+#include "settings.h"
+#include "sqlite/column_reads.h"
 #include "text.h"
 
 namespace kilomark {
@@ -13,9 +15,6 @@ namespace {
 
 constexpr const char* kReadDigest = "SELECT value FROM tarvo_settings WHERE key = 'settings_password_hash'";
 constexpr const char* kDeleteDigest = "DELETE FROM tarvo_settings WHERE key = 'settings_password_hash'";
-constexpr const char* kUpsertDigest =
-    "INSERT INTO tarvo_settings(key, value) VALUES ('settings_password_hash', ?1) "
-    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 bool is_six_ascii_digits(std::string_view text) {
     return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -56,7 +55,7 @@ std::optional<std::string> read_settings_password_hash(const Database& db) {
     try {
         auto stmt = conn.prepare(kReadDigest);
         if (!stmt.step()) return std::nullopt;
-        std::string value = trim(stmt.text_view(0));
+        std::string value = trim(text_column_view(stmt, 0));
         if (value.empty()) return std::nullopt;
         return value;
     } catch (const SqliteError& e) {
@@ -80,7 +79,7 @@ Reply set_settings_password(const Args& args, App& app) {
         return Reply::null();
     }
     if (!is_six_ascii_digits(trimmed)) throw CommandError("کد عبور باید دقیقاً 6 رقم عددی باشد");
-    with_db_error("ذخیره رمز عبور ناموفق بود", [&] { conn.run(kUpsertDigest, passcode_digest(trimmed)); });
+    write_setting(conn, "settings_password_hash", passcode_digest(trimmed), "ذخیره رمز عبور ناموفق بود");
     return Reply::null();
 }
 

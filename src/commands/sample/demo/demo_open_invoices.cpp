@@ -1,11 +1,11 @@
-#include "demo/demo_open_invoices.h"
+#include "commands/sample/demo/demo_open_invoices.h"
 
 #include <utility>
 #include <vector>
 
 #include "commands/sales/invoice_amounts.h"
+#include "commands/sample/demo/demo_draft_data.h"
 #include "commands/workshop/invoice_drafts.h"
-#include "demo/demo_draft_data.h"
 
 namespace kilomark {
 

@@ -1,10 +1,11 @@
-#include "demo/load_demo_data.h"
+#include "commands/sample/demo/load_demo_data.h"
 
 #include "command_error.h"
-#include "commands/sample/database_empty.h"
-#include "demo/demo_history.h"
-#include "demo/demo_master.h"
-#include "demo/demo_open_invoices.h"
+#include "commands/sample/demo/database_empty.h"
+#include "commands/sample/demo/demo_history.h"
+#include "commands/sample/demo/demo_master.h"
+#include "commands/sample/demo/demo_open_invoices.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -15,7 +16,7 @@ std::int64_t count_table_rows(Connection& conn, const char* table) {
     return with_db_error("could not count the demo records", [&] {
         auto stmt = conn.prepare(std::string("SELECT COUNT(*) FROM ") + table);
         stmt.step_row();
-        return stmt.int64(0);
+        return integer_column(stmt, 0);
     });
 }
 

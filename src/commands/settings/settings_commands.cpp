@@ -1,4 +1,4 @@
-#include "settings_commands.h"
+#include "commands/settings/settings_commands.h"
 
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/backup_history.h"
@@ -7,20 +7,9 @@
 
 namespace kilomark {
 
-namespace {
-constexpr const char* kUpsertSetupDone =
-    "INSERT INTO tarvo_settings(key, value) VALUES ('setup_done', '1') ON CONFLICT(key) DO UPDATE SET value=excluded.value";
-constexpr const char* kUpsertBusinessName =
-    "INSERT INTO tarvo_settings(key, value) VALUES ('tarvo_name', ?1) ON CONFLICT(key) DO UPDATE SET value=excluded.value";
-constexpr const char* kUpsertCurrencyUnit =
-    "INSERT INTO tarvo_settings(key, value) VALUES ('currency_unit', ?1) ON CONFLICT(key) DO UPDATE SET value=excluded.value";
-constexpr const char* kUpsertBackupDestination =
-    "INSERT INTO tarvo_settings(key, value) VALUES ('backup_destination', ?1) ON CONFLICT(key) DO UPDATE SET value=excluded.value";
-}  // namespace
-
 Reply finish_setup(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    with_db_error("ذخیره تنظیمات اولیه ناموفق بود", [&] { conn.execute(kUpsertSetupDone); });
+    write_setting(conn, "setup_done", "1", "ذخیره تنظیمات اولیه ناموفق بود");
     return Reply::null();
 }
 
@@ -36,7 +25,7 @@ Reply set_tarvo_name(const Args& args, App& app) {
     std::string name = trim(args.text("name"));
     if (name.empty()) name = kDefaultBusinessName;
     Connection conn = open_active_connection(app.database());
-    with_db_error("ذخیره نام برنامه ناموفق بود", [&] { conn.run(kUpsertBusinessName, name); });
+    write_setting(conn, "tarvo_name", name, "ذخیره نام برنامه ناموفق بود");
     if (app.shell().has_main_window()) app.shell().set_main_window_title(name);
     return Reply::of(json(name));
 }
@@ -53,7 +42,7 @@ Reply set_currency_unit(const Args& args, App& app) {
     const auto unit = args.text("unit");
     if (unit != "rial" && unit != "toman") throw CommandError("واحد پول نامعتبر است");
     Connection conn = open_active_connection(app.database());
-    with_db_error("ذخیره واحد پول ناموفق بود", [&] { conn.run(kUpsertCurrencyUnit, unit); });
+    write_setting(conn, "currency_unit", unit, "ذخیره واحد پول ناموفق بود");
     return Reply::null();
 }
 
@@ -65,7 +54,7 @@ Reply get_backup_setting(const Args&, App& app) {
 Reply set_backup_destination(const Args& args, App& app) {
     const auto destination = trim(args.text("destination"));
     Connection conn = open_connection(app.database().main_file());
-    with_db_error("ذخیره مقصد پشتیبان ناموفق بود", [&] { conn.run(kUpsertBackupDestination, destination); });
+    write_setting(conn, "backup_destination", destination, "ذخیره مقصد پشتیبان ناموفق بود");
     return Reply::null();
 }
 

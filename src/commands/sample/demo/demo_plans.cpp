@@ -1,4 +1,4 @@
-#include "demo/demo_plans.h"
+#include "commands/sample/demo/demo_plans.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
-#include "commands/sample/database_empty.h"
+#include "commands/sample/demo/database_empty.h"
 
 #include "command_error.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -20,7 +21,7 @@ void check_database_empty(Connection& conn) {
     const std::int64_t records = with_db_error("could not read the database", [&] {
         auto stmt = conn.prepare(kCountShopRecords);
         stmt.step_row();
-        return stmt.int64(0);
+        return integer_column(stmt, 0);
     });
     if (records > 0) throw CommandError("the database already has records; demo data is only loaded into an empty one");
 }

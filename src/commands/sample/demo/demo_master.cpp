@@ -1,4 +1,4 @@
-#include "demo/demo_master.h"
+#include "commands/sample/demo/demo_master.h"
 
 #include "command_error.h"
 #include "commands/books/accounts.h"
@@ -6,6 +6,7 @@
 #include "commands/books/parties.h"
 #include "commands/sales/product_write.h"
 #include "commands/workshop/vehicle_write.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -35,7 +36,7 @@ std::int64_t find_or_create_category(Connection& conn, const DemoCategoryRow& ro
     const auto found = with_db_error("could not read the categories", [&] {
         auto stmt = conn.prepare(kFindCategory);
         stmt.bind_all(row.kind, row.name);
-        return stmt.step() ? std::optional<std::int64_t>(stmt.int64(0)) : std::nullopt;
+        return stmt.step() ? std::optional<std::int64_t>(integer_column(stmt, 0)) : std::nullopt;
     });
     if (found) return *found;
     books::Category category;

@@ -1,4 +1,4 @@
-#include "demo/demo_events.h"
+#include "commands/sample/demo/demo_events.h"
 
 namespace kilomark {
 

@@ -1,7 +1,7 @@
-#include "demo/demo_history.h"
+#include "commands/sample/demo/demo_history.h"
 
-#include "demo/demo_money.h"
-#include "demo/demo_plans.h"
+#include "commands/sample/demo/demo_money.h"
+#include "commands/sample/demo/demo_plans.h"
 #include "ledger/ledger_sums.h"
 
 namespace kilomark {

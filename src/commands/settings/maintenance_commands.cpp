@@ -1,4 +1,4 @@
-#include "maintenance_commands.h"
+#include "commands/settings/maintenance_commands.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "demo/demo_tables.h"
+#include "commands/sample/demo/demo_tables.h"
 
 namespace kilomark {
 

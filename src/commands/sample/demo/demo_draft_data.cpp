@@ -1,4 +1,4 @@
-#include "demo/demo_draft_data.h"
+#include "commands/sample/demo/demo_draft_data.h"
 
 namespace kilomark {
 

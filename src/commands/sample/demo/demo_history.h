@@ -1,5 +1,5 @@
 #pragma once
-#include "demo/demo_shop.h"
+#include "commands/sample/demo/demo_shop.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {

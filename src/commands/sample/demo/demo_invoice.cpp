@@ -1,4 +1,4 @@
-#include "demo/demo_invoice.h"
+#include "commands/sample/demo/demo_invoice.h"
 
 #include "commands/sales/invoice_write.h"
 

@@ -1,4 +1,4 @@
-#include "demo/demo_money.h"
+#include "commands/sample/demo/demo_money.h"
 
 #include "commands/books/cheque_life_cycle.h"
 #include "commands/books/cheques.h"
@@ -6,7 +6,7 @@
 #include "commands/books/transactions.h"
 #include "commands/sales/invoice_cancel.h"
 #include "commands/sales/stock.h"
-#include "demo/demo_invoice.h"
+#include "commands/sample/demo/demo_invoice.h"
 #include "ledger/ledger_sums.h"
 
 namespace kilomark {

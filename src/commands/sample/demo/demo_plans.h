@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "demo/demo_invoice.h"
-#include "demo/demo_shop.h"
+#include "commands/sample/demo/demo_invoice.h"
+#include "commands/sample/demo/demo_shop.h"
 
 namespace kilomark {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "demo/demo_random.h"
-#include "demo/demo_tables.h"
+#include "commands/sample/demo/demo_random.h"
+#include "commands/sample/demo/demo_tables.h"
 
 namespace kilomark {
 

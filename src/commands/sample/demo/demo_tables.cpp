@@ -1,4 +1,4 @@
-#include "demo/demo_tables.h"
+#include "commands/sample/demo/demo_tables.h"
 
 #include <algorithm>
 
