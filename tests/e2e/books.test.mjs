@@ -328,6 +328,35 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
       return cells.length === 4 && (await textOf(cells.at(-1))) === '500,000 بدهکار';
     });
 
+    // A long statement is drawn a screen at a time: its later rows appear as its box is scrolled, down to
+    // the running balance that ends at the list's balance.
+    const receipts = 150;
+    await driver.executeAsyncScript(
+      `const [partyId, count, done] = arguments;
+       const at = Math.floor(Date.now() / 1000);
+       const jobs = [];
+       for (let i = 0; i < count; i++) {
+         jobs.push(window.__kilomarkShell.invoke('save_transaction', { input: {
+           kind: 'receipt', at, amount: 1000, accountId: 1, partyId, title: '', note: '', paid: true } }));
+       }
+       Promise.all(jobs).then(() => { window.dispatchEvent(new Event('kilomark-data-changed')); done(); });`,
+      party.id,
+      receipts,
+    );
+    const total = 4 + receipts;
+    const box = await statement.findElement(By.css('[data-scroll-root]'));
+    await waitFor('the long statement', async () => (await box.getAttribute('data-statement-rows')) === String(total));
+    const drawnRows = async () => (await statement.findElements(By.css('td[data-running]'))).length;
+    assert.ok((await drawnRows()) < total, 'only the first rows are drawn at first');
+    await waitFor('every row, drawn by scrolling', async () => {
+      await driver.executeScript('arguments[0].scrollTop = arguments[0].scrollHeight', box);
+      return (await drawnRows()) === total;
+    });
+    const left = formatted(500000 - receipts * 1000);
+    assert.equal(await textOf((await statement.findElements(By.css('td[data-running]'))).at(-1)), `${left} بدهکار`);
+    assert.equal(await textOf(await statement.findElement(By.css('[data-statement-balance]'))), left);
+    await driver.executeScript('arguments[0].scrollTop = 0', box);
+
     // A sale row opens the invoice viewer.
     await statement.findElement(By.css('tr[data-kind="sale"] td')).click();
     const viewer = await waitFor('the invoice viewer', async () =>
