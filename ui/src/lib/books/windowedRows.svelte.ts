@@ -2,21 +2,26 @@
 // out each table row, so drawing a shop's thousands of parties, a busy month or a whole 500-row statement
 // at once held the page for seconds. The first rows are drawn at once; more follow whenever the table's
 // end comes within reach of the view that scrolls it.
-const FIRST_ROWS = 30;
-const MORE_ROWS = 60;
-const REACH = '0px 0px 600px 0px';
+const FIRST_ROWS = 24;
+const MORE_ROWS = 40;
+const REACH = '0px 0px 400px 0px';
 
 /**
  * How many rows to draw, and `watchEnd`, an attachment for an element placed right after the table.
  * The view that scrolls is the nearest `[data-scroll-root]` around the table, else the page's main area.
- * `resetKey` (a search, a filter) starts over from the first rows when it changes.
+ * `resetKey` (a search, a filter) starts over from the first rows when it changes; `firstRows` is a
+ * screen and a half of the view (fewer for a small scrolling box).
  */
-export function windowedRows(length: () => number, resetKey: () => unknown = () => null) {
-  let limit = $state(FIRST_ROWS);
+export function windowedRows(
+  length: () => number,
+  resetKey: () => unknown = () => null,
+  firstRows: () => number | undefined = () => undefined,
+) {
+  let limit = $state(firstRows() ?? FIRST_ROWS);
 
   $effect.pre(() => {
     void resetKey();
-    limit = FIRST_ROWS;
+    limit = firstRows() ?? FIRST_ROWS;
   });
 
   function watchEnd(end: HTMLElement) {
