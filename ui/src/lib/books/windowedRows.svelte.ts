@@ -1,16 +1,17 @@
 // Long tables are drawn a screen at a time. This web view spends the better part of a millisecond laying
 // out each table row, so drawing a shop's thousands of parties, a busy month or a whole 500-row statement
 // at once held the page for seconds. The first rows are drawn at once; more follow whenever the table's
-// end comes within reach of the view that scrolls it.
-const FIRST_ROWS = 24;
+// end comes within reach of the view that scrolls it. The first rows reach past the view and its reach on a
+// full-height window, so no second step is drawn while the first screen is still being painted.
+const FIRST_ROWS = 30;
 const MORE_ROWS = 40;
 const REACH = '0px 0px 400px 0px';
 
 /**
  * How many rows to draw, and `watchEnd`, an attachment for an element placed right after the table.
  * The view that scrolls is the nearest `[data-scroll-root]` around the table, else the page's main area.
- * `resetKey` (a search, a filter) starts over from the first rows when it changes; `firstRows` is a
- * screen and a half of the view (fewer for a small scrolling box).
+ * `resetKey` (a search, a filter) starts over from the first rows when it changes; `firstRows` suits a
+ * smaller scrolling box.
  */
 export function windowedRows(
   length: () => number,
