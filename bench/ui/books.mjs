@@ -1,7 +1,8 @@
 // The books pages on a copy of the ten-year shop, driven by WebDriver through the real program.
 // Medians of 5: a route change until the page shows its data (painted), a year's report with its chart,
-// and a party's statement of 500 rows.
+// and a party's statement of 500 rows until its first screen of rows is painted.
 //   bench/ui/books.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
+import { readFileSync } from 'node:fs';
 import { launch } from '../../tests/e2e/harness.mjs';
 import { RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
 
@@ -56,10 +57,12 @@ for (let run = 0; run < RUNS; run++) {
   try {
     await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
       painted(() => document.querySelector('nav[aria-label="ناوبری اصلی"]')).then(done);`);
-    // Let the start-up loads (lookup lists, due items) settle, as a user's first click would.
+    // Let the start-up loads (lookup lists, then due items) settle, as a user's first click would: the due
+    // items are the largest reply of all, and parsing it must not fall inside the first page's timing.
     await driver.executeAsyncScript(`const done = arguments[0];
-      const look = () => performance.getEntriesByName('kilomark-lookup-loaded')[0] ? done() : setTimeout(look, 20);
-      look(); setTimeout(done, 20000);`);
+      const loaded = (mark) => performance.getEntriesByName(mark).length > 0;
+      const look = () => loaded('kilomark-lookup-loaded') && loaded('kilomark-due-loaded') ? setTimeout(done, 500) : setTimeout(look, 20);
+      look(); setTimeout(done, 30000);`);
     for (const [page, label] of PAGES) {
       const ms = await driver.executeAsyncScript(
         `const [page, label, done] = arguments; ${PAINTED}
@@ -100,7 +103,10 @@ for (let run = 0; run < RUNS; run++) {
              if (!row) return setTimeout(pick, 20);
              const t = performance.now();
              row.querySelector('[aria-label="صورتحساب"]').click();
-             painted(() => document.querySelectorAll('[role="dialog"] td[data-running]').length === rows)
+             // Shown: every row loaded and the first screen of them painted. The table draws a screen at
+             // a time (more as it is scrolled); code that drew every row at once is timed until all are drawn.
+             painted(() => document.querySelector('[role="dialog"] [data-statement-rows="' + rows + '"] td[data-running]')
+               || document.querySelectorAll('[role="dialog"] td[data-running]').length === rows)
                .then((at) => done(at - t));
            };
            pick();
@@ -115,8 +121,9 @@ for (let run = 0; run < RUNS; run++) {
   }
 }
 
+const load = readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
 const row = (what, ms, target) => console.log(`| ${what} | ${ms.toFixed(1)} | ${target} | ${ms <= target ? 'yes' : 'no'} |`);
-console.log(`| books pages (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, median of ${RUNS}) | ms | target ms | met |`);
+console.log(`| books pages (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, median of ${RUNS}, load ${load}) | ms | target ms | met |`);
 console.log('|---|---|---|---|');
 for (const [page] of PAGES) row(`route change to /${page}, data shown`, median(pageTimes[page]), 300);
 row('reports: a year with its chart', median(yearTimes), 400);

@@ -45,7 +45,8 @@ export async function selectOption(driver, scope, label, optionText) {
     return null;
   });
   await option.click();
-  await sleep(150);
+  // The list leaves with a short fade; on a busy machine a click sent before it has gone lands on it.
+  await waitFor('the list to close', async () => (await driver.findElements(By.css('[data-select-content]'))).length === 0);
 }
 
 /** The Jalali parts of today + `days` as the page's calendar has them. */

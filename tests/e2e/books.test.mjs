@@ -32,6 +32,24 @@ async function openPage(driver, hash, page) {
   await sleep(200);
 }
 
+// Each matching element's first number (`.num`, or `numberCss`) as drawn: its text, its label (the element's first
+// child's text) and where its first and last characters stand on the screen.
+const drawnNumbers = (driver, css, numberCss = '.num') =>
+  driver.executeScript(
+    `return [...document.querySelectorAll(arguments[0])].map((item) => {
+       const number = item.querySelector(arguments[1]);
+       const node = number.firstChild;
+       const text = node.textContent;
+       const range = document.createRange();
+       const leftOf = (at) => { range.setStart(node, at); range.setEnd(node, at + 1); return range.getBoundingClientRect().left; };
+       return { label: item.firstElementChild.textContent.trim(), text, signLeft: leftOf(0), lastLeft: leftOf(text.length - 1) };
+     });`,
+    css,
+    numberCss,
+  );
+
+const formatted = (amount) => new Intl.NumberFormat('en-US').format(amount);
+
 async function bothThemes(driver, name) {
   await screenshot(driver, `${name}-light.png`);
   await clickLabelled(driver, 'حالت تیره');
@@ -116,6 +134,25 @@ test('money page: an expense dated tomorrow is stored unpaid and paid through th
     assert.ok(rent.every((r) => r.seriesId === rent[0].id));
     assert.equal(rent[0].paid, true, 'this month is paid');
     assert.ok(rent.slice(1).every((r) => !r.paid && r.accountId === null), 'the months to come are unpaid');
+
+    // The cash box is now below zero (the bill and this month's rent were paid from it): the account card
+    // and the rent's row draw their minus at the left end of the number, which stays a left-to-right
+    // island inside the right-to-left page.
+    const balances = await call(driver, 'list_accounts');
+    const total = balances.reduce((sum, a) => sum + a.balance, 0);
+    assert.ok(total < 0);
+    const card = await waitFor('the account card', async () => {
+      const lines = await drawnNumbers(driver, 'aside li');
+      return lines.find((line) => line.label === 'جمع' && line.text === formatted(total)) && lines;
+    });
+    const cash = card.find((line) => line.label === 'صندوق');
+    assert.equal(cash.text, formatted(balances.find((a) => a.id === CASH).balance));
+    for (const line of [cash, card.find((line) => line.label === 'جمع')]) {
+      assert.ok(line.signLeft < line.lastLeft, `${line.label}: the minus of ${line.text} stands left of its digits`);
+    }
+    const [rentRow] = await drawnNumbers(driver, `tr[data-row-id="${rent[0].id}"]`, '[data-amount]');
+    assert.equal(rentRow.text, '\u22121,000,000');
+    assert.ok(rentRow.signLeft < rentRow.lastLeft, 'the month table draws its own sign at the left too');
 
     await bothThemes(driver, 'money');
 
@@ -290,6 +327,35 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
       const cells = await statement.findElements(By.css('td[data-running]'));
       return cells.length === 4 && (await textOf(cells.at(-1))) === '500,000 بدهکار';
     });
+
+    // A long statement is drawn a screen at a time: its later rows appear as its box is scrolled, down to
+    // the running balance that ends at the list's balance.
+    const receipts = 150;
+    await driver.executeAsyncScript(
+      `const [partyId, count, done] = arguments;
+       const at = Math.floor(Date.now() / 1000);
+       const jobs = [];
+       for (let i = 0; i < count; i++) {
+         jobs.push(window.__kilomarkShell.invoke('save_transaction', { input: {
+           kind: 'receipt', at, amount: 1000, accountId: 1, partyId, title: '', note: '', paid: true } }));
+       }
+       Promise.all(jobs).then(() => { window.dispatchEvent(new Event('kilomark-data-changed')); done(); });`,
+      party.id,
+      receipts,
+    );
+    const total = 4 + receipts;
+    const box = await statement.findElement(By.css('[data-scroll-root]'));
+    await waitFor('the long statement', async () => (await box.getAttribute('data-statement-rows')) === String(total));
+    const drawnRows = async () => (await statement.findElements(By.css('td[data-running]'))).length;
+    assert.ok((await drawnRows()) < total, 'only the first rows are drawn at first');
+    await waitFor('every row, drawn by scrolling', async () => {
+      await driver.executeScript('arguments[0].scrollTop = arguments[0].scrollHeight', box);
+      return (await drawnRows()) === total;
+    });
+    const left = formatted(500000 - receipts * 1000);
+    assert.equal(await textOf((await statement.findElements(By.css('td[data-running]'))).at(-1)), `${left} بدهکار`);
+    assert.equal(await textOf(await statement.findElement(By.css('[data-statement-balance]'))), left);
+    await driver.executeScript('arguments[0].scrollTop = 0', box);
 
     // A sale row opens the invoice viewer.
     await statement.findElement(By.css('tr[data-kind="sale"] td')).click();
