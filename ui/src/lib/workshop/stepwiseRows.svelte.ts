@@ -30,9 +30,5 @@ export function stepwiseRows(length: () => number, resetKey: () => unknown, firs
     get current() {
       return limit;
     },
-    /** Draws every row now (the keyboard moved to a row not drawn yet). */
-    all() {
-      limit = Math.max(limit, length());
-    },
   };
 }
