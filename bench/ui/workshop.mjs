@@ -1,8 +1,9 @@
 // The workshop screens on a copy of the ten-year shop, driven by WebDriver through the real program.
-// Medians of 5, each until the result is painted: the route change to /vehicles, the vehicle file of a
+// Medians of 5, each until the result is painted: the route changes to /products and /vehicles, the vehicle file of a
 // vehicle with visits, the invoice form opened for a vehicle, and one keystroke in the vehicle picker
 // and in the product picker.
 //   bench/ui/workshop.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
+import { loadavg } from 'node:os';
 import { launch } from '../../tests/e2e/harness.mjs';
 import { RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
 
@@ -23,7 +24,8 @@ const home = homeWithShop(shopFile);
   }
 }
 
-const times = { page: [], file: [], form: [], vehiclePicker: [], productPicker: [] };
+const loads = [];
+const times = { products: [], page: [], file: [], form: [], vehiclePicker: [], productPicker: [] };
 
 for (let run = 0; run < RUNS; run++) {
   const app = await launch({ home });
@@ -33,6 +35,21 @@ for (let run = 0; run < RUNS; run++) {
       const look = () => performance.getEntriesByName('kilomark-lookup-loaded')[0]
         && performance.getEntriesByName('kilomark-due-loaded')[0] ? done() : setTimeout(look, 20);
       look(); setTimeout(done, 60000);`);
+    // The products page from the home page, until its table's first rows are painted; then home again.
+    const route = (label, shown) =>
+      driver.executeAsyncScript(
+        `const [label, shown, done] = arguments; ${PAINTED_AND_UNTIL}
+         const button = [...document.querySelectorAll('nav[aria-label] button')]
+           .find((b) => b.getAttribute('aria-label').startsWith(label));
+         const t = performance.now();
+         button.click();
+         painted(() => document.querySelector(shown)).then((at) => done(at - t));`,
+        label,
+        shown,
+      );
+    loads.push(loadavg()[0]);
+    times.products.push(await route('کالا و خدمات', '[data-product-row]'));
+    await route('پذیرش', '[data-page="dashboard"]');
     times.page.push(
       await driver.executeAsyncScript(
         `const done = arguments[0]; ${PAINTED_AND_UNTIL}
@@ -92,7 +109,7 @@ for (let run = 0; run < RUNS; run++) {
         field,
         text,
       );
-    console.error('run', run, JSON.stringify({ page: times.page.at(-1), file: times.file.at(-1), form: times.form.at(-1) }));
+    console.error('run', run, JSON.stringify({ products: times.products.at(-1), page: times.page.at(-1), file: times.file.at(-1), form: times.form.at(-1) }));
     times.productPicker.push(await keystroke('افزودن کالا', 'input[aria-label="جستجوی کالا"]', 'ر'));
     console.error('product picker', times.productPicker.at(-1));
     await driver.sleep(500);
@@ -104,8 +121,9 @@ for (let run = 0; run < RUNS; run++) {
 }
 
 const row = (what, ms, target) => console.log(`| ${what} | ${ms.toFixed(1)} | ${target} | ${ms <= target ? 'yes' : 'no'} |`);
-console.log(`| workshop screens (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, median of ${RUNS}) | ms | target ms | met |`);
+console.log(`| workshop screens (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, median of ${RUNS}, load average ${median(loads).toFixed(1)}) | ms | target ms | met |`);
 console.log('|---|---|---|---|');
+row('route change to /products, rows shown', median(times.products), 300);
 row('route change to /vehicles, rows shown', median(times.page), 300);
 row('vehicle file open', median(times.file), 100);
 row('invoice form open for a vehicle', median(times.form), 150);

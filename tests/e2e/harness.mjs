@@ -150,7 +150,14 @@ export async function invoke(driver, name, args) {
 export async function waitFor(what, check, { timeout = 30000, interval = 200 } = {}) {
   const until = Date.now() + timeout;
   for (;;) {
-    const value = await check();
+    let value;
+    try {
+      value = await check();
+    } catch (error) {
+      // WebKitWebDriver answers a stale handle when the page draws an element again between finding it
+      // and answering; the next look finds the new one.
+      if (error?.name !== 'StaleElementReferenceError') throw error;
+    }
     if (value) return value;
     if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
     await sleep(interval);

@@ -36,6 +36,9 @@ const bodyText = (driver) => driver.executeScript('return document.body.innerTex
 const textsOf = (driver, css) =>
   driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.innerText)`, css);
 const textOf = async (driver, css) => (await textsOf(driver, css))[0] ?? '';
+// Counted in the page: WebKitWebDriver's findElements fails with a stale handle when a list is drawn again
+// between its finding an element and answering.
+const count = (driver, css) => driver.executeScript('return document.querySelectorAll(arguments[0]).length', css);
 const field = (driver, css) => driver.findElement(By.css(css));
 // Emptied by keys, as a user does (WebDriver's clear() fires no input event).
 const emptyField = async (driver, css) => field(driver, css).sendKeys(Key.CONTROL, 'a', Key.NULL, Key.BACK_SPACE);
@@ -77,9 +80,6 @@ async function saveForm(driver) {
 
 const row = (driver, id) => driver.findElement(By.css(`[data-product-row="${id}"]`));
 
-// Skipped for now: since the pages were put together, this flow loses the products page's content for a
-// moment after the first navigation in about half of the runs (a field or a thumbnail is then not found),
-// on a quiet machine too. The pictures' storage is covered by the core's tests; the cause is being traced.
 async function picturesFlow() {
   await makePictures();
   const app = await launch();
@@ -88,11 +88,11 @@ async function picturesFlow() {
     await pastFirstRun(driver);
     await go(driver, '#/products');
     await waitForHeading(driver, 'کالا و خدمات');
-    await waitFor('the ready-made card', async () => (await driver.findElements(By.css('[data-ready-made]'))).length > 0);
+    await waitFor('the ready-made card', async () => (await count(driver, '[data-ready-made]')) > 0);
 
     // A new product starts from the search text.
     await waitFor('the search field', async () =>
-      (await driver.findElements(By.css('input[aria-label="جستجوی کالا"]'))).length > 0,
+      (await count(driver, 'input[aria-label="جستجوی کالا"]')) > 0,
     );
     await field(driver, 'input[aria-label="جستجوی کالا"]').sendKeys('  روغن موتور بهران ');
     await button(driver, 'کالای جدید').click();
@@ -115,10 +115,10 @@ async function picturesFlow() {
     // Not a picture: a clear refusal, the form stays and nothing is chosen.
     await choosePicture(driver, NOT_A_PICTURE);
     await waitForToast(driver, 'این فایل تصویر نیست یا خوانده نمیشود');
-    assert.equal((await driver.findElements(By.css('[data-picture-preview]'))).length, 0);
+    assert.equal((await count(driver, '[data-picture-preview]')), 0);
 
     await choosePicture(driver, PHOTO);
-    await waitFor('the preview', async () => (await driver.findElements(By.css('[data-picture-preview]'))).length > 0);
+    await waitFor('the preview', async () => (await count(driver, '[data-picture-preview]')) > 0);
     await screenshot(driver, 'products-form-light.png');
     await saveForm(driver);
     await waitForToast(driver, 'کالا ذخیره شد');
@@ -139,7 +139,7 @@ async function picturesFlow() {
     assert.equal(photo.kind, 'JPEG 480 360');
 
     // 2.5 at 380,000 is worth 950,000; at or below its warning level of 3 it is running low.
-    await waitFor('the row', async () => (await driver.findElements(By.css(`[data-product-row="${oil.id}"]`))).length > 0);
+    await waitFor('the row', async () => (await count(driver, `[data-product-row="${oil.id}"]`)) > 0);
     assert.equal(await field(driver, '[data-figure="value"]').getText(), '950,000');
     assert.equal(await field(driver, '[data-figure="low"]').getText(), '1');
     assert.match(await row(driver, oil.id).getText(), /2\.5\s*گالن\s*رو به اتمام/);
@@ -152,7 +152,7 @@ async function picturesFlow() {
     await waitFor('the form', () => dialogOpen(driver));
     await field(driver, '#product-name').sendKeys('فیلتر هوا پژو');
     await choosePicture(driver, TRANSPARENT);
-    await waitFor('the preview', async () => (await driver.findElements(By.css('[data-picture-preview]'))).length > 0);
+    await waitFor('the preview', async () => (await count(driver, '[data-picture-preview]')) > 0);
     await saveForm(driver);
     const stored = await listProducts(driver);
     const filter = stored.find((p) => p.name === 'فیلتر هوا پژو');
@@ -170,7 +170,7 @@ async function picturesFlow() {
     await waitFor('the form', () => dialogOpen(driver));
     await button(await dialog(driver), 'حذف تصویر').click();
     await choosePicture(driver, PHOTO);
-    await waitFor('the preview', async () => (await driver.findElements(By.css('[data-picture-preview]'))).length > 0);
+    await waitFor('the preview', async () => (await count(driver, '[data-picture-preview]')) > 0);
     await saveForm(driver);
     let edited = (await listProducts(driver)).find((p) => p.id === filter.id);
     assert.ok(edited.imageVersion > filter.imageVersion, 'a new picture version');
@@ -179,7 +179,7 @@ async function picturesFlow() {
     await button(await row(driver, filter.id), 'ویرایش').click();
     await waitFor('the form', () => dialogOpen(driver));
     await choosePicture(driver, TRANSPARENT);
-    await waitFor('the preview', async () => (await driver.findElements(By.css('[data-picture-preview]'))).length > 0);
+    await waitFor('the preview', async () => (await count(driver, '[data-picture-preview]')) > 0);
     await button(await dialog(driver), 'حذف تصویر').click();
     await saveForm(driver);
     edited = (await listProducts(driver)).find((p) => p.id === filter.id);
@@ -211,7 +211,7 @@ async function picturesFlow() {
 
     // The movements: the count and the opening stock, newest first.
     await driver.findElement(By.css(`[data-product-row="${oil.id}"] button[aria-label="گردش کالا"]`)).click();
-    await waitFor('the movements', async () => (await driver.findElements(By.css('[data-stock-movements] li'))).length === 2);
+    await waitFor('the movements', async () => (await count(driver, '[data-stock-movements] li')) === 2);
     const movements = await textsOf(driver, '[data-stock-movements] li');
     assert.match(movements[0], /شمارش — شمارش پایان ماه[\s\S]*\+4\.5/);
     assert.match(movements[1], /شمارش — موجودی اولیه[\s\S]*\+2\.5/);
@@ -225,16 +225,16 @@ async function picturesFlow() {
     assert.equal(await field(driver, '[data-figure="value"]').getText(), '2,660,000');
     await driver.findElement(By.xpath('//*[@aria-label="فیلتر کالاها"]//button[normalize-space()="تمامشده"]')).click();
     await waitFor('the finished filter', async () =>
-      (await driver.findElements(By.css('[data-product-row]'))).length === 1 &&
-      (await driver.findElements(By.css(`[data-product-row="${filter.id}"]`))).length === 1);
+      (await count(driver, '[data-product-row]')) === 1 &&
+      (await count(driver, `[data-product-row="${filter.id}"]`)) === 1);
     assert.match(await row(driver, filter.id).getText(), /تمام شد/);
     await driver.findElement(By.xpath('//*[@aria-label="فیلتر کالاها"]//button[normalize-space()="همه"]')).click();
     await field(driver, 'input[aria-label="جستجوی کالا"]').sendKeys('۱۰۰۱');
-    await waitFor('the search by code', async () => (await driver.findElements(By.css('[data-product-row]'))).length === 1);
+    await waitFor('the search by code', async () => (await count(driver, '[data-product-row]')) === 1);
     await field(driver, 'input[aria-label="جستجوی کالا"]').sendKeys('9');
     await waitFor('no match', async () => (await bodyText(driver)).includes('کالایی با این مشخصات پیدا نشد.'));
     await emptyField(driver, 'input[aria-label="جستجوی کالا"]');
-    await waitFor('both rows', async () => (await driver.findElements(By.css('[data-product-row]'))).length === 2);
+    await waitFor('both rows', async () => (await count(driver, '[data-product-row]')) === 2);
     await screenshot(driver, 'products-page-light.png');
 
     // Dark theme: the page and the form.
@@ -243,7 +243,7 @@ async function picturesFlow() {
     await screenshot(driver, 'products-page-dark.png');
     await button(await row(driver, oil.id), 'ویرایش').click();
     await waitFor('the form', () => dialogOpen(driver));
-    assert.equal((await driver.findElements(By.css('input[aria-label="موجودی فعلی"]'))).length, 0, 'no opening stock when editing');
+    assert.equal((await count(driver, 'input[aria-label="موجودی فعلی"]')), 0, 'no opening stock when editing');
     await screenshot(driver, 'products-form-dark.png');
     await button(await dialog(driver), 'انصراف').click();
     await waitFor('the form to close', async () => !(await dialogOpen(driver)));
@@ -252,18 +252,14 @@ async function picturesFlow() {
     await button(await row(driver, filter.id), 'حذف').click();
     await waitFor('the confirmation', async () => (await bodyText(driver)).includes('کالای «فیلتر هوا پژو» حذف شود؟'));
     await button(driver.findElement(By.css('[role="alertdialog"]')), 'حذف').click();
-    await waitFor('the row to leave', async () => (await driver.findElements(By.css(`[data-product-row="${filter.id}"]`))).length === 0);
+    await waitFor('the row to leave', async () => (await count(driver, `[data-product-row="${filter.id}"]`)) === 0);
     assert.deepEqual((await listProducts(driver)).map((p) => p.name), ['روغن موتور بهران']);
   } finally {
     await app.stop();
   }
 }
 
-test(
-  'products with pictures: a photo and a transparent PNG, counted, moved, filtered and deleted',
-  { skip: 'the page loses its content after the first navigation in about half of the runs (being traced)' },
-  picturesFlow,
-);
+test('products with pictures: a photo and a transparent PNG, counted, moved, filtered and deleted', picturesFlow);
 
 test('a new shop adds the ready-made list of seventeen items in order', async () => {
   const app = await launch();
@@ -279,8 +275,8 @@ test('a new shop adds the ready-made list of seventeen items in order', async ()
 
     await button(card, 'افزودن 17 قلم آماده').click();
     await waitForToast(driver, 'فهرست آماده اضافه شد؛ قیمتها را وارد کنید');
-    await waitFor('seventeen rows', async () => (await driver.findElements(By.css('[data-product-row]'))).length === 17);
-    assert.equal((await driver.findElements(By.css('[data-ready-made]'))).length, 0, 'the card leaves once products exist');
+    await waitFor('seventeen rows', async () => (await count(driver, '[data-product-row]')) === 17);
+    assert.equal((await count(driver, '[data-ready-made]')), 0, 'the card leaves once products exist');
 
     // Stored one after another in table order, so the codes follow that order.
     const byCode = (await listProducts(driver)).sort((a, b) => Number(a.code) - Number(b.code));

@@ -124,7 +124,8 @@ test('a vehicle with a new owner, its sale with the next service, and its file w
     await (await driver.findElement(By.css(`[data-vehicle-row="${vehicle.id}"] td`))).click();
     const file = await waitFor('the vehicle file', async () => (await driver.findElements(By.css('[data-vehicle-file][data-ready="true"]')))[0]);
     const next = await file.findElement(By.css('[data-next-service]'));
-    assert.match(await next.getText(), /روغن موتور بهران/);
+    // WebDriver reads the text of a dialog that is still fading in as empty.
+    await waitFor('the file shown', async () => /روغن موتور بهران/.test(await next.getText()));
     const gauge = await next.findElement(By.css('[data-service-gauge] svg'));
     assert.equal(await gauge.getAttribute('aria-label'), '5,000 کیلومتر مانده');
     assert.match(await file.findElement(By.css('[data-visits]')).getText(), /125,000/);

@@ -1,6 +1,6 @@
 // Which vehicles the plate search card lists, and what Enter in the plate does.
 import type { Vehicle } from '$lib/api/types';
-import { firstMatches, indexVehicles, sameKeyVehicles } from './vehicleIndex';
+import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 
 export const OWNER_MATCH_LIMIT = 5;
 export const PLATE_MATCH_LIMIT = 4;
@@ -21,15 +21,15 @@ export interface PlateSearch {
  * Otherwise the first 4 plate-query matches.
  */
 export function plateMatches<V extends MatchableVehicle>(vehicles: readonly V[], search: PlateSearch): V[] {
-  const index = indexVehicles(vehicles);
+  const index = vehicleIndex(vehicles);
   if (search.plateQuery.trim() === '') {
-    return search.ownerText.trim() === '' ? [] : firstMatches(index, search.ownerText, OWNER_MATCH_LIMIT);
+    return search.ownerText.trim() === '' ? [] : index.search(search.ownerText, OWNER_MATCH_LIMIT);
   }
   if (search.plateValue !== '') {
-    const same = sameKeyVehicles(index, search.plateValue);
+    const same = index.samePlate(search.plateValue);
     if (same.length > 0) return same;
   }
-  return firstMatches(index, search.plateQuery, PLATE_MATCH_LIMIT);
+  return index.search(search.plateQuery, PLATE_MATCH_LIMIT);
 }
 
 /** The owner field is shut while the plate field holds anything but white space. */

@@ -4,12 +4,12 @@ const FIRST_ROWS = 30;
 const STEP_ROWS = 80;
 
 /** How many rows to draw now; starts again from the first rows when `resetKey` changes. */
-export function stepwiseRows(length: () => number, resetKey: () => unknown) {
-  let limit = $state(FIRST_ROWS);
+export function stepwiseRows(length: () => number, resetKey: () => unknown, firstRows = FIRST_ROWS) {
+  let limit = $state(firstRows);
 
   $effect.pre(() => {
     void resetKey();
-    limit = FIRST_ROWS;
+    limit = firstRows;
   });
 
   $effect(() => {

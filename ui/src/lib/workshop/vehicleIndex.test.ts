@@ -7,12 +7,33 @@ const vehicles = [
   { id: 2, plate: '22 ج 111 ایران 10', model: 'Pride', partyName: null, partyPhone: null },
   { id: 3, plate: 'ABC-9', model: 'کیا \u0633\u0631\u0627\u062a\u0648', partyName: '\u0639\u0644\u064a \u0643\u0631\u064a\u0645\u06cc', partyPhone: '09351112233' },
   { id: 4, plate: '45 الف 678 ایران 12', model: '', partyName: 'مریم', partyPhone: '02188776655' },
+  // The same plate as 1, written with the Arabic forms and no spaces.
+  { id: 5, plate: '12ب34567', model: 'سمند', partyName: 'علی', partyPhone: null },
 ];
+const ids = (list: { id: number }[]) => list.map((v) => v.id);
 
 describe('vehicleIndex', () => {
-  const { search } = vehicleIndex(vehicles);
-  it.each(['', '  ', '12ب3', '12 ب 345 ایران 67', '۱۲ب۳۴۵', '۰۹۱۲', '12', 'abc', 'pride', 'سراتو', 'علی', '\u0643\u0631\u064a\u0645\u06cc', 'علی کیا', 'ایران', '8877'])(
-    'finds what searchVehicles finds for %j',
-    (query) => expect(search(query).map((v) => v.id)).toEqual(searchVehicles(vehicles, query).map((v) => v.id)),
+  const index = vehicleIndex(vehicles);
+  const queries = ['', '  ', '12ب3', '12 ب 345 ایران 67', '۱۲ب۳۴۵', '۰۹۱۲', '12', 'abc', 'pride', 'سراتو', 'علی', '\u0643\u0631\u064a\u0645\u06cc', 'علی کیا', 'ایران', '8877'];
+
+  it.each(queries)('finds what searchVehicles finds for %j', (query) =>
+    expect(ids(index.search(query))).toEqual(ids(searchVehicles(vehicles, query))),
   );
+
+  it.each(queries)('with a limit, stops at the first of them for %j', (query) =>
+    expect(ids(index.search(query, 2))).toEqual(ids(searchVehicles(vehicles, query).slice(0, 2))),
+  );
+
+  it.each([
+    ['12 ب 345 ایران 67', [1, 5]],
+    ['45 الف 678 ایران 12', [4]],
+    ['99 ب 999 ایران 99', []],
+  ] as const)('the vehicles of plate %j', (plate, want) => expect(ids(index.samePlate(plate))).toEqual(want));
+
+  it('is made once per list and again for a new list', () => {
+    expect(vehicleIndex(vehicles)).toBe(index);
+    const next = vehicles.slice(1);
+    expect(vehicleIndex(next)).not.toBe(index);
+    expect(ids(vehicleIndex(next).search('علی'))).toEqual([3, 5]);
+  });
 });
