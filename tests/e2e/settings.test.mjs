@@ -42,6 +42,9 @@ async function confirmWith(driver, label) {
   const dialog = await waitFor('the confirmation', async () => {
     const found = await driver.findElements(By.css('[role="alertdialog"]'));
     return found[0] ?? null;
+  }).catch(async (error) => {
+    // Say what the page showed instead: a refusal is shown as a notification.
+    throw new Error(`${error.message}; notifications shown: ${JSON.stringify(await toasts(driver))}`);
   });
   await dialog.findElement(By.xpath(`.//button[normalize-space()=${JSON.stringify(label)}]`)).click();
   await waitFor('the confirmation to close', async () =>
