@@ -36,4 +36,14 @@ describe('vehicleIndex', () => {
     expect(vehicleIndex(next)).not.toBe(index);
     expect(ids(vehicleIndex(next).search('علی'))).toEqual([3, 5]);
   });
+
+  it('a reloaded list (new objects, one vehicle edited) finds what searchVehicles finds in it', () => {
+    vehicleIndex(vehicles).search('علی');
+    const reloaded = vehicles.map((v) => (v.id === 5 ? { ...v, plate: '77 د 888 ایران 11', partyName: 'رضا' } : { ...v }));
+    const again = vehicleIndex(reloaded);
+    for (const query of [...queries, '77د888', 'رضا']) {
+      expect(ids(again.search(query))).toEqual(ids(searchVehicles(reloaded, query)));
+    }
+    expect(ids(again.samePlate('12 ب 345 ایران 67'))).toEqual([1]);
+  });
 });

@@ -28,20 +28,48 @@ export interface VehicleIndex<V> {
 
 const foldName = (text: string | null | undefined) => normalizePersianText(text ?? '').toLowerCase();
 
+/** One vehicle's folds, with the texts they were made from. */
+interface VehicleFolds {
+  source: Indexed;
+  plateKey: string;
+  model: string;
+  party: string;
+}
+
+/**
+ * The folds of the last list folded, by vehicle id. The lookup cache reloads the whole list after every
+ * change, as new objects: a vehicle whose texts are unchanged keeps its folds instead of being folded again.
+ */
+let lastFolds = new Map<unknown, VehicleFolds>();
+
+const sameTexts = (a: Indexed, b: Indexed) =>
+  a.plate === b.plate && a.model === b.model && a.partyName === b.partyName && a.partyPhone === b.partyPhone;
+
 function fold(vehicles: readonly Indexed[]): Folds {
   const n = vehicles.length;
   const folds: Folds = { plateKey: new Array(n), model: new Array(n), party: new Array(n), phone: new Array(n), byPlateKey: new Map() };
+  const known = lastFolds;
+  const kept = new Map<unknown, VehicleFolds>();
   for (let i = 0; i < n; i++) {
     const vehicle = vehicles[i];
-    const key = plateSearchKey(vehicle.plate);
+    const id = (vehicle as { id?: unknown }).id;
+    let own = id == null ? undefined : known.get(id);
+    if (!own || !sameTexts(own.source, vehicle)) {
+      own = { source: vehicle, plateKey: plateSearchKey(vehicle.plate), model: foldName(vehicle.model), party: foldName(vehicle.partyName) };
+    } else {
+      own.source = vehicle; // the old list's objects are let go
+    }
+    if (id != null) kept.set(id, own);
+    const key = own.plateKey;
     folds.plateKey[i] = key;
-    folds.model[i] = foldName(vehicle.model);
-    folds.party[i] = foldName(vehicle.partyName);
+    folds.model[i] = own.model;
+    folds.party[i] = own.party;
     folds.phone[i] = vehicle.partyPhone ?? '';
     const same = folds.byPlateKey.get(key);
     if (same) same.push(i);
     else folds.byPlateKey.set(key, [i]);
   }
+  lastFolds = kept;
   return folds;
 }
 
