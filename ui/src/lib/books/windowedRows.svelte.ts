@@ -1,7 +1,6 @@
-// Long lists are drawn a screen at a time. This web view spends the better part of a millisecond laying
+// Long tables are drawn a screen at a time. This web view spends the better part of a millisecond laying
 // out each table row, so drawing a shop's thousands of parties, a busy month or a whole 500-row statement
-// at once held the page for seconds; drawing the rest over the next frames instead made every keystroke
-// above such a list share its frames with that drawing. The first rows are drawn at once; more follow whenever the table's
+// at once held the page for seconds. The first rows are drawn at once; more follow whenever the table's
 // end comes within reach of the view that scrolls it. The first rows reach past the view and its reach on a
 // full-height window, so no second step is drawn while the first screen is still being painted.
 const FIRST_ROWS = 30;
@@ -9,16 +8,15 @@ const MORE_ROWS = 40;
 const REACH = '0px 0px 400px 0px';
 
 /**
- * How many rows to draw, and `watchEnd`, an attachment for an element placed right after the rows.
- * The view that scrolls is the nearest `[data-scroll-root]` around them, else the page's main area.
+ * How many rows to draw, and `watchEnd`, an attachment for an element placed right after the table.
+ * The view that scrolls is the nearest `[data-scroll-root]` around the table, else the page's main area.
  * `resetKey` (a search, a filter) starts over from the first rows when it changes; `firstRows` suits a
- * smaller scrolling box, `moreRows` the size of a row.
+ * smaller scrolling box.
  */
 export function windowedRows(
   length: () => number,
   resetKey: () => unknown = () => null,
   firstRows: () => number | undefined = () => undefined,
-  moreRows = MORE_ROWS,
 ) {
   let limit = $state(firstRows() ?? FIRST_ROWS);
 
@@ -33,7 +31,7 @@ export function windowedRows(
     if (limit >= length()) return;
     const observer = new IntersectionObserver(
       (entries) => {
-        if (entries.some((entry) => entry.isIntersecting)) limit = Math.min(length(), limit + moreRows);
+        if (entries.some((entry) => entry.isIntersecting)) limit = Math.min(length(), limit + MORE_ROWS);
       },
       { root: end.closest('[data-scroll-root]') ?? end.closest('[data-app-main]'), rootMargin: REACH },
     );
