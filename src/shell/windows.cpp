@@ -8,6 +8,7 @@
 #include "launcher.h"
 #include "main_thread.h"
 #include "printing.h"
+#include "software_gl.h"
 
 namespace kilomark::shell {
 
@@ -40,13 +41,14 @@ void set_default_icon(std::span<const AssetEntry> assets) {
 }  // namespace
 
 GtkShell::GtkShell(const AppContext& context, WebKitWebContext* web_context, bool automation)
-    : context_(context), web_context_(web_context), automation_(automation) {}
+    : context_(context), web_context_(web_context), automation_(automation), software_gl_(gl_draws_in_software()) {}
 
 void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec, Bridge& bridge,
                              ShellWindow& into) {
     const bool is_main = spec.label == kMainWindow;
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
+    if (software_gl_) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "settings", settings,
                                               "user-content-manager", webkit_user_content_manager_new(),
                                               "is-controlled-by-automation", automation_ && is_main, nullptr));

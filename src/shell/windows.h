@@ -54,6 +54,7 @@ private:
     const AppContext& context_;
     WebKitWebContext* web_context_;
     bool automation_;
+    bool software_gl_;  // composite without OpenGL: it would draw with the processor (software_gl.h)
     Bridge* bridge_ = nullptr;
 
     ShellWindow main_;
