@@ -5,16 +5,16 @@
 // being painted, and a short window draws fewer. More follow whenever the table's end comes within reach of
 // the view that scrolls it, once the rows before them have been painted.
 const MORE_ROWS = 40;
-const REACH_PX = 200;
+const REACH_PX = 400;
 const REACH = `0px 0px ${REACH_PX}px 0px`;
 /** Where a page's tables start at the least (figures, search bar and header above them), in CSS pixels. */
-const TABLE_TOP = 280;
-/** The row height of the books tables (a line of text and an 8-unit button). */
-const ROW_HEIGHT = 54;
+const TABLE_TOP = 240;
+/** The lowest row height of the windowed tables (a line of text and an 8-unit button). */
+const ROW_HEIGHT = 50;
 
 /**
  * Rows enough to reach past the view and its reach under a page's head, for rows at least `rowHeight`
- * high: 14 on the 800 px window, 19 on a full-height one (30 at the most).
+ * high: 20 on the 800 px window, 25 on a full-height one (30 at the most).
  */
 export function rowsForView(rowHeight = ROW_HEIGHT): number {
   const height = typeof window === 'undefined' ? 800 : window.innerHeight;
