@@ -313,12 +313,21 @@ test('a long list draws its first rows and more as the user scrolls to the end',
     await driver.executeScript(`window.dispatchEvent(new Event('kilomark-data-changed'))`);
     const rowCount = () => driver.executeScript(`return document.querySelectorAll('[data-product-row]').length`);
     await waitFor('the first rows', async () => (await field(driver, '[data-figure="count"]').getText()) === '250');
-    assert.equal(await rowCount(), 30);
+    // The first rows fill the view (the last one reaches past its bottom edge); no more are drawn before the
+    // user scrolls.
+    await driver.sleep(500);
+    const firstRows = await rowCount();
+    assert.ok(firstRows < 250, `only the first rows are drawn (${firstRows})`);
+    assert.ok(
+      await driver.executeScript(`const rows = document.querySelectorAll('[data-product-row]');
+        return rows[rows.length - 1].getBoundingClientRect().bottom >= document.querySelector('[data-app-main]').getBoundingClientRect().bottom;`),
+      'the first rows fill the view',
+    );
 
     const scrollToEnd = () => driver.executeScript(`const main = document.querySelector('[data-app-main]');
       main.scrollTop = main.scrollHeight;`);
     await scrollToEnd();
-    await waitFor('more rows', async () => (await rowCount()) > 30);
+    await waitFor('more rows', async () => (await rowCount()) > firstRows);
     await waitFor('every row', async () => {
       await scrollToEnd();
       return (await rowCount()) === 250;
@@ -329,7 +338,7 @@ test('a long list draws its first rows and more as the user scrolls to the end',
     await field(driver, 'input[aria-label="جستجوی کالا"]').sendKeys('کالای 249');
     await waitFor('the match', async () => (await rowCount()) === 1);
     await emptyField(driver, 'input[aria-label="جستجوی کالا"]');
-    await waitFor('the first rows again', async () => (await rowCount()) === 30);
+    await waitFor('the first rows again', async () => (await rowCount()) === firstRows);
   } finally {
     await app.stop();
   }

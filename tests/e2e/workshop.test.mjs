@@ -260,3 +260,34 @@ test('invoice checks in the form: the footer names the first failing check and s
     await app.stop();
   }
 });
+
+test('a long vehicle list draws the rows the view shows, and every other one as the user scrolls to it', async () => {
+  const app = await startShop();
+  const { driver } = app;
+  try {
+    const count = 60;
+    for (let i = 0; i < count; i++) await addVehicle(driver, `${10 + (i % 90)} ب ${100 + i} ایران 67`, `خودرو ${i}`);
+    await go(driver, '#/vehicles');
+    await waitFor('the figures', async () => (await driver.findElement(By.css('[data-figure="vehicles"]')).getText()) === String(count));
+    const rowCount = () => driver.executeScript(`return document.querySelectorAll('[data-vehicle-row]').length`);
+    await waitFor('the first rows', async () => (await rowCount()) > 0);
+    await sleep(500);
+    const firstRows = await rowCount();
+    assert.ok(firstRows < count, `only the first rows are drawn (${firstRows})`);
+    assert.ok(
+      await driver.executeScript(`const rows = document.querySelectorAll('[data-vehicle-row]');
+        return rows[rows.length - 1].getBoundingClientRect().bottom >= document.querySelector('[data-app-main]').getBoundingClientRect().bottom;`),
+      'the first rows fill the view',
+    );
+    await waitFor('every row, drawn by scrolling', async () => {
+      await driver.executeScript(`const main = document.querySelector('[data-app-main]'); main.scrollTop = main.scrollHeight;`);
+      return (await rowCount()) === count;
+    });
+    // A search draws its matches from the whole list: the oldest vehicle, the list's last row.
+    await typeInto(await driver.findElement(By.css('input[aria-label="جستجوی خودرو"]')), '10 ب 100');
+    await waitFor('the match', async () => (await rowCount()) === 1);
+    assert.match(await driver.findElement(By.css('[data-vehicle-row]')).getText(), /خودرو 0/);
+  } finally {
+    await app.stop();
+  }
+});
