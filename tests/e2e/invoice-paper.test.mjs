@@ -144,6 +144,13 @@ after(async () => {
 test('the viewer shows a stored sale with its lines, totals and remainder', async () => {
   const id = await saveInvoice({ lines: 2, note: 'تعویض روغن دوره ای' });
   await openViewer(id);
+  // In the dialogs' layer, with the body left alone: each change of the body restyles every element of the page.
+  const placement = await app.driver.executeScript(`return {
+    inLayer: Boolean(document.querySelector('#app #dialog-layer #invoice-viewer')),
+    bodyPointerEvents: document.body.style.pointerEvents,
+    bodyOverflow: document.body.style.overflow,
+  }`);
+  assert.deepEqual(placement, { inLayer: true, bodyPointerEvents: '', bodyOverflow: '' });
   const text = await app.driver.executeScript(`return document.querySelector('#invoice-viewer').textContent`);
   assert.ok(!text.includes('روغن موتور ردیف 1'), 'a product line carries the product name, not the sent title');
   for (const part of ['فاکتور فروش شماره', 'علی رضایی', 'روغن موتور', 'روغن موتور ردیف 2', 'مبلغ نهایی', 'دریافت — ', 'نسیه (به حساب مشتری)', 'ابطال فاکتور', 'کیلومتر بعدی']) {
