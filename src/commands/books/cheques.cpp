@@ -3,8 +3,9 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/books/books_commands.h"
+#include "commands/books/row_text.h"
+#include "json_text.h"
 #include "ledger/input_checks.h"
-#include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 
@@ -87,9 +88,20 @@ std::string read_cheque_status(Connection& conn, std::int64_t id) {
     return *status;
 }
 
-std::vector<Cheque> query_cheques(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
-    return read_rows(conn, "خواندن چکها ناموفق بود", std::string(kChequeSelectHead) + std::string(tail),
-                     read_cheque_row, values);
+std::string cheque_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
+    JsonText out;
+    // The longest list (2000 cheques) runs to about 540 KB: room reserved up front spares the copies of a
+    // growing text, and room never written costs no memory.
+    out.text().reserve(1 << 20);
+    with_db_error("خواندن چکها ناموفق بود", [&] {
+        auto stmt = conn.prepare(std::string(kChequeSelectHead) + std::string(tail));
+        int index = 0;
+        for (const std::int64_t value : values) stmt.bind(++index, value);
+        out.begin_array();
+        write_rows(stmt, out, write_cheque_row);
+        out.end_array();
+    });
+    return out.take();
 }
 
 void remove_cheque(Connection& conn, std::int64_t id) {
@@ -101,13 +113,13 @@ void remove_cheque(Connection& conn, std::int64_t id) {
 
 Reply list_cheques(const Args&, App& app) {
     auto conn = open_active_connection(app.database());
-    return Reply::of(serialize_cheque_list(query_cheques(conn, kListTail, {})));
+    return Reply::json_written(cheque_list_json(conn, kListTail, {}));
 }
 
 Reply list_due_cheques(const Args& args, App& app) {
     const auto until = args.integer("until");
     auto conn = open_active_connection(app.database());
-    return Reply::of(serialize_cheque_list(query_cheques(conn, kDueTail, {until})));
+    return Reply::json_written(cheque_list_json(conn, kDueTail, {until}));
 }
 
 Reply save_cheque(const Args& args, App& app) {
