@@ -4,7 +4,6 @@
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/row_text.h"
-#include "json_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
@@ -40,14 +39,7 @@ std::int64_t write_category(Connection& conn, const Category& category) {
 
 Reply list_categories(const Args&, App& app) {
     auto conn = open_active_connection(app.database());
-    JsonText out;
-    with_db_error("خواندن دستهها ناموفق بود", [&] {
-        auto stmt = conn.prepare(kSelectCategories);
-        out.begin_array();
-        write_rows(stmt, out, write_category_row);
-        out.end_array();
-    });
-    return Reply::json_written(out.take());
+    return Reply::json_written(rows_json(conn, "خواندن دستهها ناموفق بود", kSelectCategories, {}, write_category_row));
 }
 
 Reply save_category(const Args& args, App& app) {

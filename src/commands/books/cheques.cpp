@@ -4,7 +4,6 @@
 #include "command_error.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/row_text.h"
-#include "json_text.h"
 #include "ledger/input_checks.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
@@ -89,19 +88,9 @@ std::string read_cheque_status(Connection& conn, std::int64_t id) {
 }
 
 std::string cheque_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
-    JsonText out;
-    // The longest list (2000 cheques) runs to about 540 KB: room reserved up front spares the copies of a
-    // growing text, and room never written costs no memory.
-    out.text().reserve(1 << 20);
-    with_db_error("خواندن چکها ناموفق بود", [&] {
-        auto stmt = conn.prepare(std::string(kChequeSelectHead) + std::string(tail));
-        int index = 0;
-        for (const std::int64_t value : values) stmt.bind(++index, value);
-        out.begin_array();
-        write_rows(stmt, out, write_cheque_row);
-        out.end_array();
-    });
-    return out.take();
+    // The longest list (2000 cheques) runs to about 540 KB.
+    return rows_json(conn, "خواندن چکها ناموفق بود", std::string(kChequeSelectHead) + std::string(tail), values,
+                     write_cheque_row, 1 << 20);
 }
 
 void remove_cheque(Connection& conn, std::int64_t id) {
