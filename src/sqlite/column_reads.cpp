@@ -48,9 +48,7 @@ std::string_view text_column_view(const Statement& stmt, int column) {
 }
 
 std::optional<std::string_view> optional_text_column_view(const Statement& stmt, int column) {
-    const int found = sqlite3_column_type(stmt.handle(), column);
-    if (found == SQLITE_NULL) return std::nullopt;
-    if (found != SQLITE_TEXT) refuse_column_type(stmt, column, found);
+    if (null_else_of_type(stmt, column, SQLITE_TEXT)) return std::nullopt;
     return utf8_text_view(stmt, column);
 }
 

@@ -21,11 +21,17 @@ namespace kilomark {
 // The refusal of `column`, which holds a value of the SQLite type `found`.
 [[noreturn]] void refuse_column_type(const Statement& stmt, int column, int found);
 
-// Fails unless `column` holds a value of `type` (SQLITE_INTEGER, SQLITE_TEXT, ...), or NULL when
-// `nullable` is true.
-inline void require_column_type(const Statement& stmt, int column, int type, bool nullable = false) {
+// Fails unless `column` holds a value of `type` (SQLITE_INTEGER, SQLITE_TEXT, ...).
+inline void require_column_type(const Statement& stmt, int column, int type) {
     const int found = sqlite3_column_type(stmt.handle(), column);
-    if (found != type && !(nullable && found == SQLITE_NULL)) refuse_column_type(stmt, column, found);
+    if (found != type) refuse_column_type(stmt, column, found);
+}
+// Whether `column` holds NULL; fails unless it holds NULL or a value of `type`.
+inline bool null_else_of_type(const Statement& stmt, int column, int type) {
+    const int found = sqlite3_column_type(stmt.handle(), column);
+    if (found == SQLITE_NULL) return true;
+    if (found != type) refuse_column_type(stmt, column, found);
+    return false;
 }
 
 inline std::int64_t integer_column(const Statement& stmt, int column) {
@@ -33,9 +39,7 @@ inline std::int64_t integer_column(const Statement& stmt, int column) {
     return stmt.int64(column);
 }
 inline std::optional<std::int64_t> optional_integer_column(const Statement& stmt, int column) {
-    const int found = sqlite3_column_type(stmt.handle(), column);
-    if (found == SQLITE_NULL) return std::nullopt;
-    if (found != SQLITE_INTEGER) refuse_column_type(stmt, column, found);
+    if (null_else_of_type(stmt, column, SQLITE_INTEGER)) return std::nullopt;
     return stmt.int64(column);
 }
 
@@ -58,9 +62,7 @@ inline std::string_view text_bytes_column_view(const Statement& stmt, int column
     return stmt.text_view(column);
 }
 inline std::optional<std::string_view> optional_text_bytes_column_view(const Statement& stmt, int column) {
-    const int found = sqlite3_column_type(stmt.handle(), column);
-    if (found == SQLITE_NULL) return std::nullopt;
-    if (found != SQLITE_TEXT) refuse_column_type(stmt, column, found);
+    if (null_else_of_type(stmt, column, SQLITE_TEXT)) return std::nullopt;
     return stmt.text_view(column);
 }
 
