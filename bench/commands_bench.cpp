@@ -56,6 +56,9 @@ const std::vector<Query>& list_queries() {
         {"get_report_rows (year)", "get_report_rows", kOneYear},
         {"list_transactions (month)", "list_transactions", kOneMonth},
         {"get_party_statement", "get_party_statement", "{\"partyId\":" + std::to_string(kBusyPartyId) + "}"},
+        {"list_cheques", "list_cheques", "{}"},
+        {"list_accounts", "list_accounts", "{}"},
+        {"list_categories", "list_categories", "{}"},
         {"export_records", "export_records", "{}"},
     };
     return queries;

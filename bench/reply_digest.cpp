@@ -51,6 +51,9 @@ int main() {
         {"get_party_statement", "{\"partyId\":" + std::to_string(kBusyPartyId) + "}"},
         {"get_party_statement", "{\"partyId\":2}"},
         {"list_accounts", "{}"},
+        {"list_categories", "{}"},
+        {"list_cheques", "{}"},
+        {"list_due_cheques", "{\"until\":" + std::to_string(kShopNow + 90 * kDay) + "}"},
         {"export_records", "{}"},
     };
     for (int id = 1; id <= 40; ++id) calls.push_back({"get_vehicle_file", "{\"id\":" + std::to_string(id) + "}"});

@@ -19,6 +19,7 @@ TEST(BooksListFailures, AnswerAsWhenEveryRowWasReadFirst) {
         std::string want;
     };
     const std::string money = "INSERT INTO transactions(kind, at, amount, account_id, party_id, title, note, created_at) VALUES ";
+    const std::string cheque = "INSERT INTO cheques(kind, party_id, amount, due_at, number, bank, note, created_at) VALUES ('received', 1, 5, ";
     const auto bad_text = [](const std::string& failure, int index, const std::string& column) {
         return failure + ": Invalid UTF-8 at index: " + std::to_string(index) + ", name: " + column +
                " (byte 0xFF at offset 0)";
@@ -43,6 +44,17 @@ TEST(BooksListFailures, AnswerAsWhenEveryRowWasReadFirst) {
          "list_parties", json::object(), bad_text("خواندن طرفحسابها ناموفق بود", 4, "note")},
         {"parties: an earlier row's blob first", "UPDATE parties SET phone=X'41' WHERE id=1; UPDATE parties SET note=CAST(X'FF' AS TEXT) WHERE id=2",
          "list_parties", json::object(), "خواندن طرفحسابها ناموفق بود: Invalid column type Blob at index: 2, name: phone"},
+        // Pending cheques are listed by due date: the one due at 100 comes first.
+        {"cheques: bad text in the row listed first", cheque + "200, '', X'41', '', 1), ('received', 1, 5, 100, '', '', CAST(X'FF' AS TEXT), 1)",
+         "list_cheques", json::object(), bad_text("خواندن چکها ناموفق بود", 8, "note")},
+        {"cheques: a blob in the row listed first", cheque + "200, CAST(X'FF' AS TEXT), '', '', 1), ('received', 1, 5, 100, '', X'41', '', 1)",
+         "list_cheques", json::object(), "خواندن چکها ناموفق بود: Invalid column type Blob at index: 7, name: bank"},
+        // Cash before bank: the account added here (3, cash) is listed before the starter bank account (2).
+        {"accounts: an earlier row's bad text first", "UPDATE accounts SET note=X'41' WHERE id=2; UPDATE accounts SET note=CAST(X'FF' AS TEXT) WHERE id=3",
+         "list_accounts", json::object(), bad_text("خواندن حسابها ناموفق بود", 4, "note")},
+        // Expenses before incomes: category 3 (an expense) is listed before 8 (an income).
+        {"categories: an earlier row's bad text first", "UPDATE categories SET name=X'41' WHERE id=8; UPDATE categories SET name=CAST(X'FF' AS TEXT) WHERE id=3",
+         "list_categories", json::object(), bad_text("خواندن دستهها ناموفق بود", 1, "name")},
         {"parties: a balance past 64 bits", "UPDATE parties SET opening_balance=9223372036854775807 WHERE id=2; " + money + "('payment', 100, 1, 1, 2, '', '', 1)",
          "list_parties", json::object(), std::string("خواندن طرفحسابها ناموفق بود: Invalid column type Real at index: 7, name: ") + party_balance_sql},
     };

@@ -103,11 +103,6 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-std::optional<std::int64_t> Statement::optional_int64(int column) const {
-    if (is_null(column)) return std::nullopt;
-    return int64(column);
-}
-
 std::string_view Statement::text_view(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     const int size = sqlite3_column_bytes(stmt_, column);

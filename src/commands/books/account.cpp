@@ -2,7 +2,7 @@
 
 #include "args.h"
 #include "commands/books/books_checks.h"
-#include "reply.h"
+#include "json_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
@@ -25,9 +25,15 @@ Account read_account_row(const Statement& stmt) {
                    text_column(stmt, 4),    integer_column(stmt, 5)};
 }
 
-ordered_json to_json(const Account& a) {
-    return ordered_json{{"id", nullable(a.id)},     {"name", a.name}, {"kind", a.kind}, {"openingBalance", a.opening_balance},
-                        {"note", a.note}, {"balance", a.balance}};
+void write_account(JsonText& out, const Account& a) {
+    out.begin_object();
+    out.member("id", a.id);
+    out.member("name", a.name);
+    out.member("kind", a.kind);
+    out.member("openingBalance", a.opening_balance);
+    out.member("note", a.note);
+    out.member("balance", a.balance);
+    out.end_object();
 }
 
 }  // namespace kilomark::books

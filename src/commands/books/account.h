@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "json_text.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {
@@ -25,6 +26,7 @@ inline constexpr std::array<const char*, 6> kAccountKeys = {"id", "name", "kind"
 Account read_account(const json& value);
 // Columns: id, name, kind, opening_balance, note, balance.
 Account read_account_row(const Statement& stmt);
-ordered_json to_json(const Account& account);
+// As its reply record, keys in the order above.
+void write_account(JsonText& out, const Account& account);
 
 }  // namespace kilomark::books

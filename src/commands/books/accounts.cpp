@@ -4,6 +4,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "json_text.h"
 #include "ledger/ledger_sums.h"
 #include "row_queries.h"
 #include "sqlite/column_reads.h"
@@ -74,9 +75,11 @@ void remove_account(Connection& conn, std::int64_t id) {
 
 Reply list_accounts(const Args&, App& app) {
     auto conn = open_active_connection(app.database());
-    ordered_json rows = ordered_json::array();
-    for (const Account& account : query_accounts(conn)) rows.push_back(to_json(account));
-    return Reply::of(rows);
+    JsonText out;
+    out.begin_array();
+    for (const Account& account : query_accounts(conn)) write_account(out, account);
+    out.end_array();
+    return Reply::json_written(out.take());
 }
 
 Reply save_account(const Args& args, App& app) {

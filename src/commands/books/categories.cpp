@@ -3,7 +3,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "row_queries.h"
+#include "commands/books/row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
@@ -39,11 +39,7 @@ std::int64_t write_category(Connection& conn, const Category& category) {
 
 Reply list_categories(const Args&, App& app) {
     auto conn = open_active_connection(app.database());
-    ordered_json rows = ordered_json::array();
-    for (const Category& category : read_rows(conn, "خواندن دستهها ناموفق بود", kSelectCategories, read_category_row)) {
-        rows.push_back(to_json(category));
-    }
-    return Reply::of(rows);
+    return Reply::json_written(rows_json(conn, "خواندن دستهها ناموفق بود", kSelectCategories, {}, write_category_row));
 }
 
 Reply save_category(const Args& args, App& app) {

@@ -2,7 +2,7 @@
 
 #include "args.h"
 #include "commands/books/books_checks.h"
-#include "reply.h"
+#include "json_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
@@ -16,13 +16,12 @@ Category read_category(const json& value) {
     return c;
 }
 
-Category read_category_row(const Statement& stmt) {
-    return Category{integer_column(stmt, 0), text_column(stmt, 1),
-                    text_column(stmt, 2)};
-}
-
-ordered_json to_json(const Category& c) {
-    return ordered_json{{"id", nullable(c.id)}, {"name", c.name}, {"kind", c.kind}};
+void write_category_row(JsonText& out, const Statement& stmt) {
+    out.begin_object();
+    out.member("id", integer_column(stmt, 0));
+    out.member("name", text_column_view(stmt, 1));
+    out.member("kind", text_column_view(stmt, 2));
+    out.end_object();
 }
 
 }  // namespace kilomark::books

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "json_text.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {
@@ -19,8 +20,7 @@ struct Category {
 inline constexpr std::array<const char*, 3> kCategoryKeys = {"id", "name", "kind"};
 
 Category read_category(const json& value);
-// Columns: id, name, kind.
-Category read_category_row(const Statement& stmt);
-ordered_json to_json(const Category& category);
+// The current row (columns: id, name, kind) as its reply record, keys in the order above.
+void write_category_row(JsonText& out, const Statement& stmt);
 
 }  // namespace kilomark::books

@@ -2,7 +2,7 @@
 
 #include "args.h"
 #include "commands/books/books_checks.h"
-#include "reply.h"
+#include "json_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {
@@ -36,46 +36,23 @@ const char* const kChequeSelectHead =
     "LEFT JOIN categories g ON g.id=c.category_id\n"
     "WHERE ";
 
-Cheque read_cheque_row(const Statement& stmt) {
-    Cheque c;
-    c.id = integer_column(stmt, 0);
-    c.kind = text_column(stmt, 1);
-    c.party_id = optional_integer_column(stmt, 2);
-    c.category_id = optional_integer_column(stmt, 3);
-    c.amount = integer_column(stmt, 4);
-    c.due_at = integer_column(stmt, 5);
-    c.number = text_column(stmt, 6);
-    c.bank = text_column(stmt, 7);
-    c.note = text_column(stmt, 8);
-    c.status = text_column(stmt, 9);
-    c.settled_at = optional_integer_column(stmt, 10);
-    c.party_name = optional_text_column(stmt, 11);
-    c.category_name = optional_text_column(stmt, 12);
-    c.account_name = optional_text_column(stmt, 13);
-    return c;
-}
-
-ordered_json to_json(const Cheque& c) {
-    return ordered_json{{"id", nullable(c.id)},
-                        {"kind", c.kind},
-                        {"partyId", nullable(c.party_id)},
-                        {"categoryId", nullable(c.category_id)},
-                        {"amount", c.amount},
-                        {"dueAt", c.due_at},
-                        {"number", c.number},
-                        {"bank", c.bank},
-                        {"note", c.note},
-                        {"status", c.status},
-                        {"settledAt", nullable(c.settled_at)},
-                        {"partyName", nullable(c.party_name)},
-                        {"categoryName", nullable(c.category_name)},
-                        {"accountName", nullable(c.account_name)}};
-}
-
-ordered_json serialize_cheque_list(const std::vector<Cheque>& cheques) {
-    ordered_json list = ordered_json::array();
-    for (const Cheque& cheque : cheques) list.push_back(to_json(cheque));
-    return list;
+void write_cheque_row(JsonText& out, const Statement& stmt) {
+    out.begin_object();
+    out.member("id", integer_column(stmt, 0));
+    out.member("kind", text_column_view(stmt, 1));
+    out.member("partyId", optional_integer_column(stmt, 2));
+    out.member("categoryId", optional_integer_column(stmt, 3));
+    out.member("amount", integer_column(stmt, 4));
+    out.member("dueAt", integer_column(stmt, 5));
+    out.member("number", text_column_view(stmt, 6));
+    out.member("bank", text_column_view(stmt, 7));
+    out.member("note", text_column_view(stmt, 8));
+    out.member("status", text_column_view(stmt, 9));
+    out.member("settledAt", optional_integer_column(stmt, 10));
+    out.member("partyName", optional_text_column_view(stmt, 11));
+    out.member("categoryName", optional_text_column_view(stmt, 12));
+    out.member("accountName", optional_text_column_view(stmt, 13));
+    out.end_object();
 }
 
 }  // namespace kilomark::books

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "json_args.h"
+#include "json_text.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {
@@ -37,9 +37,7 @@ Cheque read_cheque(const json& value);
 // The cheques' query up to its condition: its columns are in the order of the keys above, and a caller
 // appends the condition and order.
 extern const char* const kChequeSelectHead;
-// Reads the current row of that query.
-Cheque read_cheque_row(const Statement& stmt);
-ordered_json to_json(const Cheque& cheque);
-ordered_json serialize_cheque_list(const std::vector<Cheque>& cheques);
+// The current row of that query as its reply record, keys in that order.
+void write_cheque_row(JsonText& out, const Statement& stmt);
 
 }  // namespace kilomark::books

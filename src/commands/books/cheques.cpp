@@ -3,8 +3,8 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/books/books_commands.h"
+#include "commands/books/row_text.h"
 #include "ledger/input_checks.h"
-#include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 
@@ -87,9 +87,10 @@ std::string read_cheque_status(Connection& conn, std::int64_t id) {
     return *status;
 }
 
-std::vector<Cheque> query_cheques(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
-    return read_rows(conn, "خواندن چکها ناموفق بود", std::string(kChequeSelectHead) + std::string(tail),
-                     read_cheque_row, values);
+std::string cheque_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
+    // The longest list (2000 cheques) runs to about 540 KB.
+    return rows_json(conn, "خواندن چکها ناموفق بود", std::string(kChequeSelectHead) + std::string(tail), values,
+                     write_cheque_row, 1 << 20);
 }
 
 void remove_cheque(Connection& conn, std::int64_t id) {
@@ -101,13 +102,13 @@ void remove_cheque(Connection& conn, std::int64_t id) {
 
 Reply list_cheques(const Args&, App& app) {
     auto conn = open_active_connection(app.database());
-    return Reply::of(serialize_cheque_list(query_cheques(conn, kListTail, {})));
+    return Reply::json_written(cheque_list_json(conn, kListTail, {}));
 }
 
 Reply list_due_cheques(const Args& args, App& app) {
     const auto until = args.integer("until");
     auto conn = open_active_connection(app.database());
-    return Reply::of(serialize_cheque_list(query_cheques(conn, kDueTail, {until})));
+    return Reply::json_written(cheque_list_json(conn, kDueTail, {until}));
 }
 
 Reply save_cheque(const Args& args, App& app) {

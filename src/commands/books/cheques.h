@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "commands/books/cheque.h"
 
@@ -16,8 +15,9 @@ namespace kilomark::books {
 std::int64_t write_cheque(Connection& conn, const Cheque& cheque, std::int64_t created_at);
 // The stored status; "چک پیدا نشد" when no cheque has the id.
 std::string read_cheque_status(Connection& conn, std::int64_t id);
-// The cheques with their names; `tail` follows "WHERE " and binds `values` as ?1, ?2, ...
-std::vector<Cheque> query_cheques(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values);
+// The cheques with their names as a JSON array, each as write_cheque_row writes it; `tail` follows
+// "WHERE " and binds `values` as ?1, ?2, ...
+std::string cheque_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values);
 // Deletes a pending or bounced cheque; a cleared one is refused.
 void remove_cheque(Connection& conn, std::int64_t id);
 

@@ -34,8 +34,8 @@ constexpr const char* kDeactivateParty = "UPDATE parties SET active=0 WHERE id=?
 
 constexpr const char* kDeleteFailed = "حذف طرفحساب ناموفق بود";
 
-// One row (columns: id, name, phone, address, note, kind, opening_balance, ...) as to_json writes a
-// party, its balance answered by balance(id, opening_balance) once the other columns are read.
+// One row (columns: id, name, phone, address, note, kind, opening_balance, ...) as its party record
+// (keys in the order of kPartyKeys), its balance answered by balance(id, opening_balance) once the other columns are read.
 template <typename Balance>
 void write_party_row(JsonText& out, const Statement& row, Balance&& balance) {
     const std::int64_t id = integer_column(row, 0);

@@ -2,7 +2,6 @@
 
 #include "args.h"
 #include "commands/books/books_checks.h"
-#include "reply.h"
 
 namespace kilomark::books {
 
@@ -18,13 +17,6 @@ Party read_party(const json& value) {
     p.opening_balance = r.integer_or("openingBalance", 0);
     r.integer_or("balance", 0);
     return p;
-}
-
-ordered_json to_json(const Party& p) {
-    return ordered_json{{"id", nullable(p.id)}, {"name", p.name},
-                        {"phone", p.phone},     {"address", p.address},
-                        {"note", p.note},       {"kind", p.kind},
-                        {"openingBalance", p.opening_balance}, {"balance", p.balance}};
 }
 
 }  // namespace kilomark::books

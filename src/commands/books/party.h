@@ -26,6 +26,5 @@ inline constexpr std::array<const char*, 8> kPartyKeys = {"id",   "name", "phone
 
 // The `input` of save_party; `balance` is type-checked and ignored.
 Party read_party(const json& value);
-ordered_json to_json(const Party& party);
 
 }  // namespace kilomark::books

@@ -21,9 +21,9 @@ constexpr const char* kChequeAmounts =
 bool add_scan(Connection& conn, const char* sql, std::int64_t PartySums::*field, PartySumsById& sums) {
     auto stmt = conn.prepare(sql);
     while (stmt.step()) {
-        if (null_column(stmt, 1)) continue;  // SUM skips NULLs
-        const auto party_id = integer_column_or_none(stmt, 0);
         const auto value = integer_column_or_none(stmt, 1);
+        if (!value && null_column(stmt, 1)) continue;  // SUM skips NULLs
+        const auto party_id = integer_column_or_none(stmt, 0);
         if (!party_id || !value) return false;
         PartySums& party = sums[*party_id];
         party.known = true;

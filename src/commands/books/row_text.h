@@ -1,6 +1,13 @@
 #pragma once
 // Rows of a statement written straight into a reply's JSON text, with the refusals of the typed reads
 // of sqlite/column_reads.h in the order they come, as when rows were read whole before any was written.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "command_error.h"
 #include "json_text.h"
 #include "sqlite/column_reads.h"
 
@@ -11,6 +18,25 @@ namespace kilomark::books {
 template <typename Write>
 void write_rows(Statement& stmt, JsonText& out, Write&& write) {
     while (stmt.step()) write(out, stmt);
+}
+
+// The rows of `sql`, with `values` bound as ?1, ?2, ..., as a JSON array of write(out, stmt); any failure
+// is answered as CommandError(failure + ": " + SQLite's text), never a partial list. `room` bytes are
+// reserved up front: a long list is then not copied as it grows, and room never written costs no memory.
+template <typename Write>
+std::string rows_json(Connection& conn, const char* failure, std::string_view sql,
+                      std::initializer_list<std::int64_t> values, Write&& write, std::size_t room = 0) {
+    JsonText out;
+    out.text().reserve(room);
+    with_db_error(failure, [&] {
+        auto stmt = conn.prepare(sql);
+        int index = 0;
+        for (const std::int64_t value : values) stmt.bind(++index, value);
+        out.begin_array();
+        write_rows(stmt, out, write);
+        out.end_array();
+    });
+    return out.take();
 }
 
 }  // namespace kilomark::books

@@ -115,19 +115,9 @@ std::string check_transaction_editable(Connection& conn, std::int64_t id) {
 }
 
 std::string transaction_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
-    JsonText out;
-    // A busy month runs to about 600 KB: room reserved up front spares the copies of a growing text,
-    // and room never written costs no memory.
-    out.text().reserve(1 << 20);
-    with_db_error("خواندن تراکنشها ناموفق بود", [&] {
-        auto stmt = conn.prepare(std::string(kSelectTransactionsHead) + std::string(tail));
-        int index = 0;
-        for (const std::int64_t value : values) stmt.bind(++index, value);
-        out.begin_array();
-        write_rows(stmt, out, write_transaction_row);
-        out.end_array();
-    });
-    return out.take();
+    // A busy month runs to about 600 KB.
+    return rows_json(conn, "خواندن تراکنشها ناموفق بود", std::string(kSelectTransactionsHead) + std::string(tail), values,
+                     write_transaction_row, 1 << 20);
 }
 
 void remove_transaction(Connection& conn, std::int64_t id, bool following) {

@@ -16,7 +16,7 @@ std::int64_t write_transaction(Connection& conn, const Transaction& row, std::in
 // The guard of every edit and deletion: refuses invoice payments, cheque clearings and rows that name a
 // deactivated account or party; answers the stored kind.
 std::string check_transaction_editable(Connection& conn, std::int64_t id);
-// The money rows with their names as a JSON array, each as to_json writes it; `tail` follows "WHERE "
+// The money rows with their names as a JSON array, each as write_transaction_row writes it; `tail` follows "WHERE "
 // and binds `values` as ?1, ?2, ...
 std::string transaction_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values);
 // Deletes one row, or with `following` that row and every later row of its series.

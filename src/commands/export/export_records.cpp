@@ -104,9 +104,9 @@ std::optional<SumsById> summed_payments(Connection& conn) {
     SumsById paid;
     auto stmt = conn.prepare(kInvoicePayments);
     while (stmt.step()) {
-        if (null_column(stmt, 1)) continue;  // SUM skips NULLs
-        const auto invoice_id = integer_column_or_none(stmt, 0);
         const auto amount = integer_column_or_none(stmt, 1);
+        if (!amount && null_column(stmt, 1)) continue;  // SUM skips NULLs
+        const auto invoice_id = integer_column_or_none(stmt, 0);
         if (!invoice_id || !amount) return std::nullopt;
         std::int64_t& sum = paid[*invoice_id];
         if (__builtin_add_overflow(sum, *amount, &sum)) return std::nullopt;

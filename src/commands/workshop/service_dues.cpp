@@ -179,20 +179,6 @@ struct NewestLines {
 
 constexpr std::int64_t kLatestScale = 1'000'000'000;
 
-// The work of a line, the same text the definition groups by, written into `work`. Texts are read as
-// their bytes: a title that is not UTF-8 fails where the reply writes it.
-void work_of(const Statement& s, std::string& work) {
-    const std::string_view service = text_bytes_column_view(s, 4);
-    const std::optional<std::int64_t> product_id = optional_integer_column(s, 5);
-    if (!service.empty()) {
-        work.assign(1, 's').append(service);
-    } else if (product_id) {
-        work.assign(1, 'p').append(std::to_string(*product_id));
-    } else {
-        work.assign(1, 't').append(text_bytes_column_view(s, 6));
-    }
-}
-
 constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr std::uint32_t kTitleIsWork = UINT32_MAX;
 
@@ -202,12 +188,19 @@ struct ProductWork {
     std::uint32_t work = 0;
 };
 
-// The number of a line's work, its text left in `work`.
+// The number of a line's work, its text (the same text the definition groups by) left in `work`; each
+// column is read once. Texts are read as their bytes: a title that is not UTF-8 fails where the reply
+// writes it.
 std::uint32_t work_number_of(const Statement& s, TextNumbers& works, ById<ProductWork>& product_works,
                              std::string& work) {
     const std::optional<std::int64_t> product_id = optional_integer_column(s, 5);
-    if (!text_bytes_column_view(s, 4).empty() || !product_id) {
-        work_of(s, work);
+    const std::string_view service = text_bytes_column_view(s, 4);
+    if (!service.empty()) {
+        work.assign(1, 's').append(service);
+        return works.number_of(work);
+    }
+    if (!product_id) {
+        work.assign(1, 't').append(text_bytes_column_view(s, 6));
         return works.number_of(work);
     }
     work.assign(1, 'p');
