@@ -26,6 +26,49 @@ const toasts = (driver) =>
 const toastShown = (driver, text) =>
   waitFor(`the notification "${text}"`, async () => (await toasts(driver)).some((shown) => shown.includes(text)));
 
+// WebDriver scrolls a button that is out of view into view itself, then presses and releases the mouse in
+// separate steps. When the page still moves in between (the main area's scroll or a row above settling
+// after the page's loads), the release lands on whatever is under the pointer by then, the browser sends
+// the click to the two elements' common parent, and nothing happens. So the button is brought into view
+// here and clicked only once it stays where it is and is the element found at its centre. The pointer's
+// trail is kept, so a click that still comes to nothing says where it went.
+async function clickSettled(driver, element) {
+  await driver.executeAsyncScript(`const [button, done] = arguments;
+    const main = document.querySelector('[data-app-main]');
+    const name = (node) => node?.closest('button')?.textContent.trim() || node?.tagName || null;
+    if (!window.__clickTrail) {
+      for (const type of ['pointerdown', 'pointerup', 'click'])
+        window.addEventListener(type, (event) => window.__clickTrail.push(
+          type + ' ' + event.clientX + ',' + event.clientY + ' on ' + name(event.target) + ' scroll ' + main.scrollTop), true);
+    }
+    window.__clickTrail = [];
+    button.scrollIntoView({ block: 'center' });
+    let before = '';
+    let stillFrames = 0;
+    const look = () => {
+      const box = button.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+      const where = [box.x, box.y, box.width, box.height, main.scrollTop].join();
+      stillFrames = where === before && hit !== null && button.contains(hit) ? stillFrames + 1 : 0;
+      before = where;
+      if (stillFrames >= 2) done();
+      else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);`, element);
+  await element.click();
+}
+
+/** What the last settled click did, for a failure message. */
+const clickTrail = async (driver) => JSON.stringify(await driver.executeScript('return window.__clickTrail ?? null'));
+
+/** Clicks the button once the page holds still, then waits for `outcome`; a failure names the click's trail. */
+async function clickFor(driver, label, outcome) {
+  await clickSettled(driver, await button(driver, label));
+  await outcome().catch(async (error) => {
+    throw new Error(`${error.message}; the click on "${label}": ${await clickTrail(driver)}`);
+  });
+}
+
 async function command(driver, name, args = {}) {
   const reply = await invoke(driver, name, args);
   if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
@@ -50,6 +93,10 @@ async function confirmWith(driver, label) {
   await waitFor('the confirmation to close', async () =>
     (await driver.findElements(By.css('[role="alertdialog"]'))).length === 0);
 }
+
+/** The backup card has read its folder (it shows "…" until then). */
+const backupCardLoaded = (driver) =>
+  waitFor('the backup folder', async () => ((await textOf(driver, '[data-backup-destination]')) ?? '…') !== '…');
 
 async function bothThemes(driver, name, prepare = async () => {}) {
   await prepare();
@@ -151,8 +198,8 @@ test('a backup folder is chosen, and a restore brings the backed-up shop back at
       await pastFirstRun(driver);
       await command(driver, 'set_tarvo_name', { name: 'اتوسرویس پیش از پشتیبان' });
       await openSettings(driver);
-      await button(driver, 'تغییر').click();
-      await toastShown(driver, 'مقصد پشتیبانگیری خودکار ذخیره شد');
+      await backupCardLoaded(driver);
+      await clickFor(driver, 'تغییر', () => toastShown(driver, 'مقصد پشتیبانگیری خودکار ذخیره شد'));
       assert.equal(await textOf(driver, '[data-backup-destination]'), backups);
       assert.equal((await command(driver, 'get_backup_setting')).destination, backups);
 
@@ -188,8 +235,9 @@ test('a backup folder is chosen, and a restore brings the backed-up shop back at
     await waitFor('the later name', async () =>
       (await textOf(driver, '[data-top-name]')) === 'اتوسرویس بعد از پشتیبان');
 
-    await button(driver, 'انتخاب فایل و بازیابی').click();
-    await confirmWith(driver, 'بازیابی');
+    await backupCardLoaded(driver);
+    await waitFor('the last backup', async () => (await textOf(driver, '[data-last-backup]'))?.startsWith('آخرین:'));
+    await clickFor(driver, 'انتخاب فایل و بازیابی', () => confirmWith(driver, 'بازیابی'));
     await toastShown(driver, 'نسخه پشتیبان با موفقیت بازیابی شد');
 
     // No restart: the name follows at once, and the lists reload on the data-changed event.
