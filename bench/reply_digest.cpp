@@ -57,6 +57,11 @@ int main() {
         {"export_records", "{}"},
     };
     for (int id = 1; id <= 40; ++id) calls.push_back({"get_vehicle_file", "{\"id\":" + std::to_string(id) + "}"});
+    // Appended after the calls above, so that their dump files keep their numbers.
+    calls.push_back({"list_invoice_drafts", "{}"});
+    calls.push_back({"get_invoice_draft", "{\"vehicleId\":1}"});
+    calls.push_back({"list_backup_history", "{}"});
+    for (int id = 1; id <= 20; ++id) calls.push_back({"list_stock_movements", "{\"productId\":" + std::to_string(id) + "}"});
     int failures = 0;
     for (const Call& call : calls) {
         const auto result = shop.call(call.name, call.args);

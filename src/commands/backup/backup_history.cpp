@@ -1,33 +1,34 @@
 #include "commands/backup/backup_history.h"
 
 #include "command_error.h"
+#include "json_text.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
 
 namespace {
+
 constexpr const char* kInsertHistory =
     "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,1,?3)";
-}
+constexpr const char* kNewestHistory =
+    "SELECT id, destination, created_at, success, message FROM backup_history ORDER BY created_at DESC LIMIT 50";
 
-BackupHistoryEntry read_backup_history_entry(const Statement& stmt) {
-    return BackupHistoryEntry{integer_column(stmt, 0), text_column(stmt, 1), integer_column(stmt, 2),
-                              boolean_column(stmt, 3), text_column(stmt, 4)};
-}
+// A row of kNewestHistory as its reply record.
+constexpr RowField kHistoryFields[] = {{"id", Field::integer}, {"destination", Field::text}, {"createdAt", Field::integer},
+                                       {"success", Field::flag}, {"message", Field::text}};
 
-ordered_json to_json(const BackupHistoryEntry& entry) {
-    return ordered_json{{"id", entry.id},
-                        {"destination", entry.destination},
-                        {"createdAt", entry.created_at},
-                        {"success", entry.success},
-                        {"message", entry.message}};
-}
+void write_backup_history_row(JsonText& out, const Statement& row) { write_fields(out, row, kHistoryFields); }
 
-std::vector<BackupHistoryEntry> newest_backup_history(Connection& conn) {
-    auto stmt = conn.prepare(std::string(kBackupHistoryColumns) + " ORDER BY created_at DESC LIMIT 50");
-    std::vector<BackupHistoryEntry> rows;
-    while (stmt.step()) rows.push_back(read_backup_history_entry(stmt));
-    return rows;
+}  // namespace
+
+std::string newest_backup_history_json(Connection& conn) {
+    auto stmt = conn.prepare(kNewestHistory);
+    JsonText out;
+    out.begin_array();
+    write_rows(stmt, out, write_backup_history_row);
+    out.end_array();
+    return out.take();
 }
 
 void record_backup_history(const Database& db, const std::string& destination, std::int64_t created_at,

@@ -3,7 +3,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/row_text.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {

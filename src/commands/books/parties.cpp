@@ -5,9 +5,9 @@
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/party_balances.h"
-#include "commands/books/row_text.h"
 #include "json_text.h"
 #include "ledger/ledger_sums.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 

@@ -3,10 +3,10 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/row_text.h"
-#include "ledger/ledger_sums.h"
 #include "json_text.h"
+#include "ledger/ledger_sums.h"
 #include "reply.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {

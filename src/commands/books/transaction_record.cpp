@@ -2,9 +2,9 @@
 
 #include "args.h"
 #include "commands/books/books_checks.h"
-#include "commands/books/row_text.h"
 #include "json_text.h"
 #include "reply.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {

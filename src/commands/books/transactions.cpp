@@ -6,8 +6,8 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/row_text.h"
 #include "ledger/input_checks.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 

@@ -3,10 +3,11 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/sales/sales_commands.h"
+#include "json_text.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 #include "reply.h"
-#include "row_queries.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 #include "write_transaction.h"
@@ -22,16 +23,12 @@ constexpr const char* kProductMovements =
     "SELECT m.id, m.quantity, m.kind, (SELECT number FROM invoices i WHERE i.id=m.invoice_id), m.note, m.at"
     " FROM stock_movements m WHERE m.product_id=?1 ORDER BY m.at DESC, m.id DESC LIMIT 500";
 
-ordered_json read_stock_movement_row(const Statement& s) {
-    return ordered_json{
-        {"id", integer_column(s, 0)},
-        {"quantity", integer_column(s, 1)},
-        {"kind", text_column(s, 2)},
-        {"invoiceNumber", nullable(optional_integer_column(s, 3))},
-        {"note", text_column(s, 4)},
-        {"at", integer_column(s, 5)},
-    };
-}
+// A row of kProductMovements as its reply record.
+constexpr RowField kStockMovementFields[] = {
+    {"id", Field::integer}, {"quantity", Field::integer}, {"kind", Field::text},
+    {"invoiceNumber", Field::integer_or_null}, {"note", Field::text}, {"at", Field::integer}};
+
+void write_stock_movement_row(JsonText& out, const Statement& row) { write_fields(out, row, kStockMovementFields); }
 
 }  // namespace
 
@@ -61,8 +58,8 @@ Reply adjust_product_stock(const Args& args, App& app) {
 Reply list_stock_movements(const Args& args, App& app) {
     const std::int64_t product_id = args.integer("productId");
     Connection conn = open_active_connection(app.database());
-    return Reply::of(
-        json_rows(conn, "خواندن گردش کالا ناموفق بود", kProductMovements, read_stock_movement_row, product_id));
+    return Reply::json_written(
+        rows_json(conn, "خواندن گردش کالا ناموفق بود", kProductMovements, {product_id}, write_stock_movement_row));
 }
 
 }  // namespace kilomark

@@ -60,13 +60,12 @@ Reply set_backup_destination(const Args& args, App& app) {
 
 Reply list_backup_history(const Args&, App& app) {
     Connection conn = open_active_connection(main_database_of(app.database().data_folder));
-    ordered_json rows = ordered_json::array();
+    // A failed read is answered with SQLite's text alone.
     try {
-        for (const auto& entry : newest_backup_history(conn)) rows.push_back(to_json(entry));
+        return Reply::json_written(newest_backup_history_json(conn));
     } catch (const SqliteError& e) {
         throw CommandError(e.what());
     }
-    return Reply::of(rows);
 }
 
 }  // namespace kilomark

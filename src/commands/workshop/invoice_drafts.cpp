@@ -4,9 +4,10 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/workshop/workshop_commands.h"
+#include "json_text.h"
 #include "ledger/input_checks.h"
 #include "reply.h"
-#include "row_queries.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 
@@ -42,35 +43,13 @@ std::string first_code_points(const std::string& text, std::size_t count) {
     return text.substr(0, end);
 }
 
-InvoiceDraft read_invoice_draft_row(const Statement& s) {
-    InvoiceDraft draft;
-    draft.vehicle_id = integer_column(s, 0);
-    draft.party_id = optional_integer_column(s, 1);
-    draft.data = text_column(s, 2);
-    draft.item_count = integer_column(s, 3);
-    draft.total_amount = integer_column(s, 4);
-    draft.summary = text_column(s, 5);
-    draft.updated_at = integer_column(s, 6);
-    draft.plate = text_column(s, 7);
-    draft.model = text_column(s, 8);
-    draft.party_name = optional_text_column(s, 9);
-    return draft;
-}
+// A row of a query on kDraftColumns as its reply record.
+constexpr RowField kDraftFields[] = {
+    {"vehicleId", Field::integer}, {"partyId", Field::integer_or_null}, {"data", Field::text},
+    {"itemCount", Field::integer}, {"totalAmount", Field::integer}, {"summary", Field::text},
+    {"updatedAt", Field::integer}, {"plate", Field::text}, {"model", Field::text}, {"partyName", Field::text_or_null}};
 
-ordered_json serialize_invoice_draft(const InvoiceDraft& d) {
-    return ordered_json{
-        {"vehicleId", d.vehicle_id},
-        {"partyId", nullable(d.party_id)},
-        {"data", d.data},
-        {"itemCount", d.item_count},
-        {"totalAmount", d.total_amount},
-        {"summary", d.summary},
-        {"updatedAt", d.updated_at},
-        {"plate", d.plate},
-        {"model", d.model},
-        {"partyName", nullable(d.party_name)},
-    };
-}
+void write_invoice_draft_row(JsonText& out, const Statement& row) { write_fields(out, row, kDraftFields); }
 
 }  // namespace
 
@@ -128,14 +107,16 @@ Reply get_invoice_draft(const Args& args, App& app) {
         auto stmt = conn.prepare(kDraftOfVehicle);
         stmt.bind(1, vehicle_id);
         if (!stmt.step()) return Reply::null();
-        return Reply::of(serialize_invoice_draft(read_invoice_draft_row(stmt)));
+        JsonText out;
+        write_invoice_draft_row(out, stmt);
+        return Reply::json_written(out.take());
     });
 }
 
 Reply list_invoice_drafts(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    return Reply::of(json_rows(conn, "خواندن فاکتورهای باز ناموفق بود", kDraftsOfActiveVehicles,
-                               [](const Statement& row) { return serialize_invoice_draft(read_invoice_draft_row(row)); }));
+    return Reply::json_written(
+        rows_json(conn, "خواندن فاکتورهای باز ناموفق بود", kDraftsOfActiveVehicles, {}, write_invoice_draft_row));
 }
 
 Reply delete_invoice_draft(const Args& args, App& app) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,34 @@
 #include "json_text.h"
 #include "sqlite/column_reads.h"
 
-namespace kilomark::books {
+namespace kilomark {
+
+// What a column holds, read by the checked read of that name; another type is refused as those refuse it.
+enum class Field { integer, integer_or_null, text, text_or_null, flag };
+
+// A reply record's member: its key and what its column holds. A record is a list of these in the order
+// of its query's columns.
+struct RowField {
+    const char* key;
+    Field field;
+};
+
+// The current row of `stmt` as one object: column i under fields[i].key, in that order.
+inline void write_fields(JsonText& out, const Statement& stmt, std::span<const RowField> fields) {
+    out.begin_object();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const int column = static_cast<int>(i);
+        out.key(fields[i].key);
+        switch (fields[i].field) {
+            case Field::integer: out.value(integer_column(stmt, column)); break;
+            case Field::integer_or_null: out.value(optional_integer_column(stmt, column)); break;
+            case Field::text: out.value(text_column_view(stmt, column)); break;
+            case Field::text_or_null: out.value(optional_text_column_view(stmt, column)); break;
+            case Field::flag: out.value(boolean_column(stmt, column)); break;
+        }
+    }
+    out.end_object();
+}
 
 // Writes every remaining row of `stmt` with write(out, stmt). The first row that cannot be read (a
 // column of the wrong type, or text that is not UTF-8) ends the list with its SqliteError.
@@ -39,4 +67,4 @@ std::string rows_json(Connection& conn, const char* failure, std::string_view sq
     return out.take();
 }
 
-}  // namespace kilomark::books
+}  // namespace kilomark
