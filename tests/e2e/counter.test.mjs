@@ -191,7 +191,10 @@ test('a busy month on the invoices page: the first screen of rows, the rest as t
     const total = 70;
     const now = Math.floor(Date.now() / 1000);
     for (let i = 0; i < total; i++) {
-      const items = Array.from({ length: i === 0 ? 5 : 1 }, (_, n) => ({ productId: null, title: `خدمت ${i}-${n}`, quantity: 1000, unitPrice: 10000 }));
+      // The oldest sale, the list's last row, has five lines: its row says "و 2 قلم دیگر".
+      const items = Array.from({ length: i === total - 1 ? 5 : 1 }, (_, n) => ({
+        productId: null, title: `خدمت ${i}-${n}`, quantity: 1000, unitPrice: 10000,
+      }));
       await call(driver, 'save_invoice', {
         input: {
           kind: 'sale', partyId: null, at: now - 60 - i, items,
