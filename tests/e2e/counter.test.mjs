@@ -235,6 +235,39 @@ test('a busy month on the invoices page: the first screen of rows, the rest as t
   }
 });
 
+test('the dashboard draws its first due expenses and every other one as the user scrolls to them', async () => {
+  const app = await launch({ home: freshHome() });
+  const { driver } = app;
+  try {
+    await pastFirstRun(driver);
+    const total = 100;
+    await driver.executeAsyncScript(
+      `const [count, done] = arguments;
+       const at = Math.floor(Date.now() / 1000) + 3600;
+       const jobs = [];
+       for (let i = 0; i < count; i++) {
+         jobs.push(window.__kilomarkShell.invoke('save_transaction', { input: {
+           kind: 'expense', at: at + i, amount: 1000, accountId: null, categoryId: null, title: 'اجاره ' + i, note: '', paid: false } }));
+       }
+       Promise.all(jobs).then(() => { window.dispatchEvent(new Event('kilomark-data-changed')); done(); });`,
+      total,
+    );
+    await homeReady(driver);
+    const lines = () => count(driver, '[data-alert="expense"]');
+    await waitFor('the first due expenses', async () => (await lines()) > 0);
+    await sleep(500);
+    assert.ok((await lines()) < total, `only the first lines are drawn (${await lines()})`);
+    await waitFor('every due expense, drawn by scrolling', async () => {
+      await driver.executeScript(`const main = document.querySelector('[data-app-main]'); main.scrollTop = main.scrollHeight;`);
+      return (await lines()) === total;
+    });
+    const last = await driver.executeScript(`return [...document.querySelectorAll('[data-alert="expense"]')].at(-1).textContent`);
+    assert.match(last, /اجاره 99/, 'down to the last one due');
+  } finally {
+    await app.stop();
+  }
+});
+
 test('with a passcode the home page asks for no totals and shows only the notes', async () => {
   const home = freshHome();
   let app = await launch({ home });
