@@ -182,6 +182,92 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
   }
 });
 
+test('a busy month on the invoices page: the first screen of rows, the rest as the user scrolls; search and figures cover every sale', async () => {
+  const app = await launch({ home: freshHome() });
+  const { driver } = app;
+  try {
+    await pastFirstRun(driver);
+    const [cash] = await twoAccounts(driver);
+    const total = 70;
+    const now = Math.floor(Date.now() / 1000);
+    for (let i = 0; i < total; i++) {
+      // The oldest sale, the list's last row, has five lines: its row says "و 2 قلم دیگر".
+      const items = Array.from({ length: i === total - 1 ? 5 : 1 }, (_, n) => ({
+        productId: null, title: `خدمت ${i}-${n}`, quantity: 1000, unitPrice: 10000,
+      }));
+      await call(driver, 'save_invoice', {
+        input: {
+          kind: 'sale', partyId: null, at: now - 60 - i, items,
+          discountAmount: 0, payments: [{ accountId: cash.id, amount: items.length * 10000 }], note: '',
+        },
+      });
+    }
+    const sales = await call(driver, 'list_invoices', { kind: 'sale', partyId: null, from: 0, to: 4102444800 });
+    assert.equal(sales.length, total);
+    const oldest = sales.reduce((a, b) => (b.at < a.at ? b : a));
+    await go(driver, '#/sales');
+    await pageReady(driver, 'sales');
+    await waitFor('the first rows', async () => (await count(driver, '[data-invoice-row]')) > 0);
+    await sleep(500);
+    const firstRows = await count(driver, '[data-invoice-row]');
+    assert.ok(firstRows < total, `only the first rows are drawn (${firstRows})`);
+    assert.equal(await count(driver, `[data-invoice-row="${oldest.number}"]`), 0, 'the oldest sale waits below the drawn rows');
+    assert.match(await textAt(driver, '[data-month-figures]'), new RegExp(`فروش ماه \\(${total} فاکتور\\) ${total + 4}0,000`));
+
+    // Found through the page's search although its row was not drawn, with its "و <n> قلم دیگر".
+    const search = await $(driver, '[data-invoice-search]');
+    await search.sendKeys(String(oldest.number));
+    await waitFor('found by number', async () => (await count(driver, '[data-invoice-row]')) === 1);
+    assert.match(await textAt(driver, `[data-invoice-row="${oldest.number}"]`), /و 2 قلم دیگر/);
+    assert.match(await textAt(driver, '[data-month-figures]'), new RegExp(`\\(${total} فاکتور\\)`), 'the figures never follow the search');
+
+    // The search cleared: the first rows again, and every row drawn as the user scrolls to the end.
+    await driver.executeScript('arguments[0].select()', search);
+    await search.sendKeys(Key.BACK_SPACE);
+    await waitFor('the first rows again', async () => (await count(driver, '[data-invoice-row]')) === firstRows);
+    await waitFor('every row, drawn by scrolling', async () => {
+      await driver.executeScript(`const main = document.querySelector('[data-app-main]'); main.scrollTop = main.scrollHeight;`);
+      return (await count(driver, '[data-invoice-row]')) === total;
+    });
+    assert.equal(await count(driver, `[data-invoice-row="${oldest.number}"]`), 1);
+  } finally {
+    await app.stop();
+  }
+});
+
+test('the dashboard draws its first due expenses and every other one as the user scrolls to them', async () => {
+  const app = await launch({ home: freshHome() });
+  const { driver } = app;
+  try {
+    await pastFirstRun(driver);
+    const total = 100;
+    await driver.executeAsyncScript(
+      `const [count, done] = arguments;
+       const at = Math.floor(Date.now() / 1000) + 3600;
+       const jobs = [];
+       for (let i = 0; i < count; i++) {
+         jobs.push(window.__kilomarkShell.invoke('save_transaction', { input: {
+           kind: 'expense', at: at + i, amount: 1000, accountId: null, categoryId: null, title: 'اجاره ' + i, note: '', paid: false } }));
+       }
+       Promise.all(jobs).then(() => { window.dispatchEvent(new Event('kilomark-data-changed')); done(); });`,
+      total,
+    );
+    await homeReady(driver);
+    const lines = () => count(driver, '[data-alert="expense"]');
+    await waitFor('the first due expenses', async () => (await lines()) > 0);
+    await sleep(500);
+    assert.ok((await lines()) < total, `only the first lines are drawn (${await lines()})`);
+    await waitFor('every due expense, drawn by scrolling', async () => {
+      await driver.executeScript(`const main = document.querySelector('[data-app-main]'); main.scrollTop = main.scrollHeight;`);
+      return (await lines()) === total;
+    });
+    const last = await driver.executeScript(`return [...document.querySelectorAll('[data-alert="expense"]')].at(-1).textContent`);
+    assert.match(last, /اجاره 99/, 'down to the last one due');
+  } finally {
+    await app.stop();
+  }
+});
+
 test('with a passcode the home page asks for no totals and shows only the notes', async () => {
   const home = freshHome();
   let app = await launch({ home });

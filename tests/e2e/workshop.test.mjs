@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun, screenshot } from './frame-helpers.mjs';
-import { call, clickButton, clickLabelled, dialogsClosed, pageReady, toastShown, typeInto } from './books-helpers.mjs';
+import { call, clickButton, clickLabelled, dialogsClosed, pageReady, textOf, toastShown, typeInto } from './books-helpers.mjs';
 import {
   addProduct,
   addVehicle,
@@ -287,6 +287,32 @@ test('a long vehicle list draws the rows the view shows, and every other one as 
     await typeInto(await driver.findElement(By.css('input[aria-label="جستجوی خودرو"]')), '10 ب 100');
     await waitFor('the match', async () => (await rowCount()) === 1);
     assert.match(await driver.findElement(By.css('[data-vehicle-row]')).getText(), /خودرو 0/);
+  } finally {
+    await app.stop();
+  }
+});
+
+test('the product picker draws a screenful of cards and the rest as its card box is scrolled', async () => {
+  const app = await startShop();
+  const { driver } = app;
+  try {
+    for (let i = 0; i < 70; i++) await addProduct(driver, `قطعه ${i}`);
+    const vehicle = await addVehicle(driver, '44 ط 444 ایران 44', 'سمند');
+    await openVehicles(driver);
+    await newInvoiceFor(driver, vehicle);
+    await clickButton(driver, 'افزودن کالا', await invoiceForm(driver));
+    const picker = await waitFor('the product picker', async () => (await driver.findElements(By.css('[data-product-picker]')))[0]);
+    const cardCount = () => driver.executeScript(`return document.querySelectorAll('[data-product-card]').length`);
+    await waitFor('the first cards', async () => (await cardCount()) > 0);
+    await sleep(500);
+    assert.ok((await cardCount()) < 60, `only the first cards are drawn (${await cardCount()})`);
+    // Sixty cards at the most; the count of the others comes from every match.
+    assert.match(await textOf(picker), /10 کالای دیگر — برای دیدنشان جستجو کنید\./);
+    const box = await picker.findElement(By.css('[data-scroll-root]'));
+    await waitFor('every card, drawn by scrolling', async () => {
+      await driver.executeScript('arguments[0].scrollTop = arguments[0].scrollHeight', box);
+      return (await cardCount()) === 60;
+    });
   } finally {
     await app.stop();
   }

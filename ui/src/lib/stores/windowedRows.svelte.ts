@@ -1,5 +1,5 @@
-// Long tables are drawn a screen at a time. This web view spends the better part of a millisecond laying
-// out each table row (several on a loaded machine), so drawing a shop's thousands of parties, a busy month
+// Long tables and lists are drawn a screen at a time. This web view spends the better part of a millisecond
+// laying out each table row (several on a loaded machine), so drawing a shop's thousands of parties, a busy month
 // or a whole 500-row statement at once held the page for seconds. The first rows are the ones that reach
 // past the view and its reach, and no further: so no second step is drawn while the first screen is still
 // being painted, and a short window draws fewer. More follow whenever the table's end comes within reach of
@@ -22,15 +22,16 @@ export function rowsForView(rowHeight = ROW_HEIGHT): number {
 }
 
 /**
- * How many rows to draw, and `watchEnd`, an attachment for an element placed right after the table.
- * The view that scrolls is the nearest `[data-scroll-root]` around the table, else the page's main area.
+ * How many rows to draw, and `watchEnd`, an attachment for an element placed right after the rows.
+ * The view that scrolls is the nearest `[data-scroll-root]` around the rows, else the page's main area.
  * `resetKey` (a search, a filter) starts over from the first rows when it changes; `firstRows` suits a
- * smaller scrolling box or taller rows.
+ * smaller scrolling box or taller rows; `moreRows` is how many each step adds (40 unless given).
  */
 export function windowedRows(
   length: () => number,
   resetKey: () => unknown = () => null,
   firstRows: () => number | undefined = () => undefined,
+  moreRows: number = MORE_ROWS,
 ) {
   let limit = $state(firstRows() ?? rowsForView());
 
@@ -54,7 +55,7 @@ export function windowedRows(
         timer = setTimeout(() => {
           observer = new IntersectionObserver(
             (entries) => {
-              if (entries.some((entry) => entry.isIntersecting)) limit = Math.min(length(), limit + MORE_ROWS);
+              if (entries.some((entry) => entry.isIntersecting)) limit = Math.min(length(), limit + moreRows);
             },
             { root: end.closest('[data-scroll-root]') ?? end.closest('[data-app-main]'), rootMargin: REACH },
           );
