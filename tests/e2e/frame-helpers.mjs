@@ -1,8 +1,8 @@
 // Helpers for driving the interface frame: first-run state, screenshots, the routed page and the gate.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { artifactsDir, invoke, sleep, waitFor } from './harness.mjs';
+import { artifactsDir, captureMainWindow, invoke, sleep, waitFor } from './harness.mjs';
 
 export const byId = (driver, id) => driver.findElement(By.id(id));
 
@@ -11,7 +11,7 @@ export async function screenshot(driver, name) {
     document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));`);
   await sleep(400); // dialog and page animations end
   mkdirSync(artifactsDir, { recursive: true });
-  writeFileSync(join(artifactsDir, name), await driver.takeScreenshot(), 'base64');
+  await captureMainWindow(join(artifactsDir, name));
 }
 
 /** Waits until the interface has mounted its frame (or a first-run dialog). */

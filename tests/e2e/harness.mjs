@@ -194,6 +194,14 @@ export async function programWindows() {
   return windows;
 }
 
+// Saves what the program's main window shows now as a PNG, read from the X server: WebDriver's own
+// screenshot waits about 40 s for a frame when the web view paints without compositing.
+export async function captureMainWindow(file) {
+  const { main } = await programWindows();
+  if (!main) throw new Error('no main window to capture');
+  await run('import', ['-window', main.id, file]);
+}
+
 // Starts the program without WebDriver, as a user would, and waits for that start to end. Answers the
 // exit code and what it wrote to standard error.
 export function startAgain(home, env = {}) {

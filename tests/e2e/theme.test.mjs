@@ -2,10 +2,9 @@
 // since both windows share one persistent local storage. Screenshots of both themes are kept as
 // artefacts in build/e2e-artifacts/.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { test } from 'node:test';
-import { artifactsDir, freshHome, launch, sleep, waitFor } from './harness.mjs';
+import { screenshot } from './frame-helpers.mjs';
+import { freshHome, launch, waitFor } from './harness.mjs';
 
 const THEME_KEY = 'kilomark-theme-v6';
 
@@ -22,14 +21,6 @@ async function pageHasPrePaintTheme(driver) {
     `const done = arguments[0]; fetch('/index.html').then((r) => r.text()).then(done, () => done(''));`,
   );
   return html.includes(THEME_KEY);
-}
-
-async function screenshot(driver, name) {
-  await driver.executeAsyncScript(`const done = arguments[0];
-    document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));`);
-  await sleep(300);
-  mkdirSync(artifactsDir, { recursive: true });
-  writeFileSync(join(artifactsDir, name), await driver.takeScreenshot(), 'base64');
 }
 
 const shown = (driver) =>
