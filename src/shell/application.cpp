@@ -3,10 +3,12 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "app_context.h"
 #include "bridge.h"
@@ -50,12 +52,16 @@ long test_count(const char* variable) {
     return value ? std::strtol(value, nullptr, 10) : 0;
 }
 
+// The home page asks eight lists at once as it is shown; with one worker per core (four at least, eight
+// at most) none of them waits for a thread.
+std::size_t command_workers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 8); }
+
 void start(Program& program) {
     program.server.assets = program.context.assets;
     WebKitWebContext* web_context = create_web_context(program.server, WebContextOptions{app_data_folder()});
     program.shell = std::make_unique<GtkShell>(program.context, web_context, program.automation);
     if (program.automation) enable_automation(web_context, *program.shell);
-    program.app = std::make_unique<App>(*program.shell);
+    program.app = std::make_unique<App>(*program.shell, command_workers());
     program.bridge = std::make_unique<Bridge>(*program.app, *program.shell, program.context.version, [&program] {
         program.restart = true;
         g_application_quit(G_APPLICATION(program.application));

@@ -56,6 +56,24 @@ constexpr const char* kBridgeScript = R"JS((() => {
     }
   }
 
+  // A long list arrives with its keys written once ("#" and [keys, textColumns, texts, values], made
+  // in src/shell/row_packing.h); this rebuilds the array of objects JSON.parse gives for the plain form.
+  function parseReply(reply) {
+    if (reply.charCodeAt(0) !== 35) return JSON.parse(reply);
+    const [keys, textColumns, texts, values] = JSON.parse(reply.slice(1));
+    const width = keys.length;
+    const rows = new Array(values.length / width);
+    for (let row = 0, at = 0; at < values.length; row++) {
+      const record = {};
+      for (let column = 0; column < width; column++, at++) {
+        const value = values[at];
+        record[keys[column]] = textColumns[column] === 1 && value !== null ? texts[value] : value;
+      }
+      rows[row] = record;
+    }
+    return rows;
+  }
+
   async function invokeByFetch(name, request) {
     const response = await fetch('app://localhost/__invoke/' + encodeURIComponent(name), { method: 'POST', ...request });
     if (!response.ok) throw await response.text();
@@ -84,7 +102,13 @@ constexpr const char* kBridgeScript = R"JS((() => {
         return;
       }
       handlers.invoke.postMessage({ name: command, args: body }).then(
-        (reply) => resolve(JSON.parse(reply)),
+        (reply) => {
+          try {
+            resolve(parseReply(reply));
+          } catch (error) {
+            reject(textOf(error));
+          }
+        },
         (reason) => reject(textOf(reason)),
       );
     });

@@ -6,6 +6,7 @@
 #include "ascii_json.h"
 #include "json_args.h"
 #include "main_thread.h"
+#include "row_packing.h"
 #include "scheme_response.h"
 
 namespace kilomark::shell {
@@ -19,6 +20,11 @@ constexpr const char* kNoAnswer = "the command ended without an answer";
 
 std::string bytes_as_json_array(const std::vector<std::uint8_t>& bytes) { return json(bytes).dump(); }
 
+std::string packed_or_plain(std::string json_text) {
+    auto packed = pack_rows(json_text);
+    return packed ? std::move(*packed) : std::move(json_text);
+}
+
 class MessageReplyChannel final : public ReplyChannel {
 public:
     MessageReplyChannel(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -27,9 +33,10 @@ public:
 
     void resolve(Reply reply) override {
         if (answered_.exchange(true)) return;
-        // A raw-byte reply that came this way reaches the page as an array of byte values. The text is made
-        // ASCII here, on the command's own thread, so the main loop only hands it over.
-        std::string text = reply.is_bytes ? bytes_as_json_array(reply.bytes) : ascii_json(std::move(reply.json_text));
+        // A raw-byte reply that came this way reaches the page as an array of byte values. A long list is
+        // packed and the text made ASCII here, on the command's own thread, so the main loop only hands
+        // it over.
+        std::string text = reply.is_bytes ? bytes_as_json_array(reply.bytes) : ascii_json(packed_or_plain(std::move(reply.json_text)));
         run_on_main([reply = reply_, context = context_, text = std::move(text)] {
             JSCValue* value = jsc_value_new_string(context, text.c_str());
             webkit_script_message_reply_return_value(reply, value);

@@ -74,6 +74,28 @@ test('a fetch to the invoke path answers JSON, and a failure as status 500 with 
   assert.equal(result.bad, 'Command nope_nope_nope not found');
 });
 
+test('a long list crosses with its keys written once and arrives as the same objects', async () => {
+  const result = await script(`const done = arguments[0];
+    (async () => {
+      const shell = window.__kilomarkShell;
+      const names = ['مشتری "ویژه" \\\\ ', 'علی رضایی', 'تعمیرگاه {آزادی} [شرق]', 'x'];
+      for (let i = 0; i < 300; i++) {
+        const input = { name: names[i % names.length] + ' ' + i, kind: i % 3 ? 'customer' : 'supplier' };
+        if (i % 2) input.phone = '0912' + String(i).padStart(7, '0');
+        await shell.invoke('save_party', { input });
+      }
+      const raw = await window.webkit.messageHandlers.invoke.postMessage({ name: 'list_parties', args: '{}' });
+      const viaBridge = await shell.invoke('list_parties', {});
+      const plain = await (await fetch('app://localhost/__invoke/list_parties', { method: 'POST', body: '{}' })).text();
+      done({ packed: raw.startsWith('#['), rows: viaBridge.length,
+             same: JSON.stringify(viaBridge) === JSON.stringify(JSON.parse(plain)) });
+    })().catch((e) => done({ thrown: String(e) }));`);
+  assert.equal(result.thrown, undefined);
+  assert.ok(result.packed, 'the reply of 300 parties is packed');
+  assert.ok(result.rows >= 300);
+  assert.ok(result.same, 'the rebuilt rows equal the plain JSON, keys in the same order');
+});
+
 test('a product picture comes back as the raw bytes that were stored', async () => {
   const result = await script(`const done = arguments[0];
     (async () => {
