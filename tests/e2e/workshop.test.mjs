@@ -271,8 +271,10 @@ test('a long vehicle list draws the rows the view shows, and every other one as 
     await waitFor('the figures', async () => (await driver.findElement(By.css('[data-figure="vehicles"]')).getText()) === String(count));
     const rowCount = () => driver.executeScript(`return document.querySelectorAll('[data-vehicle-row]').length`);
     await waitFor('the first rows', async () => (await rowCount()) > 0);
-    await sleep(500);
     const firstRows = await rowCount();
+    await sleep(500);
+    // The first rows reach past the view's reach: no more are drawn until the user scrolls.
+    assert.equal(await rowCount(), firstRows, 'no rows drawn without scrolling');
     assert.ok(firstRows < count, `only the first rows are drawn (${firstRows})`);
     assert.ok(
       await driver.executeScript(`const rows = document.querySelectorAll('[data-vehicle-row]');
