@@ -271,11 +271,14 @@ test('a long vehicle list draws the rows the view shows, and every other one as 
     await waitFor('the figures', async () => (await driver.findElement(By.css('[data-figure="vehicles"]')).getText()) === String(count));
     const rowCount = () => driver.executeScript(`return document.querySelectorAll('[data-vehicle-row]').length`);
     await waitFor('the first rows', async () => (await rowCount()) > 0);
-    const firstRows = await rowCount();
     await sleep(500);
-    // The first rows reach past the view's reach: no more are drawn until the user scrolls.
-    assert.equal(await rowCount(), firstRows, 'no rows drawn without scrolling');
+    const firstRows = await rowCount();
     assert.ok(firstRows < count, `only the first rows are drawn (${firstRows})`);
+    // The first rows reach just past the view and the 400 px below it, where more are drawn: a shorter
+    // first batch draws a second one unasked, right after the table shows.
+    const beyondReach = await driver.executeScript(`const limit = document.querySelector('[data-app-main]').getBoundingClientRect().bottom + 400;
+      return [...document.querySelectorAll('[data-vehicle-row]')].filter((row) => row.getBoundingClientRect().top > limit).length;`);
+    assert.ok(beyondReach <= 2, `${beyondReach} rows drawn beyond the reach before any scrolling`);
     assert.ok(
       await driver.executeScript(`const rows = document.querySelectorAll('[data-vehicle-row]');
         return rows[rows.length - 1].getBoundingClientRect().bottom >= document.querySelector('[data-app-main]').getBoundingClientRect().bottom;`),
