@@ -274,6 +274,11 @@ test('a long vehicle list draws the rows the view shows, and every other one as 
     await sleep(500);
     const firstRows = await rowCount();
     assert.ok(firstRows < count, `only the first rows are drawn (${firstRows})`);
+    // The first rows reach just past the view and the 400 px below it, where more are drawn: a shorter
+    // first batch draws a second one unasked, right after the table shows.
+    const beyondReach = await driver.executeScript(`const limit = document.querySelector('[data-app-main]').getBoundingClientRect().bottom + 400;
+      return [...document.querySelectorAll('[data-vehicle-row]')].filter((row) => row.getBoundingClientRect().top > limit).length;`);
+    assert.ok(beyondReach <= 2, `${beyondReach} rows drawn beyond the reach before any scrolling`);
     assert.ok(
       await driver.executeScript(`const rows = document.querySelectorAll('[data-vehicle-row]');
         return rows[rows.length - 1].getBoundingClientRect().bottom >= document.querySelector('[data-app-main]').getBoundingClientRect().bottom;`),

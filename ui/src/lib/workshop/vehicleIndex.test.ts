@@ -24,6 +24,32 @@ describe('vehicleIndex', () => {
     expect(ids(index.search(query, 2))).toEqual(ids(searchVehicles(vehicles, query).slice(0, 2))),
   );
 
+  it.each(queries)('counts what searchVehicles finds for %j and lists the first of them', (query) => {
+    const all = searchVehicles(vehicles, query);
+    const found = index.find(query, 2);
+    expect(found.count).toBe(all.length);
+    expect(ids(found.first)).toEqual(ids(all.slice(0, 2)));
+  });
+
+  // Each search looks only at what the one before found when it can; these go on, go back and change
+  // what they look at (a plate key from none, none from a plate key, a text with no plate letter or digit).
+  it.each([
+    ['typing a plate on', ['1', '12', '12ب', '12ب3', '12ب34', '12ب345']],
+    ['typing a name on and back', ['ع', 'عل', 'علی', 'عل', 'ع', 'علی ک']],
+    ['from no plate key to one', ['-', '-1', '+', '+9']],
+    ['from a plate key to none', ['09', '0912', 'ایران', 'ایران 6', 'ایران']],
+    ['letters in plate and model', ['a', 'ab', 'abc', 'p', 'pr', 'pride']],
+    ['a query that holds the joining character', ['1', '1\u00001', 'علی\u0000']],
+  ])('%s finds what searchVehicles finds at every step', (_, typed) => {
+    const fresh = vehicleIndex(vehicles.map((v) => ({ ...v })));
+    for (const query of typed) {
+      const want = searchVehicles(fresh.search('') as typeof vehicles, query);
+      expect(ids(fresh.find(query, 100).first)).toEqual(ids(want));
+      expect(fresh.find(query, 1).count).toBe(want.length);
+      expect(ids(fresh.search(query, 1))).toEqual(ids(want.slice(0, 1)));
+    }
+  });
+
   it.each([
     ['12 ب 345 ایران 67', [1, 5]],
     ['45 الف 678 ایران 12', [4]],

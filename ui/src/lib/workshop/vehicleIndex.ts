@@ -13,13 +13,27 @@ interface Folds {
   model: string[];
   party: string[];
   phone: string[];
+  /** Model, owner name and phone joined by SEPARATOR: one `includes` instead of three. */
+  texts: string[];
   /** Vehicles by their plate's search key, in list order. */
   byPlateKey: Map<string, number[]>;
+}
+
+/** Joins a vehicle's texts; no folded query holds it, so a match never spans two texts (else: one by one). */
+const SEPARATOR = '\u0000';
+
+export interface Found<V> {
+  /** How many vehicles `searchVehicles` finds for the query. */
+  count: number;
+  /** The first `limit` of them, in list order. */
+  first: V[];
 }
 
 export interface VehicleIndex<V> {
   /** The vehicles `searchVehicles` finds for the query, in list order; at most `limit` of them. */
   search(query: string, limit?: number): V[];
+  /** How many vehicles `searchVehicles` finds for the query, and the first `limit` of them. */
+  find(query: string, limit: number): Found<V>;
   /** Every vehicle whose plate has the same search key as `plate`, in list order. */
   samePlate(plate: string): V[];
   /** Makes the folds now (between tasks), so the first keystroke does not pay for them. */
@@ -47,7 +61,14 @@ const sameTexts = (a: Indexed, b: Indexed) =>
 
 function fold(vehicles: readonly Indexed[]): Folds {
   const n = vehicles.length;
-  const folds: Folds = { plateKey: new Array(n), model: new Array(n), party: new Array(n), phone: new Array(n), byPlateKey: new Map() };
+  const folds: Folds = {
+    plateKey: new Array(n),
+    model: new Array(n),
+    party: new Array(n),
+    phone: new Array(n),
+    texts: new Array(n),
+    byPlateKey: new Map(),
+  };
   const known = lastFolds;
   const kept = new Map<unknown, VehicleFolds>();
   for (let i = 0; i < n; i++) {
@@ -65,6 +86,7 @@ function fold(vehicles: readonly Indexed[]): Folds {
     folds.model[i] = own.model;
     folds.party[i] = own.party;
     folds.phone[i] = vehicle.partyPhone ?? '';
+    folds.texts[i] = own.model + SEPARATOR + own.party + SEPARATOR + folds.phone[i];
     const same = folds.byPlateKey.get(key);
     if (same) same.push(i);
     else folds.byPlateKey.set(key, [i]);
@@ -75,6 +97,24 @@ function fold(vehicles: readonly Indexed[]): Folds {
 
 const indexes = new WeakMap<readonly object[], VehicleIndex<unknown>>();
 
+/** A folded query: the text the names and phone are searched for, and the plate key the plates are. */
+interface Query {
+  folded: string;
+  key: string;
+}
+
+const foldQuery = (query: string): Query => {
+  const folded = normalizePersianText(latinDigits(query)).trim().toLowerCase();
+  return { folded, key: folded === '' ? '' : plateSearchKey(folded) };
+};
+
+/**
+ * Whether every vehicle `next` finds is also found by `before`: its text holds the earlier text, and its
+ * plate key holds the earlier one (or it looks at no plate). Typing on at the end of a search is the common case.
+ */
+const narrows = (next: Query, before: Query) =>
+  next.folded.includes(before.folded) && (next.key === '' || (before.key !== '' && next.key.includes(before.key)));
+
 /** The index of a vehicle list: one per list, kept while the list lives; its folds are made on first use. */
 export function vehicleIndex<V extends Indexed>(vehicles: readonly V[]): VehicleIndex<V> {
   const known = indexes.get(vehicles);
@@ -82,25 +122,48 @@ export function vehicleIndex<V extends Indexed>(vehicles: readonly V[]): Vehicle
 
   let folds: Folds | null = null;
   const prepare = () => (folds ??= fold(vehicles));
+  /** The last search that went through the whole list, and every vehicle it found: the next one typed on looks only at those. */
+  let last: { query: Query; hits: Int32Array } | null = null;
+
+  /** The positions of the vehicles the query finds, in list order; at most `limit`, and all of them when `limit` is Infinity. */
+  function scan(query: Query, limit: number): Int32Array {
+    const { plateKey, model, party, phone, texts } = prepare();
+    const { folded, key } = query;
+    const joined = !folded.includes(SEPARATOR);
+    const matches = (i: number) =>
+      (key !== '' && plateKey[i].includes(key)) ||
+      (joined ? texts[i].includes(folded) : model[i].includes(folded) || party[i].includes(folded) || phone[i].includes(folded));
+    const from = last && narrows(query, last.query) ? last.hits : null;
+    const size = from ? from.length : vehicles.length;
+    const hits = new Int32Array(Math.min(size, limit));
+    let count = 0;
+    for (let j = 0; j < size && count < limit; j++) {
+      const i = from ? from[j] : j;
+      if (matches(i)) hits[count++] = i;
+    }
+    const found = hits.subarray(0, count);
+    if (limit === Infinity) last = { query, hits: found };
+    return found;
+  }
+
+  const pick = (hits: Int32Array, limit: number) => {
+    const n = Math.min(hits.length, limit);
+    const picked: V[] = new Array(n);
+    for (let j = 0; j < n; j++) picked[j] = vehicles[hits[j]];
+    return picked;
+  };
 
   const index: VehicleIndex<V> = {
     search(query, limit = Infinity) {
-      const folded = normalizePersianText(latinDigits(query)).trim().toLowerCase();
-      if (folded === '') return vehicles.slice(0, limit);
-      const key = plateSearchKey(folded);
-      const { plateKey, model, party, phone } = prepare();
-      const found: V[] = [];
-      for (let i = 0; i < vehicles.length && found.length < limit; i++) {
-        if (
-          (key !== '' && plateKey[i].includes(key)) ||
-          model[i].includes(folded) ||
-          party[i].includes(folded) ||
-          phone[i].includes(folded)
-        ) {
-          found.push(vehicles[i]);
-        }
-      }
-      return found;
+      const folded = foldQuery(query);
+      if (folded.folded === '') return vehicles.slice(0, limit);
+      return pick(scan(folded, limit), limit);
+    },
+    find(query, limit) {
+      const folded = foldQuery(query);
+      if (folded.folded === '') return { count: vehicles.length, first: vehicles.slice(0, limit) };
+      const hits = scan(folded, Infinity);
+      return { count: hits.length, first: pick(hits, limit) };
     },
     samePlate(plate) {
       return (prepare().byPlateKey.get(plateSearchKey(plate)) ?? []).map((i) => vehicles[i]);
