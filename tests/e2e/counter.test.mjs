@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { freshHome, invoke, launch, sleep, waitFor } from './harness.mjs';
 import { go, pastFirstRun, screenshot } from './frame-helpers.mjs';
-import { call, clickButton, dialog, dialogsClosed, pageReady, textOf, toastShown } from './books-helpers.mjs';
+import { call, clickButton, clickLabelled, dialog, dialogsClosed, pageReady, textOf, toastShown } from './books-helpers.mjs';
 import { addProduct, addVehicle, closeForm, invoiceForm, pickProducts, twoAccounts } from './workshop-helpers.mjs';
 
 const PLATE = { first: '12', letter: 'ب', second: '345', region: '67' };
@@ -99,8 +99,25 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
     // The plate again: its one match, and Enter opens the invoice form at once.
     const again = await typePlate(driver);
     await waitFor('the single match', async () => (await count(driver, `[data-match="${vehicle.id}"]`)) === 1);
+    const bodyElements = () => driver.executeScript('return document.body.children.length');
+    const bodyBefore = await bodyElements();
     await again.sendKeys(Key.ENTER);
     invoice = await invoiceForm(driver);
+    // The form's calendar opens in the dialogs' layer, not in the page's body, over the form, and gives its
+    // day back to it.
+    await clickLabelled(driver, 'تاریخ فاکتور', invoice);
+    const calendar = await waitFor('the calendar', async () =>
+      driver.executeScript(`const c = document.querySelector('[data-popover-content]');
+        if (!c || !c.getBoundingClientRect().height) return null;
+        const box = c.getBoundingClientRect();
+        return { inLayer: !!c.closest('#dialog-layer'), onTop: c.contains(document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2)) };`),
+    );
+    assert.deepEqual(calendar, { inLayer: true, onTop: true });
+    assert.equal(await bodyElements(), bodyBefore);
+    const day = String((await driver.executeScript(`return new Intl.DateTimeFormat('en-US-u-ca-persian', { day: 'numeric' }).format(new Date())`)).replace(/\D/g, ''));
+    await clickButton(driver, day, await $(driver, '[data-popover-content]'));
+    await waitFor('the calendar closed', async () => (await count(driver, '[data-popover-content]')) === 0);
+    assert.equal(await count(driver, '[data-invoice-form]'), 1);
     await pickProducts(driver, [oil]);
     await closeForm(driver); // kept as the vehicle's open invoice
     await dialogsClosed(driver);
