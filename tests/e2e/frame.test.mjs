@@ -150,6 +150,13 @@ test('the bell says what is due and leads to it', async () => {
     await pastFirstRun(driver);
     const bell = () => driver.findElement(By.css('button[aria-label="یادآوریها"]'));
     await waitFor('the bell', async () => (await bell().getAttribute('data-tooltip')) === 'چیزی سررسید ندارد');
+    // Its tooltip opens in the dialogs' layer: an element added to the body restyles the whole page.
+    const bodyChildren = await driver.executeScript('return document.body.children.length');
+    await driver.actions().move({ origin: bell() }).perform();
+    await waitFor('the bell tooltip', () =>
+      driver.executeScript(`return [...document.querySelectorAll('#app #dialog-layer [data-tooltip-content]')]
+        .some((tip) => tip.textContent.trim() === 'چیزی سررسید ندارد')`));
+    assert.equal(await driver.executeScript('return document.body.children.length'), bodyChildren);
     await bell().click();
     await waitForHeading(driver, 'دخل و خرج');
 

@@ -7,16 +7,16 @@
 // cleared on closing). A dialog put into a layer of its own inside the application's root costs only its
 // own elements. The dialogs' overlay already covers the page, so the body needs no pointer block and no
 // scroll lock (the body never scrolls: the main area does, and the overlay is not inside it).
-const LAYER_ID = 'dialog-layer';
+export const DIALOG_LAYER_ID = 'dialog-layer';
 
-/** The element dialogs are portalled into, made on first use inside the application's root. */
+/** The element dialogs are portalled into: the root layout's last element, else made on first use inside the application's root. */
 export function dialogLayer(): Element {
-  const known = document.getElementById(LAYER_ID);
+  const known = document.getElementById(DIALOG_LAYER_ID);
   if (known) return known;
   const root = document.getElementById('app');
   if (!root) return document.body;
   const layer = document.createElement('div');
-  layer.id = LAYER_ID;
+  layer.id = DIALOG_LAYER_ID;
   root.append(layer);
   return layer;
 }
