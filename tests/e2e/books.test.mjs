@@ -48,6 +48,16 @@ const drawnNumbers = (driver, css, numberCss = '.num') =>
     numberCss,
   );
 
+// Records whether an element ever showed exactly `text` (a list's "nothing here" line) from now on.
+const watchForText = (driver, text) =>
+  driver.executeScript(
+    `window.__sawText = false;
+     const look = () => { if ([...document.querySelectorAll('p')].some((p) => p.textContent.trim() === arguments[0])) window.__sawText = true; };
+     new MutationObserver(look).observe(document.body, { childList: true, subtree: true, characterData: true });`,
+    text,
+  );
+const sawText = (driver) => driver.executeScript('return window.__sawText');
+
 const formatted = (amount) => new Intl.NumberFormat('en-US').format(amount);
 
 async function bothThemes(driver, name) {
@@ -250,6 +260,14 @@ test('cheques page: a received cheque is entered, cleared into the bank and reop
     await toastShown(driver, 'چک در جریان شد');
     assert.deepEqual(await clearing(), [], 'the clearing row is gone');
     assert.equal((await call(driver, 'list_cheques'))[0].status, 'pending');
+
+    // Coming back to the page, it never says there is no pending cheque before its list has come.
+    await openPage(driver, '#/reports', 'reports');
+    await watchForText(driver, 'چک در جریانی نیست.');
+    await go(driver, '#/cheques');
+    await waitFor('the pending cheque', async () =>
+      (await driver.findElements(By.css(`tr[data-cheque-id="${cheque.id}"]`))).length > 0);
+    assert.equal(await sawText(driver), false);
   } finally {
     await app.stop();
   }
@@ -304,12 +322,14 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
     await waitFor('the new balance', async () => (await textOf(row)).includes('550,000'));
     await bothThemes(driver, 'parties');
 
+    await watchForText(driver, 'هنوز چیزی در این حساب ثبت نشده است.');
     await clickLabelled(driver, 'صورتحساب', row);
     const statement = await dialog(driver);
     const running = await waitFor('the statement rows', async () => {
       const cells = await statement.findElements(By.css('td[data-running]'));
       return cells.length === 3 ? cells : null;
     });
+    assert.equal(await sawText(driver), false, 'the statement never said it was empty before its rows came');
     assert.equal(await textOf(running.at(-1)), '550,000 بدهکار');
     assert.equal(await textOf(await statement.findElement(By.css('[data-statement-balance]'))), '550,000');
     const kinds = await Promise.all(
