@@ -4,6 +4,8 @@
 // past the view and its reach, and no further: so no second step is drawn while the first screen is still
 // being painted, and a short window draws fewer. More follow whenever the table's end comes within reach of
 // the view that scrolls it, once the rows before them have been painted.
+import { afterPaint } from './afterPaint';
+
 const MORE_ROWS = 40;
 const REACH_PX = 400;
 const REACH = `0px 0px ${REACH_PX}px 0px`;
@@ -45,27 +47,20 @@ export function windowedRows(
     // the end is still within reach, and a step that did not push it out of reach is followed by another.
     if (limit >= length()) return;
     let observer: IntersectionObserver | null = null;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    // Once the rows just drawn have been painted (a frame to paint them, the next one to know it is done)
-    // and after that frame's own work: a new observer reports at once, and a step it started sooner (rows
-    // that arrived with a reply, a window too short for the first rows' estimate) was laid out in the
-    // page's first frames.
-    let frame = requestAnimationFrame(() => {
-      frame = requestAnimationFrame(() => {
-        timer = setTimeout(() => {
-          observer = new IntersectionObserver(
-            (entries) => {
-              if (entries.some((entry) => entry.isIntersecting)) limit = Math.min(length(), limit + moreRows);
-            },
-            { root: end.closest('[data-scroll-root]') ?? end.closest('[data-app-main]'), rootMargin: REACH },
-          );
-          observer.observe(end);
-        }, 0);
-      });
+    // Once the rows just drawn have been painted: a new observer reports at once, and a step it started
+    // sooner (rows that arrived with a reply, a window too short for the first rows' estimate) was laid
+    // out in the page's first frames.
+    const cancel = afterPaint(() => {
+      observer = new IntersectionObserver(
+        (entries) => {
+          if (entries.some((entry) => entry.isIntersecting)) limit = Math.min(length(), limit + moreRows);
+        },
+        { root: end.closest('[data-scroll-root]') ?? end.closest('[data-app-main]'), rootMargin: REACH },
+      );
+      observer.observe(end);
     });
     return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
+      cancel();
       observer?.disconnect();
     };
   }
