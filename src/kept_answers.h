@@ -54,7 +54,11 @@ class KeptServiceDues;  // commands/workshop/kept_service_dues.h
 
 struct KeptAnswers {
     KeptAnswer<KeptServiceDues> service_dues;  // the reminders but their estimated odometers
-    KeptAnswer<std::string> products;          // the product list's reply: nothing in it moves with the clock
+    // Replies in which nothing moves with the clock: the lookup lists every page and picker asks for.
+    KeptAnswer<std::string> products;
+    KeptAnswer<std::string> vehicles;
+    KeptAnswer<std::string> parties;
+    KeptAnswer<std::string> accounts;
 };
 
 }  // namespace kilomark

@@ -1,6 +1,7 @@
 #include "process_memory.h"
 
 #include <malloc.h>
+#include <sqlite3.h>
 
 namespace kilomark {
 
@@ -20,5 +21,7 @@ void keep_freed_memory_for_reuse() {
     // A thread's extra heap is also kept once it is empty, up to the same size.
     mallopt(M_TOP_PAD, kKeptFreeMemory);
 }
+
+void stop_sqlite_memory_counting() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
 
 }  // namespace kilomark

@@ -9,4 +9,10 @@ namespace kilomark {
 // any worker starts.
 void keep_freed_memory_for_reuse();
 
+// Stops SQLite counting its allocations. The count is kept under one lock that every connection of the
+// process shares, taken on each allocation (and this SQLite has no per-connection pool of small blocks,
+// so row by row); the program never reads it. With a command worker per core it held up the lists read
+// together at start-up by about half. Called once, before the first connection is opened.
+void stop_sqlite_memory_counting();
+
 }  // namespace kilomark

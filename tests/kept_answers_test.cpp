@@ -1,5 +1,6 @@
-// The reminders and the product list kept in memory: an answer from memory is always the answer a
-// program that keeps nothing gives at the same moment, whatever changed the file and whoever changed it.
+// The reminders and the lookup lists (products, vehicles, parties, accounts) kept in memory: an answer
+// from memory is always the answer a program that keeps nothing gives at the same moment, whatever
+// changed the file and whoever changed it.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -107,7 +108,25 @@ void write_with_c_interface(const std::filesystem::path& file, const char* sql) 
     ASSERT_EQ(rc, SQLITE_OK) << text;
 }
 
-enum Moves { kReminders = 1, kProducts = 2, kBoth = 3 };
+enum Moves {
+    kReminders = 1,
+    kProducts = 2,
+    kVehicles = 4,
+    kParties = 8,
+    kAccounts = 16,
+    kBoth = kReminders | kProducts,
+};
+
+struct KeptList {
+    const char* command;
+    Moves moves;
+};
+
+const KeptList kKeptLists[] = {{"list_service_dues", kReminders},
+                               {"list_products", kProducts},
+                               {"list_vehicles", kVehicles},
+                               {"list_parties", kParties},
+                               {"list_accounts", kAccounts}};
 
 struct ChangeCase {
     const char* name;
@@ -117,15 +136,24 @@ struct ChangeCase {
 };
 
 const ChangeCase kChanges[] = {
-    {"an invoice saved", kBoth,
+    {"an invoice saved", Moves(kBoth | kVehicles),
      [](Workshop& s) { s.visit(s.van, 1, 51'000, {product_line(s.oil, 1000, 100, {{"nextOdometer", 56'000}})}); }},
     {"an invoice cancelled", kBoth, [](Workshop& s) { s.ok("cancel_invoice", {{"id", s.first_visit}}); }},
     {"a vehicle edited", kReminders,
      [](Workshop& s) {
          s.ok("save_vehicle", {{"input", {{"id", s.car}, {"plate", "77 د 111"}, {"model", "پراید"}, {"partyId", s.owner}}}});
      }},
-    {"a vehicle deleted", kReminders, [](Workshop& s) { s.ok("delete_vehicle", {{"id", s.van}}); }},
+    {"a vehicle deleted", Moves(kReminders | kVehicles), [](Workshop& s) { s.ok("delete_vehicle", {{"id", s.van}}); }},
     {"a reminder closed", kReminders, [](Workshop& s) { s.ok("close_service_reminder", {{"itemId", s.newest_item()}}); }},
+    {"an owner renamed", Moves(kVehicles | kParties | kReminders),
+     [](Workshop& s) { s.ok("save_party", {{"input", {{"id", s.owner}, {"name", "مالک تازه"}, {"kind", "customer"}}}}); }},
+    {"a receipt from the owner", Moves(kParties | kAccounts),
+     [](Workshop& s) {
+         s.ok("save_transaction", {{"input", {{"kind", "receipt"}, {"at", days_ago(1)}, {"amount", 70}, {"accountId", 1},
+                                              {"partyId", s.owner}, {"paid", true}}}});
+     }},
+    {"an account opened", kAccounts,
+     [](Workshop& s) { s.ok("save_account", {{"input", {{"name", "بانک ملت"}, {"kind", "bank"}, {"openingBalance", 500}}}}); }},
     {"a product's stock counted", kProducts,
      [](Workshop& s) { s.ok("adjust_product_stock", {{"productId", s.filter}, {"stock", 4500}, {"note", "شمارش"}}); }},
     {"a product renamed", kProducts,
@@ -140,7 +168,7 @@ const ChangeCase kChanges[] = {
     {"the sample shop opened", kBoth, [](Workshop& s) { s.ok("open_sample", {{"fresh", true}}); }},
     {"the sample shop left", kBoth, [](Workshop& s) { s.ok("leave_sample", json::object()); },
      [](Workshop& s) { s.ok("open_sample", {{"fresh", true}}); }},
-    {"a plate written by the sqlite3 program", kReminders,
+    {"a plate written by the sqlite3 program", Moves(kReminders | kVehicles),
      [](Workshop& s) {
          testing::sqlite3_cli(s.database().main_file(), "UPDATE vehicles SET plate='11 الف 111' WHERE id=" + std::to_string(s.car));
      }},
@@ -150,7 +178,7 @@ const ChangeCase kChanges[] = {
      }},
     {"a stock movement written through SQLite's C interface", kProducts,
      [](Workshop& s) { write_with_c_interface(s.database().main_file(), "UPDATE stock_movements SET quantity=quantity+7"); }},
-    {"an odometer written through SQLite's C interface", kReminders,
+    {"an odometer written through SQLite's C interface", Moves(kReminders | kVehicles),
      [](Workshop& s) { write_with_c_interface(s.database().main_file(), "UPDATE invoices SET odometer=odometer+1000 WHERE odometer IS NOT NULL"); }},
 };
 
@@ -159,23 +187,25 @@ TEST(KeptAnswers, FromMemoryTheSameAsAFreshComputationAfterEveryKindOfChange) {
         SCOPED_TRACE(c.name);
         Workshop shop;
         if (c.before) c.before(shop);
-        const std::string reminders = answer(shop, "list_service_dues");
-        const std::string products = answer(shop, "list_products");
-        ASSERT_NE(reminders, "[]");
+        std::vector<std::string> before;
+        for (const KeptList& list : kKeptLists) before.push_back(answer(shop, list.command));
+        ASSERT_NE(before[0], "[]");
 
         c.change(shop);
 
-        const std::string reminders_after = answer(shop, "list_service_dues");
-        const std::string products_after = answer(shop, "list_products");
-        EXPECT_EQ(reminders_after, reminders_computed_now(shop));
+        EXPECT_EQ(answer(shop, "list_service_dues"), reminders_computed_now(shop));
         FreshProgram fresh(shop);
-        EXPECT_EQ(reminders_after, fresh.call("list_service_dues"));
-        EXPECT_EQ(products_after, fresh.call("list_products"));
-        EXPECT_EQ(reminders_after != reminders, (c.moves & kReminders) != 0) << "the reminders did not follow the change";
-        EXPECT_EQ(products_after != products, (c.moves & kProducts) != 0) << "the products did not follow the change";
-        // And asked again with nothing changed: the same answer.
-        EXPECT_EQ(answer(shop, "list_service_dues"), reminders_after);
-        EXPECT_EQ(answer(shop, "list_products"), products_after);
+        int moved = 0;
+        for (std::size_t i = 0; i < std::size(kKeptLists); ++i) {
+            const KeptList& list = kKeptLists[i];
+            SCOPED_TRACE(list.command);
+            const std::string after = answer(shop, list.command);
+            EXPECT_EQ(after, fresh.call(list.command));
+            if (after != before[i]) moved |= list.moves;
+            // And asked again with nothing changed: the same answer.
+            EXPECT_EQ(answer(shop, list.command), after);
+        }
+        EXPECT_EQ(moved & c.moves, c.moves) << "a list did not follow the change";
     }
 }
 
@@ -186,12 +216,16 @@ TEST(KeptAnswers, ReadOnceWhileNothingChangesAndAgainAfterAnyCommit) {
     const std::string products = answer(shop, "list_products");
     ASSERT_EQ(kept.service_dues.kept_builds(), 1u);
     ASSERT_EQ(kept.products.kept_builds(), 1u);
+    const std::string vehicles = answer(shop, "list_vehicles");
+    ASSERT_EQ(kept.vehicles.kept_builds(), 1u);
     for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(answer(shop, "list_vehicles"), vehicles);
         EXPECT_EQ(answer(shop, "list_service_dues"), reminders);
         EXPECT_EQ(answer(shop, "list_products"), products);
     }
     EXPECT_EQ(kept.service_dues.kept_builds(), 1u) << "nothing changed, so nothing is read again";
     EXPECT_EQ(kept.products.kept_builds(), 1u);
+    EXPECT_EQ(kept.vehicles.kept_builds(), 1u);
 
     // Any commit counts, even one that leaves the lists as they were.
     shop.ok("save_party", {{"input", {{"name", "رضا"}, {"kind", "customer"}}}});

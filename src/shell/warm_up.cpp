@@ -18,7 +18,8 @@ public:
 }  // namespace
 
 void warm_up_kept_lists(App& app) {
-    for (const char* name : {"list_service_dues", "list_products"}) {
+    // The longest first: the reminders and the vehicles are what the home page waits for last.
+    for (const char* name : {"list_service_dues", "list_vehicles", "list_parties", "list_products", "list_accounts"}) {
         dispatch_command(app, CommandCall{name, "{}", std::make_shared<Discarded>()});
     }
 }

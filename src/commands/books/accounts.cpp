@@ -4,6 +4,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "kept_list.h"
 #include "json_text.h"
 #include "ledger/ledger_sums.h"
 #include "row_queries.h"
@@ -74,12 +75,13 @@ void remove_account(Connection& conn, std::int64_t id) {
 }
 
 Reply list_accounts(const Args&, App& app) {
-    auto conn = open_active_connection(app.database());
-    JsonText out;
-    out.begin_array();
-    for (const Account& account : query_accounts(conn)) write_account(out, account);
-    out.end_array();
-    return Reply::json_written(out.take());
+    return kept_list_reply(app, app.kept_answers().accounts, [](Connection& conn) {
+        JsonText out;
+        out.begin_array();
+        for (const Account& account : query_accounts(conn)) write_account(out, account);
+        out.end_array();
+        return out.take();
+    });
 }
 
 Reply save_account(const Args& args, App& app) {

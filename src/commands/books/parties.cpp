@@ -5,6 +5,7 @@
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/party_balances.h"
+#include "kept_list.h"
 #include "json_text.h"
 #include "ledger/ledger_sums.h"
 #include "row_text.h"
@@ -130,8 +131,7 @@ void deactivate_party(Connection& conn, std::int64_t id) {
 }
 
 Reply list_parties(const Args&, App& app) {
-    auto conn = open_active_connection(app.database());
-    return Reply::json_written(party_list_json(conn));
+    return kept_list_reply(app, app.kept_answers().parties, [](Connection& conn) { return party_list_json(conn); });
 }
 
 Reply save_party(const Args& args, App& app) {

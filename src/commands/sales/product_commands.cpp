@@ -8,6 +8,7 @@
 #include "commands/sales/product_images.h"
 #include "commands/sales/product_record.h"
 #include "commands/sales/sales_commands.h"
+#include "kept_list.h"
 #include "ledger/ledger_sums.h"
 #include "sqlite/column_reads.h"
 #include "write_transaction.h"
@@ -81,14 +82,9 @@ std::string products_json(Connection& conn) {
 
 // Kept while the shop is unchanged: the product picker and the products page ask on every opening.
 Reply list_products(const Args&, App& app) {
-    const std::filesystem::path file = app.database().active_file();
-    const auto kept = app.kept_answers().products.get([&] { return app.log_keeper().version_of(file); },
-                                                      [&] {
-                                                          Connection conn = open_connection(file);
-                                                          return with_db_error("خواندن کالاها ناموفق بود",
-                                                                               [&] { return products_json(conn); });
-                                                      });
-    return Reply::json_written(std::string(*kept));
+    return kept_list_reply(app, app.kept_answers().products, [](Connection& conn) {
+        return with_db_error("خواندن کالاها ناموفق بود", [&] { return products_json(conn); });
+    });
 }
 
 // The deactivation and the picture's removal stand or fall together.

@@ -6,6 +6,7 @@
 #include "by_id.h"
 #include "commands/workshop/vehicle_record.h"
 #include "commands/workshop/workshop_commands.h"
+#include "kept_list.h"
 #include "json_text.h"
 #include "reply.h"
 #include "sqlite/column_reads.h"
@@ -81,8 +82,9 @@ std::string active_vehicles_json(Connection& conn) {
 }  // namespace
 
 Reply list_vehicles(const Args&, App& app) {
-    Connection conn = open_active_connection(app.database());
-    return Reply::json_written(with_db_error("خواندن خودروها ناموفق بود", [&] { return active_vehicles_json(conn); }));
+    return kept_list_reply(app, app.kept_answers().vehicles, [](Connection& conn) {
+        return with_db_error("خواندن خودروها ناموفق بود", [&] { return active_vehicles_json(conn); });
+    });
 }
 
 }  // namespace kilomark
