@@ -1,18 +1,20 @@
 // The application's route table (paths after "#"). Every page sits inside the
 // root layout; AppLayout (rail, top bar, passcode gate) stays mounted between them.
-import type { Route } from '$lib/router';
+// The home page comes with the start-up's code; the other pages' code is read on first use.
+import { lazyPage, type Route } from '$lib/router';
 import AppLayout from '$lib/frame/AppLayout.svelte';
-import AccountsPage from './accounts/AccountsPage.svelte';
-import ChequesPage from './cheques/ChequesPage.svelte';
 import Dashboard from './dashboard/Dashboard.svelte';
-import MoneyPage from './money/MoneyPage.svelte';
-import PartiesPage from './parties/PartiesPage.svelte';
-import ProductsPage from './products/ProductsPage.svelte';
-import ReportsPage from './reports/ReportsPage.svelte';
-import SalesPage from './sales/SalesPage.svelte';
 import SettingsLayout from './settings/SettingsLayout.svelte';
-import SettingsPage from './settings/SettingsPage.svelte';
-import VehiclesPage from './vehicles/VehiclesPage.svelte';
+
+const AccountsPage = lazyPage(() => import('./accounts/AccountsPage.svelte'));
+const ChequesPage = lazyPage(() => import('./cheques/ChequesPage.svelte'));
+const MoneyPage = lazyPage(() => import('./money/MoneyPage.svelte'));
+const PartiesPage = lazyPage(() => import('./parties/PartiesPage.svelte'));
+const ProductsPage = lazyPage(() => import('./products/ProductsPage.svelte'));
+const ReportsPage = lazyPage(() => import('./reports/ReportsPage.svelte'));
+const SalesPage = lazyPage(() => import('./sales/SalesPage.svelte'));
+const SettingsPage = lazyPage(() => import('./settings/SettingsPage.svelte'));
+const VehiclesPage = lazyPage(() => import('./vehicles/VehiclesPage.svelte'));
 
 const app = [AppLayout];
 const settings = [AppLayout, SettingsLayout];
