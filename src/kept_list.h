@@ -19,7 +19,7 @@ Reply kept_list_reply(App& app, KeptAnswer<std::string>& slot, WriteList&& write
                                    Connection conn = open_connection(file);
                                    return write_list(conn);
                                });
-    return Reply::json_written(std::string(*kept));
+    return Reply::kept(kept);
 }
 
 }  // namespace kilomark

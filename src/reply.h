@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,14 +15,19 @@ struct Reply {
     bool is_bytes = false;
     std::vector<std::uint8_t> bytes;
     std::string content_type;
+    // When the core answered from memory: the kept text `json_text` is a copy of. The shell keeps what it
+    // makes of a kept text for the page as long as the core keeps the text.
+    std::shared_ptr<const std::string> kept_text;
 
     static Reply null() { return Reply{}; }
-    static Reply of(const ordered_json& value) { return Reply{value.dump(), false, {}, {}}; }
-    static Reply of(const json& value) { return Reply{value.dump(), false, {}, {}}; }
+    static Reply of(const ordered_json& value) { return Reply{value.dump(), false, {}, {}, {}}; }
+    static Reply of(const json& value) { return Reply{value.dump(), false, {}, {}, {}}; }
     // JSON text written already (by JsonText).
-    static Reply json_written(std::string text) { return Reply{std::move(text), false, {}, {}}; }
+    static Reply json_written(std::string text) { return Reply{std::move(text), false, {}, {}, {}}; }
+    // JSON text kept in memory between calls.
+    static Reply kept(std::shared_ptr<const std::string> text) { return Reply{*text, false, {}, {}, std::move(text)}; }
     static Reply raw(std::vector<std::uint8_t> data, std::string type) {
-        return Reply{{}, true, std::move(data), std::move(type)};
+        return Reply{{}, true, std::move(data), std::move(type), {}};
     }
 };
 

@@ -3,10 +3,9 @@
 #include <atomic>
 #include <string>
 
-#include "ascii_json.h"
 #include "json_args.h"
 #include "main_thread.h"
-#include "row_packing.h"
+#include "page_text.h"
 #include "scheme_response.h"
 
 namespace kilomark::shell {
@@ -23,18 +22,14 @@ std::string bytes_as_json_array(const std::vector<std::uint8_t>& bytes) { return
 // The reply as a string of the page's script engine. From a counted buffer, an ASCII text becomes a
 // one-byte string in a single copy; from a C string the engine first converts the whole text to two-byte
 // characters (measured on the ten-year shop's packed reminders, 6.2 MB: 33-128 ms against 137-380).
-JSCValue* string_value(JSCContext* context, std::string text) {
-    auto* held = new std::string(std::move(text));
-    GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
-                                               [](gpointer data) { delete static_cast<std::string*>(data); }, held);
+JSCValue* string_value(JSCContext* context, std::shared_ptr<const std::string> text) {
+    using Held = std::shared_ptr<const std::string>;
+    auto* held = new Held(std::move(text));
+    GBytes* bytes = g_bytes_new_with_free_func((*held)->data(), (*held)->size(),
+                                               [](gpointer data) { delete static_cast<Held*>(data); }, held);
     JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
     g_bytes_unref(bytes);
     return value;
-}
-
-std::string packed_or_plain(std::string json_text) {
-    auto packed = pack_rows(json_text);
-    return packed ? std::move(*packed) : std::move(json_text);
 }
 
 class MessageReplyChannel final : public ReplyChannel {
@@ -48,7 +43,8 @@ public:
         // A raw-byte reply that came this way reaches the page as an array of byte values. A long list is
         // packed and the text made ASCII here, on the command's own thread, so the main loop only hands
         // it over.
-        std::string text = reply.is_bytes ? bytes_as_json_array(reply.bytes) : ascii_json(packed_or_plain(std::move(reply.json_text)));
+        auto text = reply.is_bytes ? std::make_shared<const std::string>(bytes_as_json_array(reply.bytes))
+                                   : page_text(std::move(reply));
         run_on_main([reply = reply_, context = context_, text = std::move(text)]() mutable {
             JSCValue* value = string_value(context, std::move(text));
             webkit_script_message_reply_return_value(reply, value);

@@ -3,15 +3,19 @@
 #include <memory>
 
 #include "dispatcher.h"
+#include "page_text.h"
 
 namespace kilomark::shell {
 
 namespace {
 
-// Nobody waits for these answers: only what the core keeps of them matters.
-class Discarded final : public ReplyChannel {
+// Nobody waits for these answers: only what the core keeps of them, and the page's text of a kept list,
+// matter.
+class MadeReady final : public ReplyChannel {
 public:
-    void resolve(Reply) override {}
+    void resolve(Reply reply) override {
+        if (reply.kept_text) page_text(std::move(reply));
+    }
     void reject(std::string) override {}
 };
 
@@ -20,7 +24,7 @@ public:
 void warm_up_kept_lists(App& app) {
     // The longest first: the reminders and the vehicles are what the home page waits for last.
     for (const char* name : {"list_service_dues", "list_vehicles", "list_parties", "list_products", "list_accounts"}) {
-        dispatch_command(app, CommandCall{name, "{}", std::make_shared<Discarded>()});
+        dispatch_command(app, CommandCall{name, "{}", std::make_shared<MadeReady>()});
     }
 }
 

@@ -59,7 +59,7 @@ const std::vector<RowList>& report_lists() {
 Reply get_report_rows(const Args& args, App& app) {
     const std::int64_t period[] = {args.integer("from"), args.integer("to")};
     Connection conn = open_active_connection(app.database());
-    return Reply{with_db_error(kReportReadFailed, [&] { return read_row_lists(conn, report_lists(), period); }), false, {}, {}};
+    return Reply::json_written(with_db_error(kReportReadFailed, [&] { return read_row_lists(conn, report_lists(), period); }));
 }
 
 }  // namespace kilomark
