@@ -324,7 +324,8 @@ test('parties page: an opening balance, a receipt from the row, and a statement 
 
     await watchForText(driver, 'هنوز چیزی در این حساب ثبت نشده است.');
     await clickLabelled(driver, 'صورتحساب', row);
-    const statement = await dialog(driver);
+    // The statement's dialog opens once its rows have come.
+    const statement = await waitFor('the statement dialog', () => dialog(driver));
     const running = await waitFor('the statement rows', async () => {
       const cells = await statement.findElements(By.css('td[data-running]'));
       return cells.length === 3 ? cells : null;
