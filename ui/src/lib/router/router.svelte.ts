@@ -1,11 +1,11 @@
 import type { Component } from 'svelte';
-import type { LazyPage } from './lazyPage.svelte';
+import type { LazyComponent } from '$lib/lazyComponent.svelte';
 import { routeHref, routePath } from './paths';
 
 export interface Route {
   path: string;
   /** The page, or a page whose code is read on first use. */
-  component: Component | LazyPage;
+  component: Component | LazyComponent;
   /** Layouts around the page, outermost first. A layout shared by two routes stays mounted between them. */
   layouts?: Component<{ children: import('svelte').Snippet }>[];
 }
