@@ -12,6 +12,8 @@ namespace {
 constexpr int kLargestHeapBlock = 32 << 20;
 // Freed memory kept per heap before any is given back.
 constexpr int kKeptFreeMemory = 64 << 20;
+// How much of a database file a connection maps.
+constexpr sqlite3_int64 kMappedFile = sqlite3_int64{1} << 30;
 
 }  // namespace
 
@@ -23,5 +25,7 @@ void keep_freed_memory_for_reuse() {
 }
 
 void stop_sqlite_memory_counting() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
+
+void map_database_files() { sqlite3_config(SQLITE_CONFIG_MMAP_SIZE, kMappedFile, kMappedFile); }
 
 }  // namespace kilomark

@@ -18,16 +18,42 @@ struct Reply {
     // When the core answered from memory: the kept text `json_text` is a copy of. The shell keeps what it
     // makes of a kept text for the page as long as the core keeps the text.
     std::shared_ptr<const std::string> kept_text;
+    // For a kept text of records whose one number `moving_key` moves with the clock: the kept text holds a
+    // 0 in each record's place for it, and these are this call's numbers, in record order.
+    std::string moving_key;
+    std::vector<std::int64_t> moving_numbers;
 
     static Reply null() { return Reply{}; }
-    static Reply of(const ordered_json& value) { return Reply{value.dump(), false, {}, {}, {}}; }
-    static Reply of(const json& value) { return Reply{value.dump(), false, {}, {}, {}}; }
+    static Reply of(const ordered_json& value) { return json_written(value.dump()); }
+    static Reply of(const json& value) { return json_written(value.dump()); }
     // JSON text written already (by JsonText).
-    static Reply json_written(std::string text) { return Reply{std::move(text), false, {}, {}, {}}; }
+    static Reply json_written(std::string text) {
+        Reply reply;
+        reply.json_text = std::move(text);
+        return reply;
+    }
     // JSON text kept in memory between calls.
-    static Reply kept(std::shared_ptr<const std::string> text) { return Reply{*text, false, {}, {}, std::move(text)}; }
+    static Reply kept(std::shared_ptr<const std::string> text) {
+        Reply reply = json_written(*text);
+        reply.kept_text = std::move(text);
+        return reply;
+    }
+    // `json_text` is `text` with `numbers` in the places of `key`.
+    static Reply kept_with_moving(std::string json_text, std::shared_ptr<const std::string> text, std::string key,
+                                  std::vector<std::int64_t> numbers) {
+        Reply reply = json_written(std::move(json_text));
+        reply.kept_text = std::move(text);
+        reply.moving_key = std::move(key);
+        reply.moving_numbers = std::move(numbers);
+        return reply;
+    }
     static Reply raw(std::vector<std::uint8_t> data, std::string type) {
-        return Reply{{}, true, std::move(data), std::move(type), {}};
+        Reply reply;
+        reply.json_text.clear();
+        reply.is_bytes = true;
+        reply.bytes = std::move(data);
+        reply.content_type = std::move(type);
+        return reply;
     }
 };
 

@@ -2,8 +2,11 @@
 // and is always the text the same reply would be given afresh.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/ascii_json.h"
 #include "shell/page_text.h"
@@ -54,6 +57,55 @@ TEST(PageText, AListKeptAnewAfterAChangeIsMadeAnew) {
     auto after = std::make_shared<const std::string>(long_list("جدید"));
     EXPECT_EQ(*page_text(Reply::kept(after)), made_afresh(*after));
     EXPECT_NE(*page_text(Reply::kept(after)), old_text);
+}
+
+// Records whose "estimate" moves with the clock, as the reminders are kept: `estimates` written in, or a 0 in
+// each record's place when there are none. A title spells the key and carries commas and brackets, so a
+// scanner that looked for the key or the value by its text would be misled.
+std::string records_with(const std::vector<std::int64_t>& estimates, std::size_t count) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) text += ',';
+        const std::int64_t estimate = estimates.empty() ? 0 : estimates[i];
+        text += R"({"id":)" + std::to_string(i) + R"(,"title":")" + (i % 2 ? "تعویض روغن" : R"(\"estimate\":0,[1])") +
+                R"(","estimate":)" + std::to_string(estimate) + R"(,"next":)" + std::to_string(i * 1000) + "}";
+    }
+    return text + "]";
+}
+
+TEST(PageText, KeptRecordsTakeEachCallsMovingNumbers) {
+    constexpr std::size_t kCount = 1500;
+    auto kept = std::make_shared<const std::string>(records_with({}, kCount));
+    const std::vector<std::int64_t> widths = {0, 7, -3, 123456789, std::numeric_limits<std::int64_t>::max(),
+                                              std::numeric_limits<std::int64_t>::min()};
+    for (std::size_t first = 0; first < widths.size(); ++first) {
+        std::vector<std::int64_t> estimates(kCount);
+        for (std::size_t i = 0; i < kCount; ++i) estimates[i] = widths[(first + i) % widths.size()];
+        const std::string reply = records_with(estimates, kCount);
+        EXPECT_EQ(*page_text(Reply::kept_with_moving(reply, kept, "estimate", estimates)), made_afresh(reply))
+            << "numbers from " << widths[first];
+    }
+}
+
+TEST(PageText, KeptRecordsWithoutPlacesForTheNumbersCrossAsTheirOwnText) {
+    constexpr std::size_t kCount = 1500;
+    const std::vector<std::int64_t> estimates(kCount, 42);
+    const std::string reply = records_with(estimates, kCount);
+    struct Case {
+        const char* name;
+        std::shared_ptr<const std::string> kept;
+        std::string key;
+        std::vector<std::int64_t> numbers;
+    };
+    const Case cases[] = {
+        {"no such key", std::make_shared<const std::string>(records_with({}, kCount)), "estimated", estimates},
+        {"fewer numbers than records", std::make_shared<const std::string>(records_with({}, kCount)), "estimate",
+         std::vector<std::int64_t>(kCount - 1, 42)},
+        {"a list too short to pack", std::make_shared<const std::string>(records_with({}, 2)), "estimate", {42, 42}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(*page_text(Reply::kept_with_moving(reply, c.kept, c.key, c.numbers)), made_afresh(reply)) << c.name;
+    }
 }
 
 }  // namespace

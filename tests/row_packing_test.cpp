@@ -107,5 +107,31 @@ TEST(RowPacking, LeavesOtherRepliesAsTheyAre) {
     for (const Case& c : cases) EXPECT_FALSE(pack_rows(c.text).has_value()) << c.name;
 }
 
+TEST(RowPacking, FindsEachRowsValueOfAColumn) {
+    const std::string packed = *pack_rows(list_of({R"({"id":1,"name":"id,\"x\"","odo":-25})", R"({"id":22,"name":"b","odo":null})"}, 3000));
+    const auto places = shell::packed_column_places(packed, "odo");
+    ASSERT_TRUE(places.has_value());
+    ASSERT_EQ(places->size(), 3000u);
+    EXPECT_EQ(packed.substr((*places)[0].at, (*places)[0].length), "-25");
+    EXPECT_EQ(packed.substr((*places)[1].at, (*places)[1].length), "null");
+    const auto ids = shell::packed_column_places(packed, "id");
+    ASSERT_TRUE(ids.has_value());
+    EXPECT_EQ(packed.substr((*ids)[2999].at, (*ids)[2999].length), "22");
+
+    const std::string plain = list_of({R"({"id":1,"odo":2})"}, 3000);
+    const struct {
+        const char* name;
+        std::string text;
+        const char* key;
+    } refused[] = {
+        {"an unknown key", packed, "od"},
+        {"a plain list", plain, "odo"},
+        {"text after it", packed + "x", "odo"},
+        {"cut short", packed.substr(0, packed.size() - 1), "odo"},
+        {"a value short of a row", packed.substr(0, packed.size() - 2) + ",1]]", "odo"},
+    };
+    for (const auto& c : refused) EXPECT_FALSE(shell::packed_column_places(c.text, c.key).has_value()) << c.name;
+}
+
 }  // namespace
 }  // namespace kilomark

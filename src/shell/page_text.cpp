@@ -1,5 +1,6 @@
 #include "page_text.h"
 
+#include <charconv>
 #include <mutex>
 #include <vector>
 
@@ -10,51 +11,89 @@ namespace kilomark::shell {
 
 namespace {
 
-std::shared_ptr<const std::string> made_for_page(std::string json_text) {
+std::string made_for_page(std::string json_text) {
     auto packed = pack_rows(json_text);
-    return std::make_shared<const std::string>(ascii_json(packed ? std::move(*packed) : std::move(json_text)));
+    return ascii_json(packed ? std::move(*packed) : std::move(json_text));
 }
 
-// The page's texts of the kept lists, each as long as the core keeps its source: a handful of lists, so a
-// list of entries looked through in order.
-class KeptPageTexts {
-public:
-    std::shared_ptr<const std::string> find(const std::shared_ptr<const std::string>& source) {
-        std::lock_guard lock(mutex_);
-        for (const Entry& entry : entries_) {
-            if (entry.source.lock() == source) return entry.text;
-        }
-        return nullptr;
-    }
+// What the page's text of a kept text is made from: the text itself, and for records with a number that
+// moves with the clock, where each record's number stands in it. Without places for a moving number the
+// reply's own text is made for the page on every call.
+struct PageTemplate {
+    std::shared_ptr<const std::string> text;
+    std::optional<std::vector<TokenPlace>> places;
+};
 
-    void keep(const std::shared_ptr<const std::string>& source, std::shared_ptr<const std::string> text) {
-        std::lock_guard lock(mutex_);
-        std::erase_if(entries_, [](const Entry& entry) { return entry.source.expired(); });
-        entries_.push_back(Entry{source, std::move(text)});
+PageTemplate made_template(const std::string& kept_text, const std::string& moving_key) {
+    PageTemplate made{std::make_shared<const std::string>(made_for_page(kept_text)), std::nullopt};
+    if (!moving_key.empty()) made.places = packed_column_places(*made.text, moving_key);
+    return made;
+}
+
+std::string with_numbers(const PageTemplate& made, const std::vector<std::int64_t>& numbers) {
+    const std::string& text = *made.text;
+    std::string out;
+    out.reserve(text.size() + numbers.size() * 20);
+    std::size_t from = 0;
+    char digits[24];
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const TokenPlace& place = (*made.places)[i];
+        out.append(text, from, place.at - from);
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, numbers[i]).ptr);
+        from = place.at + place.length;
+    }
+    out.append(text, from);
+    return out;
+}
+
+// The templates of the kept texts, each as long as the core keeps its source: a handful of lists, so a
+// list of entries looked through in order. A template is made once: a second call for the same source
+// waits for the first to make it.
+class KeptPageTemplates {
+public:
+    const PageTemplate& get(const std::shared_ptr<const std::string>& source, const std::string& moving_key) {
+        std::shared_ptr<Entry> entry = entry_of(source);
+        std::call_once(entry->made, [&] { entry->page = made_template(*source, moving_key); });
+        return entry->page;
     }
 
 private:
     struct Entry {
         std::weak_ptr<const std::string> source;
-        std::shared_ptr<const std::string> text;
+        std::once_flag made;
+        PageTemplate page;
     };
+
+    std::shared_ptr<Entry> entry_of(const std::shared_ptr<const std::string>& source) {
+        std::lock_guard lock(mutex_);
+        for (const auto& entry : entries_) {
+            if (entry->source.lock() == source) return entry;
+        }
+        std::erase_if(entries_, [](const auto& entry) { return entry->source.expired(); });
+        auto entry = std::make_shared<Entry>();
+        entry->source = source;
+        entries_.push_back(entry);
+        return entry;
+    }
+
     std::mutex mutex_;
-    std::vector<Entry> entries_;
+    std::vector<std::shared_ptr<Entry>> entries_;
 };
 
-KeptPageTexts& kept_page_texts() {
-    static KeptPageTexts texts;
-    return texts;
+KeptPageTemplates& kept_page_templates() {
+    static KeptPageTemplates templates;
+    return templates;
 }
 
 }  // namespace
 
 std::shared_ptr<const std::string> page_text(Reply reply) {
-    if (!reply.kept_text) return made_for_page(std::move(reply.json_text));
-    if (auto text = kept_page_texts().find(reply.kept_text)) return text;
-    auto text = made_for_page(std::move(reply.json_text));
-    kept_page_texts().keep(reply.kept_text, text);
-    return text;
+    if (!reply.kept_text) return std::make_shared<const std::string>(made_for_page(std::move(reply.json_text)));
+    const PageTemplate& made = kept_page_templates().get(reply.kept_text, reply.moving_key);
+    if (reply.moving_key.empty()) return made.text;
+    if (made.places && made.places->size() == reply.moving_numbers.size())
+        return std::make_shared<const std::string>(with_numbers(made, reply.moving_numbers));
+    return std::make_shared<const std::string>(made_for_page(std::move(reply.json_text)));
 }
 
 }  // namespace kilomark::shell

@@ -23,6 +23,8 @@ public:
         return true;
     }
 
+    std::size_t at() const { return at_; }
+
     bool at_end() {
         skip_space();
         return at_ == text_.size();
@@ -193,6 +195,42 @@ std::optional<std::string> pack_rows(std::string_view json_text) {
     packed += packed_values;
     packed += ']';
     return packed;
+}
+
+std::optional<std::vector<TokenPlace>> packed_column_places(std::string_view packed, std::string_view key) {
+    if (packed.empty() || packed.front() != '#') return std::nullopt;
+    TokenReader reader(packed.substr(1));
+    if (!reader.take('[') || !reader.take('[')) return std::nullopt;
+    // The keys, as their JSON strings: the column is found by its spelling.
+    std::size_t width = 0;
+    std::optional<std::size_t> column;
+    if (!reader.take(']')) {
+        do {
+            const auto token = reader.string_token();
+            if (!token) return std::nullopt;
+            if (token->size() == key.size() + 2 && token->substr(1, key.size()) == key) column = width;
+            ++width;
+        } while (reader.take(','));
+        if (!reader.take(']')) return std::nullopt;
+    }
+    if (!column) return std::nullopt;
+    // The text-column flags and the texts, skipped whole.
+    if (!reader.take(',') || !reader.value_token() || !reader.take(',') || !reader.value_token() || !reader.take(',') ||
+        !reader.take('['))
+        return std::nullopt;
+    std::vector<TokenPlace> places;
+    std::size_t index = 0;
+    if (!reader.take(']')) {
+        do {
+            const auto token = reader.value_token();
+            if (!token) return std::nullopt;
+            if (index % width == *column) places.push_back({1 + reader.at() - token->size(), token->size()});
+            ++index;
+        } while (reader.take(','));
+        if (!reader.take(']')) return std::nullopt;
+    }
+    if (index % width != 0 || !reader.take(']') || !reader.at_end()) return std::nullopt;
+    return places;
 }
 
 }  // namespace kilomark::shell

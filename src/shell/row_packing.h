@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kilomark::shell {
 
@@ -25,5 +26,14 @@ inline constexpr std::size_t kSmallestPackedReply = 32 * 1024;
 // in the same order (and is at least kSmallestPackedReply long); otherwise nothing, and the reply
 // crosses unchanged.
 std::optional<std::string> pack_rows(std::string_view json_text);
+
+// Where each row's value of the column `key` stands in a packed text (as pack_rows makes it, made ASCII or
+// not): the start and length of each value in row order; nothing when `packed` is not such a text or has
+// no such column.
+struct TokenPlace {
+    std::size_t at = 0;
+    std::size_t length = 0;
+};
+std::optional<std::vector<TokenPlace>> packed_column_places(std::string_view packed, std::string_view key);
 
 }  // namespace kilomark::shell

@@ -164,7 +164,7 @@ std::size_t expected_reply_bytes(Connection& conn) {
 
 Reply export_records(const Args&, App& app) {
     Connection conn = open_active_connection(app.database());
-    return Reply{with_db_error(kExportReadFailed,
+    return Reply::json_written(with_db_error(kExportReadFailed,
                                [&] {
                                    const auto balances = summed_balances(conn);
                                    const auto paid = summed_payments(conn);
@@ -172,8 +172,7 @@ Reply export_records(const Args&, App& app) {
                                                          export_lists(balances ? &*balances : nullptr,
                                                                       paid ? &*paid : nullptr),
                                                          {}, expected_reply_bytes(conn));
-                               }),
-                 false, {}, {}};
+                               }));
 }
 
 }  // namespace kilomark

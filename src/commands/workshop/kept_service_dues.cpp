@@ -27,21 +27,29 @@ KeptServiceDues::KeptServiceDues(const ServiceDues& dues) {
         gap.daily_km = due.daily_km;
     }
     out.end_array();
-    text_ = out.take();
+    text_ = std::make_shared<const std::string>(out.take());
+}
+
+std::vector<std::int64_t> KeptServiceDues::estimates_at(std::int64_t now) const {
+    std::vector<std::int64_t> estimates;
+    estimates.reserve(gaps_.size());
+    for (const Gap& gap : gaps_) estimates.push_back(estimated_odometer(gap.last, gap.daily_km, now));
+    return estimates;
 }
 
 std::string KeptServiceDues::reply_at(std::int64_t now) const {
+    const std::string& text = *text_;
     std::string reply;
-    reserve_long_text(reply, text_.size() + gaps_.size() * kMostDigits);
+    reserve_long_text(reply, text.size() + gaps_.size() * kMostDigits);
     std::size_t from = 0;
     char digits[kMostDigits + 4];
     for (const Gap& gap : gaps_) {
-        reply.append(text_, from, gap.at - from);
+        reply.append(text, from, gap.at - from);
         const auto end = std::to_chars(digits, digits + sizeof digits, estimated_odometer(gap.last, gap.daily_km, now)).ptr;
         reply.append(digits, end);
         from = gap.at + 1;
     }
-    reply.append(text_, from);
+    reply.append(text, from);
     return reply;
 }
 

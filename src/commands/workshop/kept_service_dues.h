@@ -3,6 +3,7 @@
 // each record's estimated odometer goes, the one figure that moves with the clock.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     // The reply `write_service_dues` gives for the same reminders with their estimates at `now`.
     std::string reply_at(std::int64_t now) const;
 
+    // The kept text itself, with a 0 where each estimate goes, and the estimates at `now` in record order.
+    const std::shared_ptr<const std::string>& text_with_gaps() const { return text_; }
+    std::vector<std::int64_t> estimates_at(std::int64_t now) const;
+
 private:
     // Where one record's estimate goes, and what it is estimated from.
     struct Gap {
@@ -25,7 +30,7 @@ private:
         OdometerReading last;
         std::int64_t daily_km = 0;
     };
-    std::string text_;
+    std::shared_ptr<const std::string> text_;
     std::vector<Gap> gaps_;
 };
 

@@ -494,7 +494,9 @@ Reply list_service_dues(const Args&, App& app) {
                                                               return with_db_error("خواندن سرویسهای پیش رو ناموفق بود",
                                                                                    [&] { return KeptServiceDues(dues); });
                                                           });
-    return Reply::json_written(kept->reply_at(now));
+    // The shell makes the page's text of the kept records once and puts this call's estimates in it.
+    return Reply::kept_with_moving(kept->reply_at(now), kept->text_with_gaps(), "estimatedOdometer",
+                                   kept->estimates_at(now));
 }
 
 Reply close_service_reminder(const Args& args, App& app) {
