@@ -7,10 +7,11 @@ import FilePlus from '@lucide/svelte/icons/file-plus';
 import FileText from '@lucide/svelte/icons/file-text';
 import FolderOpen from '@lucide/svelte/icons/folder-open';
 import Pencil from '@lucide/svelte/icons/pencil';
+import Plus from '@lucide/svelte/icons/plus';
 import Trash2 from '@lucide/svelte/icons/trash-2';
 import Undo2 from '@lucide/svelte/icons/undo-2';
 import SnippetHost from '../../test/SnippetHost.svelte';
-import { ban, check, filePlus, fileText, folderOpen, pencil, trash2, undo2 } from './RowIcons.svelte';
+import { ban, check, filePlus, fileText, folderOpen, pencil, plus, trash2, undo2 } from './RowIcons.svelte';
 
 let cleanup: (() => void)[] = [];
 afterEach(() => {
@@ -46,6 +47,7 @@ const cases: { name: string; ours: Snippet<[number]>; lucide: Component<{ size?:
   { name: 'bounced', ours: ban, lucide: Ban, size: 14 },
   { name: 'new invoice', ours: filePlus, lucide: FilePlus, size: 14 },
   { name: 'vehicle file', ours: folderOpen, lucide: FolderOpen, size: 16 },
+  { name: 'invoice', ours: plus, lucide: Plus, size: 16 },
 ];
 for (const { name, ours, lucide, size } of cases) {
   it(`draws the ${name} icon as lucide does at ${size} px`, () => {
