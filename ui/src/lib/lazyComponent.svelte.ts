@@ -1,7 +1,6 @@
 // A component whose code is read on first use: the start-up reads only the code of the frame and the
-// home page; the other pages' code and the home page's dialogs are read ahead once the start-up's lists
-// are in and painted (`preloadComponents`, `afterStartupLoads`), so a route change or a dialog rarely
-// waits for it.
+// home page; the other pages' code and the home page's dialogs are read once the home page has been
+// painted (`preloadComponents`), so a route change or a dialog rarely waits for it.
 import type { Component } from 'svelte';
 
 // Any component: its props are the caller's to give.

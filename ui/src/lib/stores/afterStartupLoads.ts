@@ -1,6 +1,6 @@
 // Work that can wait until the start-up's own loads are in: the lookup lists and the due items are parsed
-// on the page's one thread as the program starts, and reading the other pages' code ahead at the same time
-// kept the home page's cards waiting for both.
+// on the page's one thread as the program starts, and other work between them keeps the home page's cards
+// waiting for it.
 import { afterPaint } from './afterPaint';
 import { duePoller } from './duePoller.svelte';
 import { lookupCache } from './lookupCache.svelte';

@@ -1,6 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { searchVehicles } from '$lib/format/searchVehicles';
-import { vehicleIndex } from './vehicleIndex';
+import { vehicleIndex, type VehicleIndex } from './vehicleIndex';
 
 const vehicles = [
   { id: 1, plate: '12 ب 345 ایران 67', model: 'پژو 405', partyName: 'علی رضایی', partyPhone: '09121234567' },
@@ -71,5 +71,51 @@ describe('vehicleIndex', () => {
       expect(ids(again.search(query))).toEqual(ids(searchVehicles(reloaded, query)));
     }
     expect(ids(again.samePlate('12 ب 345 ایران 67'))).toEqual([1]);
+  });
+});
+
+describe('vehicleIndex folded in steps', () => {
+  const many = Array.from({ length: 9001 }, (_, i) => ({
+    id: i + 1,
+    plate: `${10 + (i % 90)} ب ${100 + (i % 900)} ایران ${10 + (i % 80)}`,
+    model: i % 3 ? 'پژو' : 'Pride',
+    partyName: i % 2 ? 'علی' : '\u0639\u0644\u064a',
+    partyPhone: `0912${i}`,
+  }));
+  const queries = ['12ب1', 'علی', 'pride', '09121', '99 ب 999'];
+  const findsAsSearchVehicles = (index: VehicleIndex<(typeof many)[number]>, list: typeof many) => {
+    for (const query of queries) expect(ids(index.search(query)), query).toEqual(ids(searchVehicles(list, query)));
+  };
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it('folds a slice a task, then finds what searchVehicles finds', () => {
+    const index = vehicleIndex(many);
+    index.prepareInSteps();
+    vi.advanceTimersToNextTimer();
+    expect(vi.getTimerCount(), 'slices still to come').toBe(1);
+    vi.runAllTimers();
+    expect(vi.getTimerCount()).toBe(0);
+    findsAsSearchVehicles(index, many);
+  });
+
+  it('a search between two slices finishes the folds at once, and the slices end', () => {
+    const list = many.map((vehicle) => ({ ...vehicle }));
+    const index = vehicleIndex(list);
+    index.prepareInSteps();
+    vi.advanceTimersToNextTimer();
+    findsAsSearchVehicles(index, list);
+    vi.advanceTimersToNextTimer();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it('stops when told, and a search still finds everything', () => {
+    const list = many.map((vehicle) => ({ ...vehicle, model: `${vehicle.model} ${vehicle.id}` }));
+    const index = vehicleIndex(list);
+    const stop = index.prepareInSteps();
+    vi.advanceTimersToNextTimer();
+    stop();
+    expect(vi.getTimerCount()).toBe(0);
+    findsAsSearchVehicles(index, list);
   });
 });

@@ -38,6 +38,11 @@ export interface VehicleIndex<V> {
   samePlate(plate: string): V[];
   /** Makes the folds now (between tasks), so the first keystroke does not pay for them. */
   prepare(): void;
+  /**
+   * Makes the folds a slice at a time, each in a task of its own, so a click meanwhile waits for one slice
+   * at most; a search in between finishes them at once. Answers the function that stops the slices.
+   */
+  prepareInSteps(): () => void;
 }
 
 const foldName = (text: string | null | undefined) => normalizePersianText(text ?? '').toLowerCase();
@@ -59,41 +64,61 @@ let lastFolds = new Map<unknown, VehicleFolds>();
 const sameTexts = (a: Indexed, b: Indexed) =>
   a.plate === b.plate && a.model === b.model && a.partyName === b.partyName && a.partyPhone === b.partyPhone;
 
-function fold(vehicles: readonly Indexed[]): Folds {
-  const n = vehicles.length;
-  const folds: Folds = {
-    plateKey: new Array(n),
-    model: new Array(n),
-    party: new Array(n),
-    phone: new Array(n),
-    texts: new Array(n),
-    byPlateKey: new Map(),
-  };
-  const known = lastFolds;
-  const kept = new Map<unknown, VehicleFolds>();
-  for (let i = 0; i < n; i++) {
-    const vehicle = vehicles[i];
-    const id = (vehicle as { id?: unknown }).id;
-    let own = id == null ? undefined : known.get(id);
-    if (!own || !sameTexts(own.source, vehicle)) {
-      own = { source: vehicle, plateKey: plateSearchKey(vehicle.plate), model: foldName(vehicle.model), party: foldName(vehicle.partyName) };
-    } else {
-      own.source = vehicle; // the old list's objects are let go
-    }
-    if (id != null) kept.set(id, own);
-    const key = own.plateKey;
-    folds.plateKey[i] = key;
-    folds.model[i] = own.model;
-    folds.party[i] = own.party;
-    folds.phone[i] = vehicle.partyPhone ?? '';
-    folds.texts[i] = own.model + SEPARATOR + own.party + SEPARATOR + folds.phone[i];
-    const same = folds.byPlateKey.get(key);
-    if (same) same.push(i);
-    else folds.byPlateKey.set(key, [i]);
+/** Folds a list a slice at a time, in list order; the folds stand complete once `step` answers true. */
+class Folding {
+  readonly folds: Folds;
+  #vehicles: readonly Indexed[];
+  #next = 0;
+  #known = lastFolds;
+  #kept = new Map<unknown, VehicleFolds>();
+
+  constructor(vehicles: readonly Indexed[]) {
+    const n = vehicles.length;
+    this.#vehicles = vehicles;
+    this.folds = {
+      plateKey: new Array(n),
+      model: new Array(n),
+      party: new Array(n),
+      phone: new Array(n),
+      texts: new Array(n),
+      byPlateKey: new Map(),
+    };
   }
-  lastFolds = kept;
-  return folds;
+
+  /** Folds up to `count` more vehicles; true once every vehicle is folded. */
+  step(count: number): boolean {
+    const { folds } = this;
+    const vehicles = this.#vehicles;
+    const end = Math.min(vehicles.length, this.#next + count);
+    for (let i = this.#next; i < end; i++) {
+      const vehicle = vehicles[i];
+      const id = (vehicle as { id?: unknown }).id;
+      let own = id == null ? undefined : this.#known.get(id);
+      if (!own || !sameTexts(own.source, vehicle)) {
+        own = { source: vehicle, plateKey: plateSearchKey(vehicle.plate), model: foldName(vehicle.model), party: foldName(vehicle.partyName) };
+      } else {
+        own.source = vehicle; // the old list's objects are let go
+      }
+      if (id != null) this.#kept.set(id, own);
+      const key = own.plateKey;
+      folds.plateKey[i] = key;
+      folds.model[i] = own.model;
+      folds.party[i] = own.party;
+      folds.phone[i] = vehicle.partyPhone ?? '';
+      folds.texts[i] = own.model + SEPARATOR + own.party + SEPARATOR + folds.phone[i];
+      const same = folds.byPlateKey.get(key);
+      if (same) same.push(i);
+      else folds.byPlateKey.set(key, [i]);
+    }
+    this.#next = end;
+    if (end < vehicles.length) return false;
+    lastFolds = this.#kept;
+    return true;
+  }
 }
+
+/** Vehicles folded in one slice of `prepareInSteps`: about 15 ms of the page's thread in this web view. */
+const FOLD_STEP = 4000;
 
 const indexes = new WeakMap<readonly object[], VehicleIndex<unknown>>();
 
@@ -121,7 +146,17 @@ export function vehicleIndex<V extends Indexed>(vehicles: readonly V[]): Vehicle
   if (known) return known as VehicleIndex<V>;
 
   let folds: Folds | null = null;
-  const prepare = () => (folds ??= fold(vehicles));
+  let folding: Folding | null = null;
+  /** Folds `count` more vehicles (all that are left by default); the folds once complete, else null. */
+  const foldMore = (count = Infinity): Folds | null => {
+    if (folds) return folds;
+    folding ??= new Folding(vehicles);
+    if (!folding.step(count)) return null;
+    folds = folding.folds;
+    folding = null;
+    return folds;
+  };
+  const prepare = () => foldMore()!;
   /** The last search that went through the whole list, and every vehicle it found: the next one typed on looks only at those. */
   let last: { query: Query; hits: Int32Array } | null = null;
 
@@ -170,6 +205,14 @@ export function vehicleIndex<V extends Indexed>(vehicles: readonly V[]): Vehicle
     },
     prepare() {
       prepare();
+    },
+    prepareInSteps() {
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const slice = () => {
+        if (!foldMore(FOLD_STEP)) timer = setTimeout(slice, 0);
+      };
+      timer = setTimeout(slice, 0);
+      return () => clearTimeout(timer);
     },
   };
   indexes.set(vehicles, index);
