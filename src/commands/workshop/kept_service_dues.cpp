@@ -37,17 +37,16 @@ std::vector<std::int64_t> KeptServiceDues::estimates_at(std::int64_t now) const 
     return estimates;
 }
 
-std::string KeptServiceDues::reply_at(std::int64_t now) const {
+std::string KeptServiceDues::reply_with(const std::vector<std::int64_t>& estimates) const {
     const std::string& text = *text_;
     std::string reply;
     reserve_long_text(reply, text.size() + gaps_.size() * kMostDigits);
     std::size_t from = 0;
     char digits[kMostDigits + 4];
-    for (const Gap& gap : gaps_) {
-        reply.append(text, from, gap.at - from);
-        const auto end = std::to_chars(digits, digits + sizeof digits, estimated_odometer(gap.last, gap.daily_km, now)).ptr;
-        reply.append(digits, end);
-        from = gap.at + 1;
+    for (std::size_t i = 0; i < gaps_.size(); ++i) {
+        reply.append(text, from, gaps_[i].at - from);
+        reply.append(digits, std::to_chars(digits, digits + sizeof digits, estimates[i]).ptr);
+        from = gaps_[i].at + 1;
     }
     reply.append(text, from);
     return reply;

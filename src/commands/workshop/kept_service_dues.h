@@ -16,12 +16,14 @@ public:
     // From the reminders as `gather_service_dues` reads them, in their order.
     explicit KeptServiceDues(const ServiceDues& dues);
 
-    // The reply `write_service_dues` gives for the same reminders with their estimates at `now`.
-    std::string reply_at(std::int64_t now) const;
-
-    // The kept text itself, with a 0 where each estimate goes, and the estimates at `now` in record order.
-    const std::shared_ptr<const std::string>& text_with_gaps() const { return text_; }
+    // The estimates at `now`, in record order.
     std::vector<std::int64_t> estimates_at(std::int64_t now) const;
+    // The reply `write_service_dues` gives for the same reminders with these estimates.
+    std::string reply_with(const std::vector<std::int64_t>& estimates) const;
+    std::string reply_at(std::int64_t now) const { return reply_with(estimates_at(now)); }
+
+    // The kept text itself, with a 0 where each estimate goes.
+    const std::shared_ptr<const std::string>& text_with_gaps() const { return text_; }
 
 private:
     // Where one record's estimate goes, and what it is estimated from.

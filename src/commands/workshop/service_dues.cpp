@@ -495,8 +495,9 @@ Reply list_service_dues(const Args&, App& app) {
                                                                                    [&] { return KeptServiceDues(dues); });
                                                           });
     // The shell makes the page's text of the kept records once and puts this call's estimates in it.
-    return Reply::kept_with_moving(kept->reply_at(now), kept->text_with_gaps(), "estimatedOdometer",
-                                   kept->estimates_at(now));
+    std::vector<std::int64_t> estimates = kept->estimates_at(now);
+    std::string reply = kept->reply_with(estimates);
+    return Reply::kept_with_moving(std::move(reply), kept->text_with_gaps(), "estimatedOdometer", std::move(estimates));
 }
 
 Reply close_service_reminder(const Args& args, App& app) {

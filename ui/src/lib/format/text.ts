@@ -9,12 +9,14 @@ const ARABIC_INDIC_ZERO = 0x0660;
 // replace that calls back costs several times a plain test even when it finds nothing (a home page
 // folds every vehicle's plate, model and owner).
 const NON_LATIN_DIGIT = /[\u06f0-\u06f9\u0660-\u0669]/;
+const NON_LATIN_DIGITS = new RegExp(NON_LATIN_DIGIT.source, 'g');
 const ARABIC_LETTER_FORM = /[\u064a\u0649\u0643\u0629]/;
+const ARABIC_LETTER_FORMS = new RegExp(ARABIC_LETTER_FORM.source, 'g');
 
 /** Extended Arabic-Indic (۰-۹) and Arabic-Indic (٠-٩) digits become ASCII digits. */
 export function latinDigits(text: string): string {
   if (!NON_LATIN_DIGIT.test(text)) return text;
-  return text.replace(/[\u06f0-\u06f9\u0660-\u0669]/g, (digit) => {
+  return text.replace(NON_LATIN_DIGITS, (digit) => {
     const code = digit.charCodeAt(0);
     const zero = code >= PERSIAN_ZERO ? PERSIAN_ZERO : ARABIC_INDIC_ZERO;
     return String(code - zero);
@@ -31,5 +33,5 @@ const PERSIAN_LETTER_FORMS: Record<string, string> = {
 /** Arabic letter forms become their Persian forms; nothing else changes. */
 export function normalizePersianText(text: string): string {
   if (!ARABIC_LETTER_FORM.test(text)) return text;
-  return text.replace(/[\u064a\u0649\u0643\u0629]/g, (letter) => PERSIAN_LETTER_FORMS[letter]);
+  return text.replace(ARABIC_LETTER_FORMS, (letter) => PERSIAN_LETTER_FORMS[letter]);
 }
