@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json_args.h"
@@ -11,7 +13,9 @@ namespace kilomark {
 
 // A command's success value: JSON text, or (for a picture) raw bytes with their content type.
 struct Reply {
+    // Read through `take_json_text`: a reply may leave its text to be made only when a reader needs it.
     std::string json_text = "null";
+    std::function<std::string()> make_json_text;
     bool is_bytes = false;
     std::vector<std::uint8_t> bytes;
     std::string content_type;
@@ -38,15 +42,24 @@ struct Reply {
         reply.kept_text = std::move(text);
         return reply;
     }
-    // `json_text` is `text` with `numbers` in the places of `key`.
-    static Reply kept_with_moving(std::string json_text, std::shared_ptr<const std::string> text, std::string key,
-                                  std::vector<std::int64_t> numbers) {
-        Reply reply = json_written(std::move(json_text));
+    // The JSON text (made by `make_text` when it is read) is `text` with `numbers` in the places of `key`.
+    // The page's text is made from the kept text and the numbers, so a long list that crosses to the page
+    // is never written out whole for each call.
+    static Reply kept_with_moving(std::function<std::string()> make_text, std::shared_ptr<const std::string> text,
+                                  std::string key, std::vector<std::int64_t> numbers) {
+        Reply reply;
+        reply.make_json_text = std::move(make_text);
         reply.kept_text = std::move(text);
         reply.moving_key = std::move(key);
         reply.moving_numbers = std::move(numbers);
         return reply;
     }
+    // The JSON text, made now if it was left to be made.
+    std::string take_json_text() {
+        if (!make_json_text) return std::move(json_text);
+        return std::exchange(make_json_text, nullptr)();
+    }
+
     static Reply raw(std::vector<std::uint8_t> data, std::string type) {
         Reply reply;
         reply.json_text.clear();

@@ -22,7 +22,7 @@ using shell::read_request;
 
 class WaitingChannel : public ReplyChannel {
 public:
-    void resolve(Reply reply) override { promise.set_value({true, std::move(reply.json_text)}); }
+    void resolve(Reply reply) override { promise.set_value({true, reply.take_json_text()}); }
     void reject(std::string error_text) override { promise.set_value({false, std::move(error_text)}); }
     std::promise<std::pair<bool, std::string>> promise;
 };

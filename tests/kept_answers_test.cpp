@@ -67,7 +67,7 @@ struct FreshProgram {
     explicit FreshProgram(SalesShop& shop) : app(shell) { app.publish_database(shop.database()); }
     std::string call(const std::string& name) {
         struct Channel : ReplyChannel {
-            void resolve(Reply reply) override { promise.set_value(std::move(reply.json_text)); }
+            void resolve(Reply reply) override { promise.set_value(reply.take_json_text()); }
             void reject(std::string error) override { promise.set_value("error: " + error); }
             std::promise<std::string> promise;
         };

@@ -82,8 +82,12 @@ TEST(PageText, KeptRecordsTakeEachCallsMovingNumbers) {
         std::vector<std::int64_t> estimates(kCount);
         for (std::size_t i = 0; i < kCount; ++i) estimates[i] = widths[(first + i) % widths.size()];
         const std::string reply = records_with(estimates, kCount);
-        EXPECT_EQ(*page_text(Reply::kept_with_moving(reply, kept, "estimate", estimates)), made_afresh(reply))
+        int replies_written = 0;
+        const auto write_reply = [&] { return ++replies_written, reply; };
+        EXPECT_EQ(*page_text(Reply::kept_with_moving(write_reply, kept, "estimate", estimates)), made_afresh(reply))
             << "numbers from " << widths[first];
+        // The page's text comes from the kept text: the whole reply is not written out for it.
+        EXPECT_EQ(replies_written, 0);
     }
 }
 
@@ -104,7 +108,9 @@ TEST(PageText, KeptRecordsWithoutPlacesForTheNumbersCrossAsTheirOwnText) {
         {"a list too short to pack", std::make_shared<const std::string>(records_with({}, 2)), "estimate", {42, 42}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(*page_text(Reply::kept_with_moving(reply, c.kept, c.key, c.numbers)), made_afresh(reply)) << c.name;
+        const auto write_reply = [&] { return reply; };
+        EXPECT_EQ(*page_text(Reply::kept_with_moving(write_reply, c.kept, c.key, c.numbers)), made_afresh(reply))
+            << c.name;
     }
 }
 

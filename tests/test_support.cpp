@@ -52,7 +52,7 @@ public:
         Outcome o;
         o.ok = true;
         o.is_bytes = reply.is_bytes;
-        o.json = std::move(reply.json_text);
+        o.json = reply.take_json_text();
         o.bytes = std::move(reply.bytes);
         promise.set_value(std::move(o));
     }

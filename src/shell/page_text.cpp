@@ -88,12 +88,12 @@ KeptPageTemplates& kept_page_templates() {
 }  // namespace
 
 std::shared_ptr<const std::string> page_text(Reply reply) {
-    if (!reply.kept_text) return std::make_shared<const std::string>(made_for_page(std::move(reply.json_text)));
+    if (!reply.kept_text) return std::make_shared<const std::string>(made_for_page(reply.take_json_text()));
     const PageTemplate& made = kept_page_templates().get(reply.kept_text, reply.moving_key);
     if (reply.moving_key.empty()) return made.text;
     if (made.places && made.places->size() == reply.moving_numbers.size())
         return std::make_shared<const std::string>(with_numbers(made, reply.moving_numbers));
-    return std::make_shared<const std::string>(made_for_page(std::move(reply.json_text)));
+    return std::make_shared<const std::string>(made_for_page(reply.take_json_text()));
 }
 
 }  // namespace kilomark::shell

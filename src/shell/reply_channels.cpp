@@ -80,6 +80,8 @@ public:
 
     void resolve(Reply reply) override {
         if (answered_.exchange(true)) return;
+        // A reply that left its text to be made has it made here, on the command's own thread.
+        if (!reply.is_bytes) reply.json_text = reply.take_json_text();
         run_on_main([request = request_, reply = std::move(reply)]() mutable {
             if (reply.is_bytes) {
                 auto* bytes = new std::vector<std::uint8_t>(std::move(reply.bytes));

@@ -49,7 +49,7 @@ class CountingChannel : public ReplyChannel {
 public:
     explicit CountingChannel(std::string name) : name_(std::move(name)) {}
     void resolve(Reply reply) override {
-        answer(Answer{true, reply.is_bytes, std::move(reply.json_text)});
+        answer(Answer{true, reply.is_bytes, reply.take_json_text()});
     }
     void reject(std::string error_text) override { answer(Answer{false, false, std::move(error_text)}); }
     std::future<Answer> future() { return promise_.get_future(); }

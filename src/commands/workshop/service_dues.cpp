@@ -494,10 +494,12 @@ Reply list_service_dues(const Args&, App& app) {
                                                               return with_db_error("خواندن سرویسهای پیش رو ناموفق بود",
                                                                                    [&] { return KeptServiceDues(dues); });
                                                           });
-    // The shell makes the page's text of the kept records once and puts this call's estimates in it.
+    // The shell makes the page's text of the kept records once and puts this call's estimates in it; the
+    // reply's own text (17 MB on a ten-year shop) is written only for a reader that asks for it.
     std::vector<std::int64_t> estimates = kept->estimates_at(now);
-    std::string reply = kept->reply_with(estimates);
-    return Reply::kept_with_moving(std::move(reply), kept->text_with_gaps(), "estimatedOdometer", std::move(estimates));
+    auto reply_text = [kept, estimates] { return kept->reply_with(estimates); };
+    return Reply::kept_with_moving(std::move(reply_text), kept->text_with_gaps(), "estimatedOdometer",
+                                   std::move(estimates));
 }
 
 Reply close_service_reminder(const Args& args, App& app) {
