@@ -36,17 +36,23 @@ export function createLookupCache() {
   }
 
   async function rounds(): Promise<void> {
-    do {
-      roundWanted = false;
-      // All five together; asked in this order so the lists the home page draws from come first.
-      await Promise.all([
-        fill('vehicles', vehicles, shopCommands.listVehicles),
-        fill('products', products, shopCommands.listProducts),
-        fill('accounts', accounts, shopCommands.listAccounts),
-        fill('categories', categories, shopCommands.listCategories),
-        fill('parties', parties, shopCommands.listParties),
-      ]);
-    } while (roundWanted);
+    try {
+      do {
+        roundWanted = false;
+        // All five together; asked in this order so the lists the home page draws from come first.
+        await Promise.all([
+          fill('vehicles', vehicles, shopCommands.listVehicles),
+          fill('products', products, shopCommands.listProducts),
+          fill('accounts', accounts, shopCommands.listAccounts),
+          fill('categories', categories, shopCommands.listCategories),
+          fill('parties', parties, shopCommands.listParties),
+        ]);
+      } while (roundWanted);
+    } finally {
+      // Cleared in the same step as the last check of the mark: cleared any later, a request arriving
+      // in between would mark a round that never runs and keep the lists from before its change.
+      running = null;
+    }
     // For the interface benchmark (bench/ui): when the lists first stood loaded.
     if (typeof performance !== 'undefined' && !performance.getEntriesByName(LOADED_MARK).length) {
       performance.mark(LOADED_MARK);
@@ -60,9 +66,7 @@ export function createLookupCache() {
       roundWanted = true;
       return running;
     }
-    running = rounds().finally(() => {
-      running = null;
-    });
+    running = rounds(); // its first round always waits on the loads, so it clears `running` after this
     return running;
   }
 

@@ -23,6 +23,23 @@ describe('lookupCache', () => {
     expect(cache.accounts.current).toEqual([{ id: 2 }]);
   });
 
+  // A request that arrives while the last round is winding down must still be served by a round that
+  // starts after it; whichever microtask it lands in, no request is left with stale lists.
+  it.each(Array.from({ length: 12 }, (_, i) => i))('serves a request made %i microtasks after the lists answered', async (ticks) => {
+    const slow = deferred<unknown>();
+    let calls = 0;
+    installFakeShell({ list_accounts: () => (++calls === 1 ? slow.promise : [{ id: calls }]) });
+    const cache = createLookupCache();
+    const first = cache.refreshLookupCache();
+    slow.resolve([{ id: 1 }]);
+    for (let i = 0; i < ticks; i++) await Promise.resolve();
+    const callsBefore = calls;
+    await cache.refreshLookupCache();
+    await first;
+    expect(calls).toBeGreaterThan(callsBefore);
+    expect(cache.accounts.current).toEqual([{ id: calls }]);
+  });
+
   it('sets each list as soon as its reply arrives and keeps a list whose load fails', async () => {
     const vehicles = deferred<unknown>();
     let failParties = false;
