@@ -1,10 +1,13 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { DATA_CHANGED_EVENT } from '$lib/api';
 import type { ServiceDue } from '$lib/api';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
 import { createDuePoller, localMidnight, selectDueServices } from './duePoller.svelte';
 
-afterEach(() => uninstallShell());
+afterEach(() => {
+  uninstallShell();
+  vi.useRealTimers();
+});
 
 // 2025-03-20 23:59:30 local time: half a minute before midnight.
 const lateEvening = new Date(2025, 2, 20, 23, 59, 30);
@@ -96,5 +99,33 @@ describe('refreshDueItems', () => {
     stop();
     window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
     expect(shell.calls.filter((c) => c.name === 'list_service_dues')).toHaveLength(2);
+  });
+});
+
+describe('the minute poll', () => {
+  it('moves the day at midnight: todayStart, the asked windows and the reminders window shift by one day', async () => {
+    vi.useFakeTimers();
+    let now = lateEvening;
+    const limit = midnight + 8 * 86400;
+    const shell = installFakeShell({
+      list_due_expenses: () => [],
+      list_due_cheques: () => [],
+      list_service_dues: () => [due(limit)],
+    });
+    const poller = createDuePoller(() => now);
+    const stop = poller.startDuePoller();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(poller.dueServices.current).toEqual([]);
+
+    now = new Date(2025, 2, 21, 0, 0, 30);
+    shell.calls.length = 0;
+    await vi.advanceTimersByTimeAsync(60000);
+    stop();
+    const nextMidnight = new Date(2025, 2, 21).getTime() / 1000;
+    const until = (name: string) => shell.calls.find((c) => c.name === name)?.args.until;
+    expect(poller.todayStart.current).toBe(nextMidnight);
+    expect(until('list_due_expenses')).toBe(new Date(2025, 2, 23).getTime() / 1000);
+    expect(until('list_due_cheques')).toBe(new Date(2025, 2, 25).getTime() / 1000);
+    expect(poller.dueServices.current).toEqual([due(limit)]);
   });
 });

@@ -1,0 +1,77 @@
+// The lock card in a DOM: the sixth digit submits the code, a wrong code stays with its message.
+import { flushSync, mount, unmount } from 'svelte';
+import { afterEach, describe, expect, it } from 'vitest';
+import { createPinGate } from '$lib/stores/pinGate.svelte';
+import { createSettingsStore } from '$lib/stores/settingsStore.svelte';
+import { installFakeShell, uninstallShell } from '../../test/fakeShell';
+import LockCard from './LockCard.svelte';
+
+let cleanup: (() => void)[] = [];
+afterEach(() => {
+  for (const run of cleanup) run();
+  cleanup = [];
+  uninstallShell();
+});
+
+const settle = async () => {
+  await new Promise((done) => setTimeout(done, 0));
+  flushSync();
+};
+
+async function lockedCard(path: string) {
+  const shell = installFakeShell({
+    get_settings_password_status: () => ({ hasPassword: true }),
+    verify_settings_password: ({ password }) => password === '123456',
+  });
+  const store = createSettingsStore();
+  const gate = createPinGate(store);
+  gate.navigated(path);
+  await settle();
+  const target = document.createElement('div');
+  document.body.append(target);
+  const instance = mount(LockCard, { target, props: { gate, path } });
+  flushSync();
+  cleanup.push(() => {
+    unmount(instance);
+    target.remove();
+  });
+  const field = target.querySelector<HTMLInputElement>('#app-pin-input')!;
+  const type = async (text: string) => {
+    field.focus();
+    field.value = text;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+    await settle();
+  };
+  const verifyCalls = () => shell.calls.filter((c) => c.name === 'verify_settings_password');
+  return { target, gate, store, field, type, verifyCalls };
+}
+
+describe('LockCard', () => {
+  it.each([
+    { path: '/reports', heading: 'گزارشها قفل است', submit: 'ورود به گزارشها' },
+    { path: '/settings/accounts', heading: 'تنظیمات قفل است', submit: 'ورود به تنظیمات' },
+    { path: '/elsewhere', heading: 'این بخش قفل است', submit: 'ورود به این بخش' },
+  ])('names the section of $path', async ({ path, heading, submit }) => {
+    const card = await lockedCard(path);
+    expect(card.target.querySelector('h2')?.textContent).toBe(heading);
+    expect(card.target.querySelector('button[type="submit"]')?.textContent?.trim()).toBe(submit);
+  });
+
+  it('waits for six digits, then submits on the sixth without a click', async () => {
+    const card = await lockedCard('/reports');
+    await card.type('12345');
+    expect(card.verifyCalls()).toHaveLength(0);
+    expect(card.target.querySelector<HTMLButtonElement>('button[type="submit"]')?.disabled).toBe(true);
+    await card.type('123456');
+    expect(card.verifyCalls()).toEqual([{ name: 'verify_settings_password', args: { password: '123456' } }]);
+    expect(card.store.settingsUnlocked.current).toBe(true);
+  });
+
+  it('keeps a wrong code in the field and shows why', async () => {
+    const card = await lockedCard('/money');
+    await card.type('654321');
+    expect(card.gate.code).toBe('654321');
+    expect(card.target.querySelector('[data-gate-error]')?.textContent).toBe('کد عبور 6 رقمی وارد شده نادرست است');
+    expect(card.store.settingsUnlocked.current).toBe(false);
+  });
+});
