@@ -38,12 +38,18 @@ describe('digit rewrite', () => {
     expect(field.selectionStart).toBe(1);
   });
 
-  it('swallows the developer-tool keys', () => {
+  it.each([
+    { name: 'F12', init: { key: 'F12' }, swallowed: true },
+    { name: 'Control+Shift+I', init: { key: 'I', code: 'KeyI', ctrlKey: true, shiftKey: true }, swallowed: true },
+    { name: 'Control+Shift+J', init: { key: 'J', code: 'KeyJ', ctrlKey: true, shiftKey: true }, swallowed: true },
+    { name: 'Control+Shift+C', init: { key: 'C', code: 'KeyC', ctrlKey: true, shiftKey: true }, swallowed: true },
+    { name: 'Control+Shift+I on the Persian layout', init: { key: 'ه', code: 'KeyI', ctrlKey: true, shiftKey: true }, swallowed: true },
+    { name: 'Control+C (copy)', init: { key: 'c', code: 'KeyC', ctrlKey: true }, swallowed: false },
+    { name: 'Shift+I (a capital letter)', init: { key: 'I', code: 'KeyI', shiftKey: true }, swallowed: false },
+  ])('developer-tool keys: $name', ({ init, swallowed }) => {
     remove = installInputRules(window);
-    const f12 = new KeyboardEvent('keydown', { key: 'F12', cancelable: true, bubbles: true });
-    const inspect = new KeyboardEvent('keydown', { key: 'I', ctrlKey: true, shiftKey: true, cancelable: true, bubbles: true });
-    const copy = new KeyboardEvent('keydown', { key: 'c', ctrlKey: true, cancelable: true, bubbles: true });
-    for (const event of [f12, inspect, copy]) document.body.dispatchEvent(event);
-    expect([f12.defaultPrevented, inspect.defaultPrevented, copy.defaultPrevented]).toEqual([true, true, false]);
+    const event = new KeyboardEvent('keydown', { ...init, cancelable: true, bubbles: true });
+    document.body.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(swallowed);
   });
 });

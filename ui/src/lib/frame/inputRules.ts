@@ -21,9 +21,15 @@ export function rewriteDigits(field: HTMLInputElement | HTMLTextAreaElement): vo
   }
 }
 
+// By key and by physical key: with the Persian layout active, Control+Shift+I reports a Persian letter
+// as its key, yet the web view still opens its tools on it.
+const DEV_TOOLS_LETTERS = ['I', 'J', 'C'];
+const DEV_TOOLS_CODES = ['KeyI', 'KeyJ', 'KeyC'];
+
 function isDevToolsKey(event: KeyboardEvent): boolean {
   if (event.key === 'F12') return true;
-  return event.ctrlKey && event.shiftKey && ['I', 'J', 'C'].includes(event.key.toUpperCase());
+  if (!event.ctrlKey || !event.shiftKey) return false;
+  return DEV_TOOLS_LETTERS.includes(event.key.toUpperCase()) || DEV_TOOLS_CODES.includes(event.code);
 }
 
 /** Installs the rules on a window; answers the function that removes them. */
