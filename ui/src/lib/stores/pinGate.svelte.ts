@@ -22,6 +22,7 @@ export function createPinGate(store: SettingsStore = settingsStore) {
   let statusError = $state<string | null>(null);
   let unlockedCode: string | null = null;
   let previousPath: string | null = null;
+  let newestStatusRequest = 0;
 
   function lock(): void {
     store.settingsUnlocked.set(false);
@@ -41,17 +42,22 @@ export function createPinGate(store: SettingsStore = settingsStore) {
       return;
     }
     if (store.pinRequired.current === null) checking = true;
+    // Only the newest request's answer counts: an older one that answers late (from before a passcode
+    // was set, say) must not open the gate.
+    const request = ++newestStatusRequest;
     try {
       const status = await appCommands.getSettingsPasswordStatus();
+      if (request !== newestStatusRequest) return;
       statusError = null;
       const required = status?.hasPassword === true;
       store.pinRequired.set(required);
       if (!required) unlock(null);
     } catch (reason) {
+      if (request !== newestStatusRequest) return;
       store.pinRequired.set(null);
       statusError = errorText(reason);
     } finally {
-      checking = false;
+      if (request === newestStatusRequest) checking = false;
     }
   }
 

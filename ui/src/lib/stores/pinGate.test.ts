@@ -89,6 +89,31 @@ describe('pinGate', () => {
     expect(gate.viewFor('/cheques')).toBe('locked');
   });
 
+  it('keeps only the newest status answer: an older one answering late never opens the gate', async () => {
+    const answers = Array.from({ length: 4 }, () => deferred<unknown>());
+    let asked = 0;
+    const { gate } = gateWithPasscode('123456', () => answers[asked++].promise);
+    gate.navigated('/reports');
+    gate.navigated('/');
+    gate.navigated('/reports');
+    answers[1].resolve({ hasPassword: true });
+    await settle();
+    answers[0].resolve({ hasPassword: false });
+    await settle();
+    expect(gate.viewFor('/reports')).toBe('locked');
+
+    gate.navigated('/');
+    gate.navigated('/money');
+    gate.navigated('/');
+    gate.navigated('/money');
+    answers[3].resolve({ hasPassword: true });
+    await settle();
+    answers[2].reject('پایگاه داده باز نشد');
+    await settle();
+    expect(gate.viewFor('/money')).toBe('locked');
+    expect(gate.statusError).toBeNull();
+  });
+
   it('holds the unlocking code in memory until the gate locks again', async () => {
     const { gate } = gateWithPasscode('123456');
     gate.navigated('/settings');
