@@ -106,6 +106,6 @@ export function toggleProduct(
 /** Enter in the picker: the product with exactly this code, else the only match. */
 export function productForEnter<P extends Pick<Product, 'code'>>(query: string, all: readonly P[], matches: readonly P[]): P | null {
   const wanted = query.trim().toLowerCase();
-  if (wanted === '') return null;
+  // An empty query matches every product, so Enter then takes the shop's only product.
   return all.find((product) => product.code.toLowerCase() === wanted) ?? (matches.length === 1 ? matches[0] : null);
 }

@@ -117,6 +117,8 @@ describe('picking products', () => {
     expect(productForEnter(' oil-5 ', all, [])?.id).toBe(1);
     expect(productForEnter('x', all, [all[1]])?.id).toBe(2);
     expect(productForEnter('x', all, all)).toBeNull();
+    expect(productForEnter('  ', all, all)).toBeNull();
+    expect(productForEnter('', [all[0]], [all[0]])?.id).toBe(1);
   });
 });
 

@@ -1,0 +1,220 @@
+// The invoice form mounted in a DOM with the core's answers stubbed: the
+// default account, the product picker, an open invoice read back, the focus
+// when opened for a vehicle, and closing that keeps the lines.
+import { flushSync, mount, tick, unmount } from 'svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { InvoiceDraft, InvoiceDraftInput, InvoiceInput, Product } from '$lib/api/types';
+
+const core = {
+  getInvoiceDraft: vi.fn<(vehicleId: number) => Promise<InvoiceDraft | null>>(),
+  saveInvoiceDraft: vi.fn<(input: InvoiceDraftInput) => Promise<null>>(),
+  deleteInvoiceDraft: vi.fn<(vehicleId: number) => Promise<null>>(),
+  saveInvoice: vi.fn<(input: InvoiceInput) => Promise<number>>(),
+};
+const toasts = { error: vi.fn(), success: vi.fn() };
+vi.mock('$lib/api/shopCommands', () => ({
+  getInvoiceDraft: (id: number) => core.getInvoiceDraft(id),
+  saveInvoiceDraft: (input: InvoiceDraftInput) => core.saveInvoiceDraft(input),
+  deleteInvoiceDraft: (id: number) => core.deleteInvoiceDraft(id),
+  saveInvoice: (input: InvoiceInput) => core.saveInvoice(input),
+}));
+vi.mock('$lib/components/toast', () => ({
+  toast: { error: (t: string) => toasts.error(t), success: (t: string) => toasts.success(t), warning: vi.fn(), action: vi.fn() },
+}));
+
+const { default: InvoiceForm } = await import('./InvoiceForm.svelte');
+const { lookupCache } = await import('$lib/stores/lookupCache.svelte');
+
+const product = (id: number, over: Partial<Product> = {}): Product => ({
+  id, code: `P${id}`, name: `کالا ${id}`, unit: 'عدد', salePrice: 100000, buyPrice: 70000, trackStock: false,
+  lowStock: 0, serviceIntervalKm: 0, serviceName: '', stock: 0, imageVersion: null, ...over,
+});
+
+let cleanup: (() => void)[] = [];
+beforeEach(() => {
+  for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
+  core.getInvoiceDraft.mockResolvedValue(null);
+  core.saveInvoiceDraft.mockResolvedValue(null);
+  core.deleteInvoiceDraft.mockResolvedValue(null);
+  lookupCache.accounts.set([
+    { id: 1, name: 'صندوق', kind: 'cash', openingBalance: 0, note: '', balance: 0 },
+    { id: 2, name: 'بانک ملت', kind: 'bank', openingBalance: 0, note: '', balance: 0 },
+  ]);
+  lookupCache.products.set([
+    product(7, { salePrice: 150000, trackStock: true, stock: 400 }),
+    product(8, { code: 'OIL-5', serviceIntervalKm: 5000 }),
+  ]);
+  lookupCache.vehicles.set([
+    { id: 1, plate: '12ب345-67', model: 'پژو', year: null, color: '', note: '', partyId: null, partyName: null, partyPhone: null,
+      lastVisitAt: null, lastOdometer: 118000, visits: 0 },
+  ]);
+  lookupCache.parties.set([]);
+});
+afterEach(() => {
+  for (const run of cleanup) run();
+  cleanup = [];
+  document.body.innerHTML = '';
+});
+
+async function settle() {
+  for (let i = 0; i < 5; i++) {
+    await tick();
+    await Promise.resolve();
+  }
+  flushSync();
+}
+
+async function openForm(props: Record<string, unknown>) {
+  const onclose = vi.fn();
+  const target = document.createElement('div');
+  document.body.append(target);
+  const instance = mount(InvoiceForm as never, { target, props: { ...props, onclose } });
+  cleanup.push(() => unmount(instance));
+  await settle();
+  return onclose;
+}
+
+const form = () => document.querySelector('[data-invoice-form]') as HTMLElement;
+const button = (text: string, root: ParentNode = document) =>
+  [...root.querySelectorAll('button')].find((b) => b.textContent!.trim() === text) as HTMLButtonElement;
+const field = (label: string) => document.querySelector(`input[aria-label="${label}"]`) as HTMLInputElement;
+async function type(input: HTMLInputElement, text: string) {
+  input.value = text;
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+  await settle();
+}
+async function press(element: HTMLElement) {
+  element.click();
+  await settle();
+}
+const problem = () => document.querySelector('[data-invoice-problem]')?.textContent ?? null;
+
+describe('InvoiceForm', () => {
+  it('the default account takes the whole total until another account is typed in', async () => {
+    await openForm({ kind: 'sale' });
+    await press(button('قلم دستی (بدون کالا)'));
+    await type(field('شرح قلم'), 'اجرت');
+    await type(field('قیمت واحد'), '2500000');
+    expect([field('صندوق').value, field('بانک ملت').value]).toEqual(['2,500,000', '']);
+
+    await type(field('بانک ملت'), '1000000');
+    expect([field('صندوق').value, field('بانک ملت').value]).toEqual(['2,500,000', '1,000,000']);
+    expect(problem()).toBe('مبلغ پرداختی بیشتر از مبلغ فاکتور است');
+
+    // "کل مبلغ" makes that account the default again, and it follows the total.
+    await press(button('کل مبلغ', field('بانک ملت').closest('div.flex')!));
+    await type(field('قیمت واحد'), '3000000');
+    expect([field('صندوق').value, field('بانک ملت').value]).toEqual(['', '3,000,000']);
+
+    await press(button('همه نسیه (بدون دریافت)'));
+    expect([field('صندوق').value, field('بانک ملت').value]).toEqual(['', '']);
+    expect(problem()).toBe('برای فروش نسیه، مشتری را انتخاب کنید');
+  });
+
+  it('picks up to the stock left, and picking again takes the product out', async () => {
+    await openForm({ kind: 'sale' });
+    await press(button('افزودن کالا'));
+    const card = () => document.querySelector('[data-product-card="7"]') as HTMLButtonElement;
+    await press(card());
+    expect(document.querySelectorAll('[data-invoice-line]')).toHaveLength(1);
+    expect(card().getAttribute('aria-pressed')).toBe('true');
+    const quantity = document.querySelector('[data-invoice-line] td:nth-child(2) input') as HTMLInputElement;
+    expect(quantity.value).toBe('0.4');
+    await press(card());
+    expect(document.querySelectorAll('[data-invoice-line]')).toHaveLength(0);
+    expect(card().getAttribute('aria-pressed')).toBe('false');
+  });
+
+  it('Enter on an exact code adds the product once and never removes it', async () => {
+    await openForm({ kind: 'sale' });
+    await press(button('افزودن کالا'));
+    const search = field('جستجوی کالا');
+    for (let round = 0; round < 2; round++) {
+      search.value = ' oil-5 ';
+      search.dispatchEvent(new Event('input', { bubbles: true }));
+      search.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      await settle();
+      expect(search.value).toBe('');
+      expect(document.querySelectorAll('[data-invoice-line]')).toHaveLength(1);
+    }
+  });
+
+  it('a sale product price is fixed text; a purchase line starts editable at the buy price', async () => {
+    for (const [kind, editable, price] of [['sale', false, '100,000'], ['purchase', true, '70,000']] as const) {
+      await openForm({ kind });
+      await press(button('افزودن کالا'));
+      await press(document.querySelector('[data-product-card="8"]') as HTMLButtonElement);
+      const cell = document.querySelector('[data-invoice-line] td:nth-child(3)')!;
+      expect(cell.querySelector('input') !== null, kind).toBe(editable);
+      expect(editable ? cell.querySelector('input')!.value : cell.textContent).toContain(price);
+      for (const run of cleanup) run();
+      cleanup = [];
+      document.body.innerHTML = '';
+    }
+  });
+
+  it('opened for a vehicle: focus on its odometer; its open invoice comes back with current prices', async () => {
+    core.getInvoiceDraft.mockResolvedValue({
+      vehicleId: 1, partyId: null, itemCount: 2, totalAmount: 0, summary: '', updatedAt: 0, plate: '', model: '', partyName: null,
+      data: JSON.stringify({
+        odometer: 120000,
+        note: 'صدای ترمز',
+        lines: [
+          { productId: 7, title: 'نام قدیمی', quantity: 2500, unitPrice: 1, deduction: 0, nextTyped: null },
+          { productId: 99, title: 'کالای حذف شده', quantity: 1000, unitPrice: 5, deduction: 0, nextTyped: null },
+          { productId: null, title: 'اجرت', quantity: 1000, unitPrice: 50000, deduction: 20000, nextTyped: 130000 },
+        ],
+      }),
+    });
+    await openForm({ kind: 'sale', vehicleId: 1 });
+    expect(document.activeElement?.id).toBe('invoice-odometer');
+    expect(core.getInvoiceDraft).toHaveBeenCalledWith(1);
+    const rows = [...document.querySelectorAll('[data-invoice-line]')];
+    expect(rows).toHaveLength(2);
+    expect(rows[0].textContent).toContain('کالا 7');
+    expect(rows[0].textContent).toContain('150,000');
+    expect((rows[0].querySelector('td:nth-child(2) input') as HTMLInputElement).value).toBe('2.5');
+    expect(document.querySelector('[data-deduction-row]')).not.toBeNull();
+    expect((document.getElementById('invoice-odometer') as HTMLInputElement).value).toBe('120,000');
+    expect((document.getElementById('invoice-note') as HTMLInputElement).value).toBe('صدای ترمز');
+  });
+
+  it('closing keeps the lines as the open invoice; a refused save keeps the form open and deletes nothing', async () => {
+    core.getInvoiceDraft.mockResolvedValueOnce(null);
+    const onclose = await openForm({ kind: 'sale', vehicleId: 1 });
+    await press(button('قلم دستی (بدون کالا)'));
+    await type(field('شرح قلم'), 'اجرت');
+    const close = button('بستن (فاکتور باز بماند)');
+    expect(close).toBeDefined();
+
+    core.saveInvoiceDraft.mockRejectedValueOnce(new Error('ذخیره فاکتور باز ناموفق بود'));
+    await press(close);
+    expect(toasts.error).toHaveBeenCalledWith('ذخیره فاکتور باز ناموفق بود');
+    expect(onclose).not.toHaveBeenCalled();
+    expect(core.deleteInvoiceDraft).not.toHaveBeenCalled();
+    expect(form()).not.toBeNull();
+
+    await press(button('بستن (فاکتور باز بماند)'));
+    expect(core.saveInvoiceDraft).toHaveBeenLastCalledWith(expect.objectContaining({ vehicleId: 1, itemCount: 1, summary: 'اجرت' }));
+    expect(toasts.success).toHaveBeenCalledWith('فاکتور باز این خودرو نگه داشته شد');
+    expect(onclose).toHaveBeenCalledTimes(1);
+  });
+
+  it('while closing keeps the lines, the sale cannot be saved as well', async () => {
+    const onclose = await openForm({ kind: 'sale', vehicleId: 1 });
+    await press(button('قلم دستی (بدون کالا)'));
+    await type(field('شرح قلم'), 'اجرت');
+    await type(document.getElementById('invoice-odometer') as HTMLInputElement, '120000');
+    let keep!: (value: null) => void;
+    core.saveInvoiceDraft.mockReturnValueOnce(new Promise((done) => (keep = done)));
+    await press(button('بستن (فاکتور باز بماند)'));
+    const save = [...document.querySelectorAll('button')].find((b) => b.textContent!.includes('ثبت فروش'))!;
+    expect(save.disabled).toBe(true);
+    save.click();
+    await settle();
+    expect(core.saveInvoice).not.toHaveBeenCalled();
+    keep(null);
+    await settle();
+    expect(onclose).toHaveBeenCalledTimes(1);
+  });
+});
