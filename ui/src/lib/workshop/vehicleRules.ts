@@ -16,6 +16,9 @@ export function parseYearText(text: string): number | null {
   return year === 0 ? null : year;
 }
 
+/** What the year field shows: the year, or nothing. */
+export const yearFieldText = (year: number | null | undefined) => (year == null ? '' : String(year));
+
 export const yearInvalid = (year: number | null) => year !== null && (year < YEAR_MIN || year > YEAR_MAX);
 
 export const VEHICLE_COLORS = [

@@ -1,0 +1,91 @@
+// The products page over a stand-in lookup cache: the figures, the filter, and the ready-made card, which
+// waits for the product list to arrive and stops its run at the first refusal.
+import { flushSync, mount, tick, unmount } from 'svelte';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { Product } from '$lib/api';
+import { toast } from '$lib/components/toast';
+import { lookupCache } from '$lib/stores/lookupCache.svelte';
+import { installFakeShell, uninstallShell } from '../../test/fakeShell';
+import ProductsPage from './ProductsPage.svelte';
+
+let cleanup: (() => void)[] = [];
+afterEach(() => {
+  for (const run of cleanup) run();
+  cleanup = [];
+  uninstallShell();
+  lookupCache.products.set([]);
+  lookupCache.loadedLists.set([]);
+  document.body.innerHTML = '';
+});
+
+const settle = async () => {
+  for (let i = 0; i < 5; i++) await tick();
+  flushSync();
+};
+
+function mountPage() {
+  const target = document.createElement('div');
+  document.body.append(target);
+  const instance = mount(ProductsPage, { target });
+  flushSync();
+  cleanup.push(() => unmount(instance));
+  return target;
+}
+
+const product = (id: number, fields: Partial<Product>): Product =>
+  ({
+    id, code: String(id), name: `کالا ${id}`, unit: 'عدد', salePrice: 0, buyPrice: 0, trackStock: true,
+    lowStock: 0, serviceIntervalKm: 0, serviceName: '', stock: 0, imageVersion: null, ...fields,
+  }) as Product;
+
+describe('ProductsPage', () => {
+  it('offers the ready-made list only once an empty product list has arrived', () => {
+    const page = mountPage();
+    expect(page.querySelector('[data-ready-made]')).toBeNull();
+    lookupCache.loadedLists.set(['products']);
+    flushSync();
+    expect(page.querySelector('[data-ready-made]')?.textContent).toContain('افزودن 17 قلم آماده');
+    lookupCache.products.set([product(1, {})]);
+    flushSync();
+    expect(page.querySelector('[data-ready-made]')).toBeNull();
+  });
+
+  it('stops the ready-made run at the first refusal and shows its text', async () => {
+    let saved = 0;
+    installFakeShell({
+      save_product: () => {
+        if (++saved === 4) throw 'ذخیره کالا ناموفق بود: disk full';
+        return saved;
+      },
+    });
+    const error = vi.spyOn(toast, 'error');
+    const success = vi.spyOn(toast, 'success');
+    lookupCache.loadedLists.set(['products']);
+    const page = mountPage();
+    page.querySelector<HTMLButtonElement>('[data-ready-made] button')!.click();
+    await settle();
+    expect(saved).toBe(4);
+    expect(error).toHaveBeenCalledWith('ذخیره کالا ناموفق بود: disk full');
+    expect(success).not.toHaveBeenCalled();
+  });
+
+  it('shows the count, the stock value and the running-low count, and filters finished products', async () => {
+    lookupCache.loadedLists.set(['products']);
+    lookupCache.products.set([
+      product(1, { stock: 2000, lowStock: 2000, buyPrice: 1000 }), // running low, worth 2,000
+      product(2, { stock: -1000, buyPrice: 5000 }), // finished, counts as none
+      product(3, { trackStock: false, stock: 0, buyPrice: 9000 }), // not counted, never finished
+      product(4, { stock: 1500, buyPrice: 3000 }), // worth 4,500
+    ]);
+    const page = mountPage();
+    const figure = (name: string) => page.querySelector(`[data-figure="${name}"]`)?.textContent;
+    expect([figure('count'), figure('value'), figure('low')]).toEqual(['4', '6,500', '1']);
+
+    const segment = [...page.querySelectorAll('button')].find((button) => button.textContent?.trim() === 'تمامشده')!;
+    segment.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0, pointerType: 'mouse' }));
+    segment.click();
+    await settle();
+    const rows = [...page.querySelectorAll('[data-product-row]')].map((row) => row.getAttribute('data-product-row'));
+    expect(rows).toEqual(['2']);
+  });
+});

@@ -1,0 +1,112 @@
+// The vehicles page over stand-in lists: the view chosen once when it opens, the due states by today's
+// midnight, one search with Persian digits in both views, and the line for matches beyond the 500 shown.
+import { flushSync, mount, tick, unmount } from 'svelte';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { ServiceDue, Vehicle } from '$lib/api';
+import { duePoller } from '$lib/stores/duePoller.svelte';
+import { lookupCache } from '$lib/stores/lookupCache.svelte';
+import VehiclesPage from './VehiclesPage.svelte';
+
+let cleanup: (() => void)[] = [];
+afterEach(() => {
+  for (const run of cleanup) run();
+  cleanup = [];
+  lookupCache.vehicles.set([]);
+  duePoller.serviceDues.set([]);
+  document.body.innerHTML = '';
+});
+
+const settle = async () => {
+  for (let i = 0; i < 3; i++) await tick();
+  flushSync();
+};
+
+const today = new Date(2024, 2, 10).getTime() / 1000;
+const DAY = 86400;
+
+const vehicle = (id: number, plate: string): Vehicle =>
+  ({
+    id, plate, model: `خودرو ${id}`, year: null, color: '', note: '', partyId: null, partyName: null,
+    partyPhone: null, lastVisitAt: null, lastOdometer: null, visits: 0,
+  }) as Vehicle;
+
+const due = (itemId: number, plate: string, dueAt: number): ServiceDue =>
+  ({
+    vehicleId: itemId, plate, model: '', partyId: null, partyName: null, partyPhone: null, title: 'تعویض روغن',
+    invoiceId: 1, itemId, doneAt: today - 30 * DAY, odometer: null, nextOdometer: 15000, lastOdometer: 10000,
+    estimatedOdometer: 12000, dailyKm: 40, dueAt,
+  }) as ServiceDue;
+
+function mountPage() {
+  const target = document.createElement('div');
+  document.body.append(target);
+  const instance = mount(VehiclesPage, { target });
+  flushSync();
+  cleanup.push(() => unmount(instance));
+  const page = target.querySelector<HTMLElement>('[data-page="vehicles"]')!;
+  const search = target.querySelector<HTMLInputElement>('input[aria-label="جستجوی خودرو"]')!;
+  return {
+    view: () => page.dataset.view,
+    async type(text: string) {
+      search.value = text;
+      search.dispatchEvent(new Event('input', { bubbles: true }));
+      await settle();
+    },
+    rows: (selector: string, attribute: string) =>
+      [...target.querySelectorAll(selector)].map((row) => row.getAttribute(attribute)),
+    text: () => target.textContent ?? '',
+  };
+}
+
+describe('VehiclesPage', () => {
+  it.each([
+    { name: 'a reminder due within eight days opens the dues view', dueAt: today + 7 * DAY + DAY - 1, view: 'dues' },
+    { name: 'reminders further away open the vehicle list', dueAt: today + 8 * DAY, view: 'vehicles' },
+  ])('$name, and the view stays when the reminders change', async ({ dueAt, view }) => {
+    duePoller.todayStart.set(today);
+    duePoller.serviceDues.set([due(1, '12ب345-67', dueAt)]);
+    const page = mountPage();
+    expect(page.view()).toBe(view);
+    duePoller.serviceDues.set(view === 'dues' ? [] : [due(1, '12ب345-67', today)]);
+    await settle();
+    expect(page.view()).toBe(view);
+  });
+
+  it('marks each reminder late before tomorrow\'s midnight, soon within eight days, else later', () => {
+    duePoller.todayStart.set(today);
+    duePoller.serviceDues.set([
+      due(1, '11ب111-11', today - DAY),
+      due(2, '22ب222-22', today + DAY - 1),
+      due(3, '33ب333-33', today + 3 * DAY),
+      due(4, '44ب444-44', today + 10 * DAY),
+    ]);
+    const page = mountPage();
+    expect(page.rows('[data-due-row]', 'data-due-state')).toEqual(['late', 'late', 'soon', 'later']);
+    expect(page.text()).toContain('وقتش رسیده');
+  });
+
+  it('finds a plate fragment typed in Persian digits in both views', async () => {
+    duePoller.todayStart.set(today);
+    lookupCache.vehicles.set([vehicle(1, '12ب345-67'), vehicle(2, '55د999-11')]);
+    duePoller.serviceDues.set([due(1, '12ب345-67', today), due(2, '55د999-11', today)]);
+    const page = mountPage();
+    expect(page.view()).toBe('dues');
+    await page.type('۳۴۵');
+    expect(page.rows('[data-due-row]', 'data-due-row')).toEqual(['1']);
+    const vehiclesSegment = [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'خودروها')!;
+    vehiclesSegment.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0, pointerType: 'mouse' }));
+    vehiclesSegment.click();
+    await settle();
+    expect(page.view()).toBe('vehicles');
+    expect(page.rows('[data-vehicle-row]', 'data-vehicle-row')).toEqual(['1']);
+  });
+
+  it('tells how many vehicles lie beyond the 500 shown', () => {
+    duePoller.serviceDues.set([]);
+    lookupCache.vehicles.set(Array.from({ length: 501 }, (_, i) => vehicle(i + 1, `${10 + (i % 89)}ب${100 + i}-${10 + (i % 80)}`)));
+    const page = mountPage();
+    expect(page.view()).toBe('vehicles');
+    expect(page.text()).toContain('1 خودرو دیگر — برای دیدنشان جستجو کنید.');
+    expect(page.text()).not.toContain('2 خودرو دیگر');
+  });
+});
