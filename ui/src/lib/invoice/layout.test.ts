@@ -130,3 +130,47 @@ describe('overlays', () => {
     expect(stampCentre(5000)).toEqual({ x: 397, y: 480 });
   });
 });
+
+describe('first page figures', () => {
+  // Seller address on one line and a phone; party with one address line and a vehicle; two lines.
+  const [page] = layoutInvoice(inputOf(), true, measure);
+  const at = (text: string) => {
+    const op = findText(page, text);
+    return op && [op.x, op.y, op.size, op.weight, op.align];
+  };
+
+  it.each([
+    ['seller name', 'تعمیرگاه نمونه', [750, 58, 21, 700, 'right']],
+    ['kind title', 'فاکتور فروش', [44, 58, 21, 700, 'left']],
+    ['seller address', 'تهران', [750, 88, 11.5, 400, 'right']],
+    ['seller phone label', 'تلفن:', [750, 107, 11.5, 400, 'right']],
+    ['info number label', 'شماره', [226, 96.5, 11.5, 400, 'right']],
+    ['info number', '12', [58, 96.5, 12.5, 700, 'left']],
+    ['info time label', 'ساعت', [226, 142.5, 11.5, 400, 'right']],
+    ['buyer label', 'خریدار:', [736, 208, 11.5, 400, 'right']],
+    ['party phone', '09120000000', [58, 208, 12, 500, 'left']],
+    ['address label', 'نشانی:', [736, 232, 11.5, 400, 'right']],
+    ['vehicle label', 'خودرو:', [736, 253, 11.5, 400, 'right']],
+    ['odometer', '120,000', [58, 253, 12, 500, 'left']],
+    ['caption', 'مبلغها به تومان است', [44, 290, 10.5, 400, 'left']],
+    ['table caption', 'اقلام فاکتور', [750, 290, 11.5, 700, 'right']],
+    ['description title', 'شرح کالا یا خدمات', [632, 320, 11, 700, 'right']],
+    ['total title', 'مبلغ کل', [102, 320, 11, 700, 'center']],
+    ['first row number', '1', [730, 350, 11.5, 400, 'center']],
+    ['final amount label', 'مبلغ نهایی', [312, 409, 11.5, 700, 'right']],
+    ['words label', 'مبلغ به حروف:', [750, 413, 11, 400, 'right']],
+    ['words', 'دو هزار تومان', [750, 435, 12.5, 500, 'right']],
+  ])('%s', (_name, text, expected) => {
+    expect(at(text)).toEqual(expected);
+  });
+
+  it('rules and boxes sit where the header and party box end', () => {
+    const rects = page.ops.filter((op) => op.kind === 'rect');
+    // The accent rule under the header: 14 below the info box (44 + 36 + 79).
+    expect(rects).toContainEqual({ kind: 'rect', x: 44, y: 173, w: 706, h: 2, color: '#7D611B', alpha: undefined });
+    // The party box: 38 + one address line (20 + 2) + the vehicle band (22), half a unit inside.
+    expect(page.ops).toContainEqual(expect.objectContaining({ kind: 'round', x: 44.5, y: 189.5, w: 705, h: 81 }));
+    // The totals box's rule at the total column's right edge, three rows high.
+    expect(rects).toContainEqual({ kind: 'rect', x: 160, y: 395, w: 1, h: 84, color: '#d5dcd8', alpha: undefined });
+  });
+});

@@ -1,7 +1,7 @@
 // Printing a stored invoice: its pages as JPEG pictures in a hidden sheet that
 // only the print style shows (a live canvas would print as a black box).
 import { appCommands, type InvoiceDetail } from '$lib/api';
-import { JPEG_QUALITY } from './jpeg';
+import { ENCODE_FAILED, jpegDataUrl } from './jpeg';
 import { drawInvoice } from './renderer';
 import { measureStep } from './timing';
 
@@ -26,10 +26,13 @@ export async function preparePrintSheet(invoice: InvoiceDetail): Promise<HTMLEle
   const images = pages.map((page) => {
     const image = document.createElement('img');
     image.alt = '';
-    image.src = page.canvas.toDataURL('image/jpeg', JPEG_QUALITY);
+    image.src = jpegDataUrl(page);
     return image;
   });
-  await Promise.all(images.map((image) => image.decode()));
+  // A picture the web view cannot decode would print as an empty page.
+  await Promise.all(images.map((image) => image.decode())).catch(() => {
+    throw ENCODE_FAILED;
+  });
   measureStep('kilomark-invoice-encode', drawn);
   const sheet = printSheet();
   sheet.replaceChildren(...images);
