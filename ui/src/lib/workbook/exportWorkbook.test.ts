@@ -42,4 +42,17 @@ describe('exportWorkbook', () => {
     await expect(exportWorkbook()).rejects.toBe('خواندن اطلاعات برای خروجی اکسل ناموفق بود: disk I/O error');
     expect(failing.calls.map((call) => call.name)).toEqual(['export_records']);
   });
+
+  it.each(['فایل خروجی بیش از اندازه بزرگ است', 'ذخیره فایل ناموفق بود: Permission denied'])(
+    'passes on the save refusing the file as its text: %s',
+    async (refusal) => {
+      installFakeShell({
+        export_records: () => testDocument,
+        save_export_file: () => {
+          throw refusal;
+        },
+      });
+      await expect(exportWorkbook()).rejects.toBe(refusal);
+    },
+  );
 });

@@ -20,6 +20,19 @@ describe('report periods', () => {
     expect(list.at(-1)!.end).toBe(toUnixSeconds(to));
   });
 
+  it.each([
+    { name: 'Esfand of the leap year 1403', now: new Date(2025, 2, 5), days: 30 },
+    { name: 'Esfand of 1402', now: new Date(2024, 2, 5), days: 29 },
+    { name: 'Farvardin', now: new Date(2025, 2, 25), days: 31 },
+    { name: 'Mehr', now: new Date(2024, 9, 1), days: 30 },
+  ])('gives $name $days day buckets ending at the next month', ({ now: day, days }) => {
+    const start = periodStart('month', day);
+    const list = periodBuckets('month', start);
+    expect(list.map((b) => b.label).at(-1)).toBe(String(days));
+    expect(list).toHaveLength(days);
+    expect(list.at(-1)!.end).toBe(toUnixSeconds(stepPeriod('month', start, 1)));
+  });
+
   it('labels a year by month names and a month by day numbers', () => {
     const year = periodBuckets('year', periodStart('year', now));
     expect(year[0].label).toBe('فروردین');
