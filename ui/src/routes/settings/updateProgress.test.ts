@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { DownloadEvent } from '$lib/api/updater';
 import { installUpdate } from './installUpdate';
-import { progressLine, progressPercent, type UpdateProgress } from './updateProgress';
+import { progressLine, progressLineParts, progressPercent, type UpdateProgress } from './updateProgress';
 
 describe('progressLine', () => {
   it.each([
@@ -12,6 +12,19 @@ describe('progressLine', () => {
   ] as const)('%s', (_name, progress, line, percent) => {
     expect(progressLine(progress)).toBe(line);
     expect(progressPercent(progress)).toBe(percent);
+  });
+});
+
+describe('progressLineParts', () => {
+  // Only the download figure is isolated left to right; Persian words in such a box would show their
+  // closing dots at the wrong end.
+  it.each([
+    ['the percentage is the figure', { stage: 'downloading', downloaded: 1, total: 2 }, '50%', 'در حال دانلود'],
+    ['dots stand for an unknown size', { stage: 'downloading', downloaded: 9, total: 0 }, '...', 'در حال دانلود'],
+    ['installing has words only', { stage: 'installing', downloaded: 2, total: 2 }, null, 'در حال نصب...'],
+    ['done has words only', { stage: 'done', downloaded: 2, total: 2 }, null, 'تمام شد — در حال راهاندازی مجدد...'],
+  ] as const)('%s', (_name, progress, figure, words) => {
+    expect(progressLineParts(progress)).toEqual({ figure, words });
   });
 });
 

@@ -13,13 +13,23 @@ export function progressPercent(progress: UpdateProgress): number {
   return progress.total > 0 ? Math.round((progress.downloaded / progress.total) * 100) : 0;
 }
 
-export function progressLine(progress: UpdateProgress): string {
+/**
+ * The progress line in two parts: the download figure ("50%", or "..." without a known size), which the
+ * row isolates left to right so the Persian words cannot turn it around, and the words. Only the
+ * download has a figure; the other lines are Persian words, whose closing dots must stay at their end.
+ */
+export function progressLineParts(progress: UpdateProgress): { figure: string | null; words: string } {
   switch (progress.stage) {
     case 'downloading':
-      return `${progress.total > 0 ? `${progressPercent(progress)}%` : '...'} — در حال دانلود`;
+      return { figure: progress.total > 0 ? `${progressPercent(progress)}%` : '...', words: 'در حال دانلود' };
     case 'installing':
-      return 'در حال نصب...';
+      return { figure: null, words: 'در حال نصب...' };
     case 'done':
-      return 'تمام شد — در حال راهاندازی مجدد...';
+      return { figure: null, words: 'تمام شد — در حال راهاندازی مجدد...' };
   }
+}
+
+export function progressLine(progress: UpdateProgress): string {
+  const { figure, words } = progressLineParts(progress);
+  return figure === null ? words : `${figure} — ${words}`;
 }

@@ -1,0 +1,80 @@
+// The version row: the version once the shell told it, the update check with its error box and "up to
+// date" word, and the offer of a newer version.
+import { flushSync, mount, tick, unmount } from 'svelte';
+import { afterEach, describe, expect, it } from 'vitest';
+import { availableUpdate, updateChecked } from '$lib/stores/updateCheck.svelte';
+import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
+import VersionRow from './VersionRow.svelte';
+
+let cleanup: (() => void)[] = [];
+afterEach(() => {
+  for (const run of cleanup) run();
+  cleanup = [];
+  uninstallShell();
+  availableUpdate.set(null);
+  updateChecked.set(false);
+});
+
+const settle = async () => {
+  await new Promise((done) => setTimeout(done, 0));
+  flushSync();
+  await tick();
+};
+
+const CHECK_FAILED =
+  'بررسی بهروزرسانی انجام نشد. اتصال اینترنت و تنظیمات سرور بهروزرسانی را بررسی و دوباره تلاش کنید.';
+
+function showRow() {
+  const target = document.createElement('div');
+  document.body.append(target);
+  const instance = mount(VersionRow, { target });
+  flushSync();
+  cleanup.push(() => {
+    unmount(instance);
+    target.remove();
+  });
+  const text = (selector: string) => target.querySelector(selector)?.textContent?.replace(/\s+/g, ' ').trim() ?? null;
+  const checkButton = () =>
+    [...target.querySelectorAll('button')].find((button) => button.textContent?.includes('بررسی بهروزرسانی'))!;
+  return { text, checkButton };
+}
+
+describe('VersionRow', () => {
+  it('shows a dash until the shell tells the version', async () => {
+    const version = deferred<string>();
+    installFakeShell({ 'shell:app_version': () => version.promise });
+    const row = showRow();
+    expect(row.text('[data-version-line]')).toBe('—');
+    version.resolve('1.2.0');
+    await settle();
+    expect(row.text('[data-version-line]')).toBe('v1.2.0');
+  });
+
+  it('a failed check shows its error and no "up to date"; the next check clears it, then an offer replaces it', async () => {
+    const answers: (() => unknown)[] = [
+      () => {
+        throw 'timeout';
+      },
+      () => null,
+      () => ({ version: '1.3.0', currentVersion: '1.2.1', body: '  \n ', date: null }),
+    ];
+    installFakeShell({ 'shell:app_version': () => '1.2.0', 'shell:updater_check': () => answers.shift()!() });
+    const row = showRow();
+    await settle();
+
+    const steps = [
+      { line: 'v1.2.0', error: CHECK_FAILED, offer: null },
+      { line: 'v1.2.0 — بهروز است', error: null, offer: null },
+      { line: 'v1.2.1', error: null, offer: 'نسخه جدید در دسترس است v1.3.0 نصب بهروزرسانی' },
+    ];
+    for (const step of steps) {
+      row.checkButton().click();
+      await settle();
+      expect({
+        line: row.text('[data-version-line]'),
+        error: row.text('[data-update-error]'),
+        offer: row.text('[data-update-offer]'),
+      }).toEqual(step);
+    }
+  });
+});
