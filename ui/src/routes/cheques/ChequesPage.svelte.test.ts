@@ -2,7 +2,7 @@
 // status lines and buttons, the totals whatever the filters, and a refused load kept as an error.
 import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Cheque } from '$lib/api';
+import { DATA_CHANGED_EVENT, type Cheque } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import ChequesPage from './ChequesPage.svelte';
@@ -124,6 +124,25 @@ describe('ChequesPage', () => {
     const page = await mountPage();
     expect(error).toHaveBeenCalledWith('خواندن چکها ناموفق بود: disk I/O error');
     expect(text(page)).not.toContain('چک در جریانی نیست.');
+  });
+
+  it('tells every failed load, even one with the same text as the last, and keeps the list', async () => {
+    let fail = false;
+    installFakeShell({
+      list_cheques: () => {
+        if (fail) throw 'خواندن چکها ناموفق بود: disk I/O error';
+        return [cheque(1, { number: '778899' })];
+      },
+    });
+    const error = vi.spyOn(toast, 'error').mockImplementation(() => '');
+    const page = await mountPage();
+    fail = true;
+    for (let reload = 0; reload < 2; reload++) {
+      window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+      await settle();
+    }
+    expect(error).toHaveBeenCalledTimes(2);
+    expect(rowOf(page, 1)).not.toBeNull();
   });
 
   it('says there is no pending cheque once the list has come', async () => {
