@@ -123,6 +123,19 @@ describe('MoneyPage', () => {
     expect(document.querySelectorAll('tr[data-row-id="2"], tr[data-row-id="3"]')).toHaveLength(2);
   });
 
+  it('shows every failed load, and keeps the rows it had', async () => {
+    core.listTransactions.mockResolvedValueOnce([row(5, { title: 'قبض برق' })]);
+    await openPage();
+    core.listTransactions.mockRejectedValue('خواندن تراکنشها ناموفق بود: disk I/O error');
+    await press(document.querySelector('[aria-label="ماه بعد"]') as HTMLElement);
+    await press(document.querySelector('[aria-label="ماه بعد"]') as HTMLElement);
+    expect(toasts.error.mock.calls).toEqual([
+      ['خواندن تراکنشها ناموفق بود: disk I/O error'],
+      ['خواندن تراکنشها ناموفق بود: disk I/O error'],
+    ]);
+    expect(document.querySelector('tr[data-row-id="5"]')).not.toBeNull();
+  });
+
   it('shows only the answer of the newest month after two quick changes', async () => {
     const pending: ((rows: Transaction[]) => void)[] = [];
     core.listTransactions.mockResolvedValueOnce([]);
