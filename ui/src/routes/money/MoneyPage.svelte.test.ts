@@ -9,12 +9,14 @@ const core = {
   listTransactions: vi.fn<(from: number, to: number) => Promise<Transaction[]>>(),
   getReportRows: vi.fn<(from: number, to: number) => Promise<ReportRows>>(),
   deleteTransaction: vi.fn<(id: number, following: boolean) => Promise<null>>(),
+  payExpense: vi.fn<(id: number, accountId: number, at: number) => Promise<null>>(),
 };
 const toasts = { error: vi.fn(), success: vi.fn() };
 vi.mock('$lib/api/shopCommands', () => ({
   listTransactions: (from: number, to: number) => core.listTransactions(from, to),
   getReportRows: (from: number, to: number) => core.getReportRows(from, to),
   deleteTransaction: (id: number, following: boolean) => core.deleteTransaction(id, following),
+  payExpense: (id: number, accountId: number, at: number) => core.payExpense(id, accountId, at),
 }));
 vi.mock('$lib/components/toast', () => ({
   toast: { error: (t: string) => toasts.error(t), success: (t: string) => toasts.success(t), warning: vi.fn(), action: vi.fn() },
@@ -121,6 +123,22 @@ describe('MoneyPage', () => {
     ]);
     expect(document.body.textContent).toContain('پرداختنشده (از موجودی کم نشده است)');
     expect(document.querySelectorAll('tr[data-row-id="2"], tr[data-row-id="3"]')).toHaveLength(2);
+  });
+
+  it('pays an unpaid expense from the chosen account on the chosen day', async () => {
+    core.listTransactions.mockResolvedValue([row(2, { paid: false, accountId: null, amount: 70_000, title: 'اجاره' })]);
+    core.payExpense.mockResolvedValue(null);
+    await openPage();
+    await press(button('پرداخت شد', document.querySelector('tr[data-row-id="2"]')!));
+    const dialog = document.querySelector('[role="dialog"]')!;
+    expect(dialog.textContent).toContain('پرداخت هزینه');
+    expect(dialog.textContent!.replace(/\s+/g, ' ')).toContain('«اجاره» — 70,000');
+    expect(dialog.querySelector('[aria-label="از حساب"]')!.textContent!.trim()).toBe('صندوق');
+    const before = Math.floor(Date.now() / 1000);
+    await press(button('ثبت پرداخت', dialog));
+    expect(core.payExpense).toHaveBeenCalledWith(2, 1, expect.any(Number));
+    expect(core.payExpense.mock.calls[0][2]).toBeGreaterThanOrEqual(before);
+    expect(document.querySelector('[role="dialog"]')).toBeNull();
   });
 
   it('shows every failed load, and keeps the rows it had', async () => {
