@@ -48,6 +48,8 @@ TEST(Ledger, AmountDateAndTitleChecks) {
         {"one second more is future", [] { check_not_future(1'700'043'201, 1'700'000'000); },
          "تاریخ نمیتواند در آینده باشد"},
         {"no lower bound", [] { check_not_future(std::numeric_limits<std::int64_t>::min(), 0); }, "passes"},
+        {"no overflow with a clock far below zero",
+         [] { check_not_future(std::numeric_limits<std::int64_t>::max(), -10); }, "تاریخ نمیتواند در آینده باشد"},
         {"no overflow near the limit",
          [] { check_not_future(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max() - 5); },
          "passes"},
