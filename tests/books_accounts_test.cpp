@@ -136,6 +136,17 @@ TEST(BooksAccounts, ListedBalanceComesFromTheRows) {
     EXPECT_EQ(list[1]["balance"], 300);
 }
 
+TEST(BooksAccounts, ABalanceThatIsNoIntegerIsNotTakenForZero) {
+    Shop shop;
+    // A hand-edited file: half a unit left in an account whose money rows net to zero.
+    run_sql(shop, "UPDATE accounts SET opening_balance=0.5 WHERE id=2;"
+                  "INSERT INTO transactions(kind, at, amount, account_id, created_at) VALUES"
+                  " ('income', 0, 5, 2, 0), ('expense', 0, 5, 2, 0);");
+    const std::string refused = answer(shop.call("delete_account", json{{"id", 2}}));
+    EXPECT_EQ(refused.rfind("خواندن موجودی حساب ناموفق بود: Invalid column type Real at index: 0", 0), 0u) << refused;
+    EXPECT_EQ(query_one(shop, "SELECT active FROM accounts WHERE id=2"), "1") << "the account stays";
+}
+
 TEST(BooksAccounts, AColumnOfAnotherTypeFailsTheList) {
     Shop shop;
     run_sql(shop, "UPDATE accounts SET opening_balance='x' WHERE id=2");

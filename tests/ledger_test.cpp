@@ -48,6 +48,8 @@ TEST(Ledger, AmountDateAndTitleChecks) {
         {"one second more is future", [] { check_not_future(1'700'043'201, 1'700'000'000); },
          "تاریخ نمیتواند در آینده باشد"},
         {"no lower bound", [] { check_not_future(std::numeric_limits<std::int64_t>::min(), 0); }, "passes"},
+        {"no overflow with a clock far below zero",
+         [] { check_not_future(std::numeric_limits<std::int64_t>::max(), -10); }, "تاریخ نمیتواند در آینده باشد"},
         {"no overflow near the limit",
          [] { check_not_future(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max() - 5); },
          "passes"},
@@ -75,6 +77,17 @@ TEST(Ledger, BalancesAreSumsOverRows) {
     EXPECT_EQ(account_balance(conn, 2), 50);
     EXPECT_EQ(product_stock(conn, 1), 0);
     EXPECT_EQ(refusal([&] { party_balance(conn, 99); }), "خواندن مانده طرفحساب ناموفق بود: Query returned no rows");
+}
+
+TEST(Ledger, ASumThatIsNoIntegerIsAFailedRead) {
+    testing::Shop shop;
+    auto conn = shop.connect();
+    // A hand-edited file: a real opening balance, which SQLite keeps as a real in an INTEGER column.
+    conn.execute("UPDATE accounts SET opening_balance=0.5 WHERE id=1;"
+                 "INSERT INTO parties(id, name, opening_balance, created_at) VALUES (1, 'p', -0.25, 0);");
+    EXPECT_EQ(refusal([&] { account_balance(conn, 1); }).rfind("خواندن موجودی حساب ناموفق بود: Invalid column type Real at index: 0", 0), 0u);
+    EXPECT_EQ(refusal([&] { party_balance(conn, 1); }).rfind("خواندن مانده طرفحساب ناموفق بود: Invalid column type Real at index: 0", 0), 0u);
+    EXPECT_EQ(account_balance(conn, 2), 0);
 }
 
 TEST(Ledger, ReferenceChecks) {

@@ -30,9 +30,17 @@ std::int64_t check_nonnegative_amount(std::int64_t amount, std::string_view labe
     return amount;
 }
 
+bool within_date_slack(std::int64_t date, std::int64_t now) {
+    if (date <= now) return true;
+    // now + slack may not fit in 64 bits, nor may date - now when now lies far below zero: a difference
+    // too large for 64 bits is past the slack.
+    std::int64_t ahead;
+    if (__builtin_sub_overflow(date, now, &ahead)) return false;
+    return ahead <= future_date_slack;
+}
+
 std::int64_t check_not_future(std::int64_t date, std::int64_t now) {
-    // Written as a subtraction so that a clock near the 64-bit limit cannot overflow.
-    if (date > now && date - now > future_date_slack) throw CommandError("تاریخ نمیتواند در آینده باشد");
+    if (!within_date_slack(date, now)) throw CommandError("تاریخ نمیتواند در آینده باشد");
     return date;
 }
 

@@ -16,6 +16,8 @@ inline constexpr std::int64_t future_date_slack = 43'200;
 
 std::int64_t check_positive_amount(std::int64_t amount, std::string_view label);
 std::int64_t check_nonnegative_amount(std::int64_t amount, std::string_view label);
+// Whether `date` lies at most future_date_slack after `now` (equality included, no lower bound).
+bool within_date_slack(std::int64_t date, std::int64_t now);
 std::int64_t check_not_future(std::int64_t date, std::int64_t now);
 // The trimmed title; refuses one that is empty after trimming.
 std::string require_item_title(std::string_view title);

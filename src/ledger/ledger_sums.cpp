@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_error.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -15,7 +16,9 @@ std::int64_t read_sum(Connection& conn, const char* expression, const char* tail
         auto stmt = conn.prepare(std::string("SELECT ") + expression + tail);
         stmt.bind(1, id);
         stmt.step_row();
-        return stmt.int64(0);
+        // A sum that is no integer (a damaged row, or a total past 64 bits, which SQLite turns into a real)
+        // is a failed read, not a figure rounded toward zero.
+        return integer_column(stmt, 0);
     });
 }
 

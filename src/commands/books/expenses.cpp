@@ -21,14 +21,6 @@ constexpr const char* kPayExpense =
 constexpr const char* kSeriesFailed = "ثبت هزینه ماهانه ناموفق بود";
 constexpr std::size_t kMaxSeriesRows = 120;
 
-// The rule of check_not_future as a question; a difference too large for 64 bits is past the slack.
-bool within_date_slack(std::int64_t date, std::int64_t now) {
-    if (date <= now) return true;
-    std::int64_t ahead;
-    if (__builtin_sub_overflow(date, now, &ahead)) return false;
-    return ahead <= future_date_slack;
-}
-
 }  // namespace
 
 std::int64_t insert_expense_series(Connection& conn, const Transaction& row, std::span<const std::int64_t> dates,
