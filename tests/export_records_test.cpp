@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_files.h"
+#include "ledger/ledger_sums.h"
 #include "test_support.h"
 
 namespace kilomark {
@@ -117,6 +118,36 @@ TEST(ExportRecords, ValueOfTheWrongTypeFailsTheWholeExport) {
     ASSERT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error,
               "خواندن اطلاعات برای خروجی اکسل ناموفق بود: Invalid column type Text at index: 3, name: sale_price");
+}
+
+// Balances and paid amounts are summed in code; where a stored value is not a whole number or a sum leaves
+// 64 bits, the export fails as the SQL sums make it fail, never with a made-up or wrapped number.
+TEST(ExportRecords, SumsTheScansCannotMakeFailAsTheQueries) {
+    const std::string failed = "خواندن اطلاعات برای خروجی اکسل ناموفق بود: ";
+    struct Case {
+        const char* name;
+        const char* change;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"payments of one sale past 64 bits",
+         "UPDATE transactions SET amount=5000000000000000000 WHERE invoice_id=1", failed + "integer overflow"},
+        {"a paid amount that is not whole", "UPDATE transactions SET amount=400.5, paid=0 WHERE id=2",
+         failed + "Invalid column type Real at index: 7, name: "
+                  "COALESCE((SELECT SUM(t.amount) FROM transactions t WHERE t.invoice_id=i.id), 0)"},
+        {"a party balance past 64 bits", "UPDATE parties SET opening_balance=9223372036854775000 WHERE name='Ali'",
+         failed + "Invalid column type Real at index: 5, name: " + party_balance_sql},
+        {"a party's sales past 64 bits",
+         "UPDATE invoices SET total_amount=5000000000000000000 WHERE party_id=(SELECT id FROM parties WHERE name='Ali')",
+         failed + "integer overflow"},
+    };
+    for (const Case& c : cases) {
+        testing::Shop shop;
+        auto conn = shop.connect();
+        testing::run_fixture(conn, "small_shop.sql");
+        conn.execute(c.change);
+        EXPECT_EQ(shop.call("export_records").error, c.want) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 
 #include "commands/export/export_format.h"
+#include "commands/export/replace_file.h"
 #include "fixture_files.h"
 #include "test_support.h"
 
@@ -215,6 +218,61 @@ TEST(SaveExportFile, FailedWriteKeepsTheExistingFile) {
     EXPECT_EQ(outcome.error, "ذخیره فایل ناموفق بود: File too large");
     EXPECT_EQ(testing::read_text_file(chosen), "the old workbook");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+// A link the user picked stays a link: the file it names gets the content, also when it does not exist
+// yet, as a plain write through the link would do.
+TEST(SaveExportFile, WritesThroughALinkTheUserChose) {
+    struct Case {
+        const char* name;
+        const char* old_content;  // of the file the link names; null when there is none
+    };
+    const Case cases[] = {{"link to a file", "last month"}, {"link to a file not made yet", nullptr}};
+    for (const Case& c : cases) {
+        testing::TempFolder folder;
+        testing::Shop shop;
+        fs::create_directory(folder.path() / "shared");
+        const fs::path named = folder.path() / "shared" / "book.xlsx";
+        if (c.old_content) write_text(named, c.old_content);
+        const fs::path link = folder.path() / "book.xlsx";
+        fs::create_symlink(fs::path("shared") / "book.xlsx", link);
+        shop.shell.save_answer = link;
+
+        const auto outcome = shop.call("save_export_file", save_args("book", "xlsx", kXlsx));
+        ASSERT_TRUE(outcome.ok) << c.name << ": " << outcome.error;
+        EXPECT_EQ(outcome.value(), json(link.string())) << c.name;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+        EXPECT_EQ(testing::read_text_file(named), std::string(kXlsx.begin(), kXlsx.end())) << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "shared"), fs::directory_iterator()), 1)
+            << c.name << ": no file left over";
+    }
+}
+
+// A process killed in the middle of writing (here by the file size limit, whose signal ends it) leaves
+// the old file whole: never a cut-off file under the name the user chose.
+TEST(SaveExportFile, KillDuringTheWriteKeepsTheExistingFile) {
+    testing::TempFolder folder;
+    const fs::path chosen = folder.path() / "book.xlsx";
+    write_text(chosen, "the old workbook");
+    Bytes data(256 * 1024, 0x20);
+    std::copy(kXlsx.begin(), kXlsx.end(), data.begin());
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{.rlim_cur = 64 * 1024, .rlim_max = RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            replace_file(chosen, data);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut off by a kill";
+    EXPECT_EQ(testing::read_text_file(chosen), "the old workbook");
 }
 
 TEST(SaveExportFile, FolderThatCannotTakeTheFile) {

@@ -30,6 +30,20 @@ int create_temporary(const std::filesystem::path& folder, std::filesystem::path&
     }
 }
 
+// The file a plain write to `target` reaches: symbolic links at the end of the path are followed, so that
+// the file they name gets the new content and the link itself stays in place.
+std::filesystem::path followed_links(std::filesystem::path target) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat entry {};
+        if (::lstat(target.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return target;
+        std::error_code failed;
+        const std::filesystem::path named = std::filesystem::read_symlink(target, failed);
+        if (failed) throw std::system_error(failed);
+        target = named.is_absolute() ? named : target.parent_path() / named;
+    }
+    throw_errno(ELOOP);
+}
+
 void write_all(int fd, std::span<const std::uint8_t> data) {
     while (!data.empty()) {
         const ssize_t written = ::write(fd, data.data(), data.size());
@@ -43,7 +57,8 @@ void write_all(int fd, std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-void replace_file(const std::filesystem::path& target, std::span<const std::uint8_t> data) {
+void replace_file(const std::filesystem::path& chosen, std::span<const std::uint8_t> data) {
+    const std::filesystem::path target = followed_links(chosen);
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
     if (replacing && ::access(target.c_str(), W_OK) != 0) throw_errno();
