@@ -78,6 +78,57 @@ TEST(InvoiceCancel, PurchaseWhoseStockWasSoldIsRefused) {
     EXPECT_EQ(shop.query("SELECT buy_price FROM products"), "80") << "no purchase left: the typed price";
 }
 
+TEST(InvoiceCancel, AFailedCancelChangesNothing) {
+    SalesShop shop;
+    const auto supplier = shop.add_party("تأمین");
+    const auto filter = shop.add_product({{"name", "فیلتر"}, {"buyPrice", 80}});
+    const auto bought = shop.save_invoice(
+        purchase({product_line(filter, 2000, 100)}, {{"partyId", supplier}, {"payments", {paid(kCash, 50)}}}));
+    const auto state = [&] {
+        return shop.query("SELECT (SELECT status || ' ' || COALESCE(cancelled_at, '-') FROM invoices) || ' ' ||"
+                          " (SELECT COUNT(*) FROM stock_movements) || ' ' || (SELECT COUNT(*) FROM transactions) || ' ' ||"
+                          " (SELECT buy_price FROM products)");
+    };
+    const std::string before = state();
+    EXPECT_EQ(before, "active - 1 1 100");
+
+    struct Case {
+        const char* name;
+        const char* failing_write;  // a trigger that makes one write fail
+        std::string want;
+    };
+    const Case cases[] = {
+        {"marking the invoice fails after its rows were removed",
+         "CREATE TRIGGER fail BEFORE UPDATE ON invoices BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+         "ابطال فاکتور ناموفق بود: disk full"},
+        {"the buy price it gives back fails with its own text",
+         "CREATE TRIGGER fail BEFORE UPDATE OF buy_price ON products BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+         "ذخیره قیمت خرید ناموفق بود: disk full"},
+    };
+    auto conn = shop.connect();
+    for (const auto& c : cases) {
+        conn.execute(c.failing_write);
+        EXPECT_EQ(shop.refused("cancel_invoice", {{"id", bought}}), c.want) << c.name;
+        conn.execute("DROP TRIGGER fail;");
+        EXPECT_EQ(state(), before) << c.name << ": something changed";
+    }
+}
+
+TEST(InvoiceCancel, HandLinesOfAPurchaseTakeNoPart) {
+    SalesShop shop;
+    const auto supplier = shop.add_party("تأمین");
+    const auto filter = shop.add_product({{"name", "فیلتر"}, {"buyPrice", 80}});
+    const auto bought = shop.save_invoice(
+        purchase({hand_line("کرایه حمل", 1000, 500), product_line(filter, 3000, 100)}, {{"partyId", supplier}}));
+    EXPECT_EQ(shop.query("SELECT buy_price FROM products"), "100");
+    EXPECT_EQ(shop.count("SELECT COUNT(*) FROM stock_movements"), 1) << "a hand line moves no stock";
+
+    shop.ok("cancel_invoice", {{"id", bought}});
+    EXPECT_EQ(shop.query("SELECT buy_price FROM products"), "80");
+    EXPECT_EQ(shop.stock_of(filter), 0);
+    EXPECT_EQ(shop.ok("get_invoice", {{"id", bought}})["itemCount"], 2) << "its lines stay";
+}
+
 TEST(InvoiceCancel, BuyPricesFollowPurchasesWrittenAndCancelled) {
     SalesShop shop;
     const auto supplier = shop.add_party("تأمین");

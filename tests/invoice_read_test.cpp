@@ -68,6 +68,36 @@ TEST(InvoiceRead, WalkInInvoiceWithAVehicleAndNoParty) {
     EXPECT_EQ(invoice["odometer"], nullptr);
 }
 
+TEST(InvoiceRead, AVehicleInvoiceWithoutLinesSearchesByTheVehicleAlone) {
+    SalesShop shop;
+    const auto car = shop.add_vehicle("12 ب 345 ایران 67", {{"model", "پژو"}});
+    auto conn = shop.connect();
+    conn.run("INSERT INTO invoices(id, kind, number, at, items_amount, total_amount, created_at, vehicle_id)"
+             " VALUES (7, 'sale', 1, 100, 0, 0, 1, ?1)",
+             car);
+    const auto invoice = shop.ok("get_invoice", {{"id", 7}});
+    EXPECT_EQ(invoice["searchText"], " 12 ب 345 ایران 67 12ب34567 پژو");
+    EXPECT_EQ(invoice["summary"], "");
+    EXPECT_EQ(invoice["itemCount"], 0);
+    EXPECT_TRUE(invoice["items"].empty());
+    const auto listed = shop.ok("list_invoices", {{"from", 100}, {"to", 101}});
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["searchText"], invoice["searchText"]);
+}
+
+TEST(InvoiceRead, ListAnswersTheNewest2000) {
+    SalesShop shop;
+    auto conn = shop.connect();
+    conn.execute(
+        "INSERT INTO invoices(id, kind, number, at, items_amount, total_amount, created_at)"
+        " WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 2001)"
+        " SELECT k, 'sale', k, 1000 + k, 0, 0, 1 FROM n;");
+    const auto rows = shop.ok("list_invoices", {{"from", 0}, {"to", 1'000'000}});
+    ASSERT_EQ(rows.size(), 2000u);
+    EXPECT_EQ(rows.front()["id"], 2001);
+    EXPECT_EQ(rows.back()["id"], 2) << "the oldest invoice is the one left out";
+}
+
 TEST(InvoiceRead, ListFiltersPeriodAndOrder) {
     SalesShop shop;
     const auto customer = shop.add_party("مشتری");

@@ -42,6 +42,9 @@ TEST(InvoiceWrite, RefusalsInCheckOrderLeaveNothingStored) {
     using nlohmann::json;
     const json line = product_line(oil, 1000, 100);
     const json on_car = {{"vehicleId", car}, {"odometer", 5000}, {"partyId", customer}};
+    // Free lines of 10^15 thousandths each: the 9224th takes the summed quantity past 64 bits.
+    json past_64_bits = json::array();
+    for (int i = 0; i < 9224; ++i) past_64_bits.push_back(product_line(oil, 1'000'000'000'000'000, 0));
     struct Case {
         const char* name;
         json input;
@@ -86,6 +89,8 @@ TEST(InvoiceWrite, RefusalsInCheckOrderLeaveNothingStored) {
         {"walk-in sale on credit", sale({line}, {{"payments", {paid(kCash, 99)}}}),
          "برای فروش نسیه، مشتری را انتخاب کنید"},
         {"walk-in purchase on credit", purchase({line}), "برای خرید نسیه، تأمینکننده را انتخاب کنید"},
+        {"summed quantity of a product past 64 bits", sale(past_64_bits, {{"partyId", customer}}),
+         "تعداد بیش از اندازه بزرگ است"},
         {"stock compared with the summed quantity",
          sale({product_line(oil, 1000, 100), product_line(oil, 501, 100)}, {{"partyId", customer}}),
          "موجودی «روغن» کافی نیست (موجودی: 1.5)"},
@@ -101,6 +106,42 @@ TEST(InvoiceWrite, RefusalsInCheckOrderLeaveNothingStored) {
     EXPECT_EQ(shop.query("SELECT group_concat(kind || ':' || amount || ':' || account_id || ':' || "
                          "COALESCE(party_id, 'none')) FROM transactions"),
               "receipt:100:1:none,receipt:50:2:none");
+}
+
+TEST(InvoiceWrite, AFailedWriteStoresNothingAndUsesNoNumber) {
+    SalesShop shop;
+    const auto customer = shop.add_party("مشتری");
+    const auto oil = shop.add_product({{"name", "روغن"}, {"stock", 5000}, {"buyPrice", 40}});
+    const auto car = shop.add_vehicle("12 ب 345 ایران 67");
+    shop.ok("save_invoice_draft", {{"input", {{"vehicleId", car}, {"data", "{}"}, {"itemCount", 1}, {"totalAmount", 5}}}});
+    const std::string before = footprint(shop);
+
+    using nlohmann::json;
+    struct Case {
+        const char* name;
+        const char* failing_write;  // a trigger that makes one write fail
+        json input;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"the last payment row fails",
+         "CREATE TRIGGER fail BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+         sale({product_line(oil, 1000, 100)},
+              {{"partyId", customer}, {"vehicleId", car}, {"payments", {paid(kCash, 10), paid(kBank, 20)}}}),
+         "ثبت فاکتور ناموفق بود: disk full"},
+        {"the buy price a purchase sets fails with its own text",
+         "CREATE TRIGGER fail BEFORE UPDATE OF buy_price ON products BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+         purchase({product_line(oil, 1000, 100)}, {{"partyId", customer}}), "ذخیره قیمت خرید ناموفق بود: disk full"},
+    };
+    auto conn = shop.connect();
+    for (const auto& c : cases) {
+        conn.execute(c.failing_write);
+        EXPECT_EQ(shop.refused("save_invoice", {{"input", c.input}}), c.want) << c.name;
+        conn.execute("DROP TRIGGER fail;");
+        EXPECT_EQ(footprint(shop), before) << c.name << ": something was stored";
+    }
+    const auto id = shop.save_invoice(sale({product_line(oil, 1000, 100)}, {{"partyId", customer}, {"vehicleId", car}}));
+    EXPECT_EQ(shop.ok("get_invoice", {{"id", id}})["number"], 1) << "a failed write uses up no number";
 }
 
 TEST(InvoiceWrite, OdometerBoundsThatPass) {
