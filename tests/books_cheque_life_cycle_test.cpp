@@ -48,6 +48,8 @@ TEST(BooksChequeLifeCycle, ClearBounceReopenAndDelete) {
     const Case steps[] = {
         {"a clearing date too far ahead", "clear_cheque", {{"id", 1}, {"accountId", 1}, {"at", now + 86400}},
          "تاریخ نمیتواند در آینده باشد"},
+        {"the date is checked before the account and the cheque", "clear_cheque",
+         {{"id", 99}, {"accountId", 3}, {"at", now + 86400}}, "تاریخ نمیتواند در آینده باشد"},
         {"a deactivated account", "clear_cheque", {{"id", 1}, {"accountId", 3}, {"at", at}}, "حساب پیدا نشد"},
         {"the account is checked before the cheque", "clear_cheque", {{"id", 99}, {"accountId", 3}, {"at", at}}, "حساب پیدا نشد"},
         {"a missing cheque", "clear_cheque", {{"id", 99}, {"accountId", 1}, {"at", at}}, "چک پیدا نشد"},

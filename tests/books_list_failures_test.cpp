@@ -57,6 +57,10 @@ TEST(BooksListFailures, AnswerAsWhenEveryRowWasReadFirst) {
          "list_categories", json::object(), bad_text("خواندن دستهها ناموفق بود", 1, "name")},
         {"parties: a balance past 64 bits", "UPDATE parties SET opening_balance=9223372036854775807 WHERE id=2; " + money + "('payment', 100, 1, 1, 2, '', '', 1)",
          "list_parties", json::object(), std::string("خواندن طرفحسابها ناموفق بود: Invalid column type Real at index: 7, name: ") + party_balance_sql},
+        {"parties: an earlier row's balance past 64 bits before a later row's bad text",
+         "UPDATE parties SET opening_balance=9223372036854775807 WHERE id=1; UPDATE parties SET note=CAST(X'FF' AS TEXT) WHERE id=2; " +
+             money + "('payment', 100, 1, 1, 1, '', '', 1)",
+         "list_parties", json::object(), std::string("خواندن طرفحسابها ناموفق بود: Invalid column type Real at index: 7, name: ") + party_balance_sql},
     };
     for (const Case& c : cases) {
         Shop shop;

@@ -35,6 +35,9 @@ constexpr const char* kDeactivateParty = "UPDATE parties SET active=0 WHERE id=?
 
 constexpr const char* kDeleteFailed = "حذف طرفحساب ناموفق بود";
 
+// A balance the three scans cannot give (it leaves 64 bits): the list is then read with the expression.
+struct BalanceNotSummed {};
+
 // One row (columns: id, name, phone, address, note, kind, opening_balance, ...) as its party record
 // (keys in the order of kPartyKeys), its balance answered by balance(id, opening_balance) once the other columns are read.
 template <typename Balance>
@@ -86,7 +89,6 @@ std::int64_t write_party(Connection& conn, const Party& party, std::int64_t crea
 std::string party_list_json(Connection& conn) {
     return with_db_error("خواندن طرفحسابها ناموفق بود", [&] {
         if (const auto sums = summed_party_sums(conn)) {
-            bool summed = true;
             JsonText out;
             // Twenty thousand parties run to about 3 MB: room reserved up front spares the copies of a
             // growing text, and room never written costs no memory.
@@ -97,15 +99,16 @@ std::string party_list_json(Connection& conn) {
                 write_rows(stmt, out, [&](JsonText& to, const Statement& row) {
                     write_party_row(to, row, [&](std::int64_t id, std::int64_t opening) {
                         const auto balance = summed_balance(opening, *sums, id);
-                        if (!balance) summed = false;  // the rest is still read: a refused row fails first
-                        return balance.value_or(0);
+                        // The expression answers from here on: this row's balance is its first refused
+                        // read, ahead of any later row's.
+                        if (!balance) throw BalanceNotSummed{};
+                        return *balance;
                     });
                 });
-            } catch (const nlohmann::json::exception&) {
-                if (summed) throw;  // otherwise the listing below answers
+                out.end_array();
+                return out.take();
+            } catch (const BalanceNotSummed&) {
             }
-            out.end_array();
-            if (summed) return out.take();
         }
         JsonText out;
         auto stmt = conn.prepare(kSelectParties);
