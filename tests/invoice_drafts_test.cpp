@@ -51,6 +51,8 @@ TEST(InvoiceDrafts, DataAndFieldChecks) {
         {"60,000 Persian letters pass", draft(car, persian_letters), ""},
         {"127 levels deep pass", draft(car, deep), ""},
         {"a bare number passes", draft(car, "12"), ""},
+        {"a lone surrogate escape is well-formed", draft(car, R"({"note":"\ud83d"})"), ""},
+        {"a number beyond a double's range is well-formed", draft(car, "[1e400]"), ""},
         {"lines are not compared with the count", draft(car, "[]"), ""},
         {"spaces around are kept", draft(car, "  {}  "), ""},
     };

@@ -46,6 +46,11 @@ TEST(Products, SaveRefusalsInCheckOrder) {
 
     EXPECT_GT(shop.add_product({{"name", "b"}, {"code", "k-12"}}), 0) << "codes compare case by case";
     EXPECT_GT(shop.add_product({{"name", "c"}, {"code", letters(20)}}), 0) << "twenty Persian letters pass";
+    const std::int64_t max_amount = 1'000'000'000'000'000;
+    EXPECT_GT(shop.add_product({{"name", "d"}, {"salePrice", max_amount}, {"buyPrice", max_amount}, {"lowStock", max_amount},
+                                {"serviceIntervalKm", max_amount}, {"stock", max_amount}}),
+              0)
+        << "the ceiling itself passes";
     const std::string wrong_type = shop.refused("save_product", {{"input", {{"name", "a"}, {"trackStock", nullptr}}}});
     EXPECT_NE(wrong_type.find("invalid args `input` for command `save_product`"), std::string::npos) << wrong_type;
 }
@@ -76,7 +81,10 @@ TEST(Products, StoredFieldsAndOpeningStock) {
     // An edit: stock is ignored, the same buy price keeps own_buy_price, a new one moves it.
     auto conn = shop.connect();
     conn.execute("UPDATE products SET buy_price=170 WHERE id=1");
-    shop.ok("save_product", {{"input", {{"id", id}, {"name", "روغن"}, {"code", "K-12"}, {"buyPrice", 170}, {"stock", 0}}}});
+    EXPECT_EQ(shop.ok("save_product",
+                      {{"input", {{"id", id}, {"name", "روغن"}, {"code", "K-12"}, {"buyPrice", 170}, {"stock", 0}}}}),
+              id)
+        << "an edit answers the given id";
     EXPECT_EQ(shop.query("SELECT buy_price || '/' || own_buy_price FROM products WHERE id=1"), "170/150");
     shop.ok("save_product", {{"input", {{"id", id}, {"name", "روغن"}, {"code", "K-12"}, {"buyPrice", 160}}}});
     EXPECT_EQ(shop.query("SELECT buy_price || '/' || own_buy_price FROM products WHERE id=1"), "160/160");

@@ -3,6 +3,7 @@
 #include "args.h"
 #include "clock.h"
 #include "command_error.h"
+#include "commands/workshop/json_grammar.h"
 #include "commands/workshop/workshop_commands.h"
 #include "json_text.h"
 #include "ledger/input_checks.h"
@@ -52,15 +53,6 @@ constexpr RowField kDraftFields[] = {
 void write_invoice_draft_row(JsonText& out, const Statement& row) { write_fields(out, row, kDraftFields); }
 
 }  // namespace
-
-bool is_one_json_value(std::string_view text) {
-    // The JSON reader would skip a byte order mark; before the value only JSON white space may stand.
-    const auto first = text.find_first_not_of(" \t\n\r");
-    if (first == std::string_view::npos || text.substr(first).starts_with("\xEF\xBB\xBF")) return false;
-    // The reader also takes a NUL byte for the end of the text; JSON never holds one unescaped.
-    if (text.find('\0') != std::string_view::npos) return false;
-    return json::accept(text.substr(first));
-}
 
 InvoiceDraft read_invoice_draft(const json& value) {
     const RecordReader r(value, "InvoiceDraft");

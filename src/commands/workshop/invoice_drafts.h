@@ -33,7 +33,4 @@ InvoiceDraft read_invoice_draft(const json& value);
 // of its own: the checks and the one upsert are separate statements. CommandError on failure.
 void write_invoice_draft(Connection& conn, const InvoiceDraft& draft, std::int64_t now);
 
-// True for one well-formed JSON value with only spaces, tabs, line feeds and carriage returns around it.
-bool is_one_json_value(std::string_view text);
-
 }  // namespace kilomark
