@@ -129,6 +129,10 @@ void Transaction::commit() {
     done_ = true;
 }
 
+ReadSnapshot::ReadSnapshot(Connection& conn) : conn_(conn) { conn_.execute("BEGIN"); }
+
+ReadSnapshot::~ReadSnapshot() { rollback_if_open(conn_); }
+
 void rollback_if_open(Connection& conn) noexcept {
     if (!conn.in_transaction()) return;
     sqlite3_exec(conn.handle(), "ROLLBACK", nullptr, nullptr, nullptr);

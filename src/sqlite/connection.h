@@ -143,6 +143,20 @@ private:
     bool done_ = false;
 };
 
+// A read of several statements from one moment of the file: "BEGIN" at construction (the first read
+// takes the snapshot; a write committed by another connection afterwards is not seen), ended at
+// destruction.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& conn);
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    ~ReadSnapshot();
+
+private:
+    Connection& conn_;
+};
+
 // Issues "ROLLBACK" when the connection is still inside a transaction; ignores its failure.
 void rollback_if_open(Connection& conn) noexcept;
 

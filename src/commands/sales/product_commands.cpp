@@ -62,6 +62,9 @@ std::optional<StockById> summed_stocks(Connection& conn) {
 }
 
 std::string products_json(Connection& conn) {
+    // The stock sums and the products from one moment: a product saved between the two reads would
+    // otherwise be listed without its opening stock.
+    const ReadSnapshot snapshot(conn);
     const auto stocks = summed_stocks(conn);
     auto stmt = conn.prepare(stocks ? list_products_without_stock_sql() : list_products_sql());
     JsonText out;
