@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "clock.h"
+#include "command_error.h"
 #include "commands/workshop/service_dues.h"
+#include "json_text.h"
 #include "sales_fixture.h"
 
 namespace kilomark {
@@ -133,6 +135,70 @@ TEST(ServiceDues, GroupingByWorkAndTheSort) {
     }
     ASSERT_EQ(filter_items.size(), 2u);
     EXPECT_GT(filter_items[0], filter_items[1]);
+}
+
+// The reminders as one of the two forms answers them: the reply's text, or the failure's.
+template <typename Gather>
+std::string answer_of(Gather&& gather) {
+    try {
+        JsonText out;
+        write_service_dues(out, gather());
+        return out.text();
+    } catch (const CommandError& error) {
+        return error.what();
+    }
+}
+
+// A hand-edited file may hold a cell of another type where the definition's query only compares it (a
+// closing time tested for NULL, an older line's reading never read): the scan answers as that query does.
+TEST(ServiceDues, CellsOfUnusualTypesAnswerAsTheDefinition) {
+    struct Case {
+        const char* name;
+        const char* damage;
+        std::string want;  // the reminders' titles and readings, or the start of the failure
+    };
+    const std::string failed = "خواندن سرویسهای پیش رو ناموفق بود: Invalid column type ";
+    const Case cases[] = {
+        {"the undamaged shop", "", "روغن@9000 "},
+        {"a closing time stored as text closes", "UPDATE invoice_items SET reminder_closed_at='x' WHERE id=2", ""},
+        {"an older line's reading stored as a fraction is never read",
+         "UPDATE invoice_items SET next_odometer=5000.5 WHERE id=1", "روغن@9000 "},
+        {"an older line's reading stored as text is never read", "UPDATE invoice_items SET next_odometer='x' WHERE id=1",
+         "روغن@9000 "},
+        {"a product id stored as text is a work of its own",
+         "PRAGMA foreign_keys=OFF; UPDATE invoice_items SET product_id='abc' WHERE id=1", "روغن@6000 روغن@9000 "},
+        {"the newest line's reading stored as text fails", "UPDATE invoice_items SET next_odometer='x' WHERE id=2",
+         failed + "Text at index: 10, name: next_odometer"},
+    };
+    for (const Case& c : cases) {
+        SalesShop shop;
+        const auto car = shop.add_vehicle("12 ب 345");
+        const auto owner = shop.add_party("مالک");
+        const std::int64_t t0 = 1'700'000'000;
+        for (const auto& [day, odometer, next] : {std::tuple{0, 1000, 6000}, std::tuple{30, 4000, 9000}}) {
+            shop.save_invoice(sale({hand_line("روغن", 1000, 100, {{"nextOdometer", next}})},
+                                   {{"partyId", owner}, {"vehicleId", car}, {"odometer", odometer}, {"at", t0 + day * kDay}}));
+        }
+        auto conn = shop.connect();
+        conn.execute(c.damage);
+        const std::string by_definition = answer_of([&] { return gather_service_dues_by_definition(conn, std::nullopt); });
+        EXPECT_EQ(answer_of([&] { return gather_service_dues(conn, std::nullopt); }), by_definition) << c.name;
+        EXPECT_EQ(answer_of([&] { return gather_service_dues(conn, car); }),
+                  answer_of([&] { return gather_service_dues_by_definition(conn, car); }))
+            << c.name;
+        const testing::Outcome listed = shop.call("list_service_dues");
+        if (c.want.starts_with(failed)) {
+            EXPECT_TRUE(by_definition.starts_with(c.want)) << c.name << ": " << by_definition;
+            EXPECT_TRUE(listed.error.starts_with(c.want)) << c.name << ": " << listed.error;
+            continue;
+        }
+        ASSERT_TRUE(listed.ok) << c.name << ": " << listed.error;
+        std::string titles;
+        for (const auto& due : nlohmann::json::parse(listed.json)) {
+            titles += due["title"].get<std::string>() + "@" + std::to_string(due["nextOdometer"].get<std::int64_t>()) + " ";
+        }
+        EXPECT_EQ(titles, c.want) << c.name;
+    }
 }
 
 }  // namespace

@@ -61,5 +61,32 @@ TEST(VehicleFile, VisitsWithLinesAndOpenReminders) {
     EXPECT_EQ(shop.refused("get_vehicle_file", {{"id", 99}}), "خودرو پیدا نشد");
 }
 
+// A stored text that is not UTF-8 is a failed read of the part that reads it: the vehicle and its visits
+// are the file's own, a service name is read by the reminders alone.
+TEST(VehicleFile, AnUnreadableTextAnswersThePartThatReadsIt) {
+    struct Case {
+        const char* name;
+        std::string damage;
+        std::string want;  // the start of the answer
+    };
+    const std::string bad = "CAST(X'61FF62' AS TEXT)";
+    const Case cases[] = {
+        {"a vehicle's colour", "UPDATE vehicles SET color=", "خواندن پرونده خودرو ناموفق بود: Invalid UTF-8 "},
+        {"a visit line's title", "UPDATE invoice_items SET title=", "خواندن پرونده خودرو ناموفق بود: Invalid UTF-8 "},
+        {"a reminder's service name", "UPDATE invoice_items SET service_name=",
+         "خواندن سرویسهای پیش رو ناموفق بود: Invalid UTF-8 "},
+    };
+    for (const Case& c : cases) {
+        SalesShop shop;
+        const auto car = shop.add_vehicle("12 ب 345");
+        shop.save_invoice(sale({hand_line("روغن", 1000, 100, {{"nextOdometer", 6000}})},
+                               {{"partyId", shop.add_party("مالک")}, {"vehicleId", car}, {"odometer", 1000}}));
+        ASSERT_EQ(shop.ok("get_vehicle_file", {{"id", car}})["dues"].size(), 1u) << c.name;
+        shop.connect().execute((c.damage + bad).c_str());
+        const std::string got = shop.refused("get_vehicle_file", {{"id", car}});
+        EXPECT_TRUE(got.starts_with(c.want)) << c.name << ": " << got;
+    }
+}
+
 }  // namespace
 }  // namespace kilomark

@@ -212,6 +212,15 @@ std::uint32_t work_number_of(const Statement& s, TextNumbers& works, ById<Produc
     return known.work;
 }
 
+// Whether the line's cells hold the types the grouping below reads them as. The definition's query
+// only compares most of them (a closing time is only tested for NULL, a product id only joined into a
+// text), so a cell of another type in a hand-edited file is left to that query instead of refused.
+bool line_of_usual_types(const Statement& s) {
+    const auto type = [&](int column) { return sqlite3_column_type(s.handle(), column); };
+    const auto integer_or_null = [&](int column) { return type(column) == SQLITE_INTEGER || type(column) == SQLITE_NULL; };
+    return integer_or_null(2) && type(4) == SQLITE_TEXT && integer_or_null(5) && type(6) == SQLITE_TEXT;
+}
+
 // What the grouping needs of one line: its vehicle (as a place in `VehiclePlaces`), its work, its
 // ordering key, and its place among the lines that would be open reminders (kNone when it would not).
 struct LineKey {
@@ -240,7 +249,8 @@ LinesByVehicle group_by_vehicle(const std::vector<LineKey>& keys, std::size_t ve
 }
 
 // Per (vehicle, work) the newest line while it is an open reminder, in (vehicle, work) order as SQLite's
-// grouping hands them out; nullopt when a date is too far out for the ordering key. The lines are read
+// grouping hands them out; nullopt when a date is too far out for the ordering key or a cell is of an
+// unusual type (both left to the definition's query). The lines are read
 // in one plain scan; the grouping then runs vehicle by vehicle over a few lines at a time.
 std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int64_t> vehicle_id,
                                         const Visits& visits) {
@@ -252,9 +262,12 @@ std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int
     ById<ProductWork> product_works(visits.dense_ids);
     std::string work, title;
     while (stmt.step()) {
-        const std::int64_t invoice_id = integer_column(stmt, 0);
+        const std::optional<std::int64_t> invoice_of_line = integer_column_or_none(stmt, 0);
+        if (!invoice_of_line) return std::nullopt;
+        const std::int64_t invoice_id = *invoice_of_line;
         const Visit* visit = visits.of_invoice.find(invoice_id);
         if (!visit) continue;
+        if (!line_of_usual_types(stmt)) return std::nullopt;
         const std::int64_t item_id = integer_column(stmt, 1);
         LineKey key;
         if (__builtin_mul_overflow(visit->at, kLatestScale, &key.latest) ||
@@ -264,7 +277,7 @@ std::optional<NewestLines> newest_lines(Connection& conn, std::optional<std::int
         key.vehicle = visit->vehicle_place;
         key.work = work_number_of(stmt, out.works, product_works, work);
         const std::optional<std::int64_t> next_odometer = optional_integer_column(stmt, 2);
-        if (next_odometer && !optional_integer_column(stmt, 3)) {
+        if (next_odometer && null_column(stmt, 3)) {
             key.open = static_cast<std::uint32_t>(open.size());
             NewestLine& line = open.emplace_back();
             line = {visit->vehicle_id, invoice_id, item_id, *next_odometer, key.work, kTitleIsWork};
@@ -413,7 +426,7 @@ DueEstimate estimate_due(const std::vector<OdometerReading>& readings, std::int6
 namespace {
 
 ServiceDues gather(Connection& conn, std::optional<std::int64_t> vehicle_id, bool by_definition) {
-    ServiceDues dues = with_db_error("خواندن سرویسهای پیش رو ناموفق بود", [&] {
+    ServiceDues dues = with_db_error(kReadServiceDuesFailed, [&] {
         const Visits visits = read_visits(conn, vehicle_id);
         auto found = by_definition ? std::nullopt : reminders_by_scan(conn, vehicle_id, visits);
         ServiceDues reminders = found ? std::move(*found) : reminders_by_definition(conn, vehicle_id);
@@ -491,7 +504,7 @@ Reply list_service_dues(const Args&, App& app) {
                                                               Connection conn = open_connection(file);
                                                               const ServiceDues dues = gather_service_dues(conn, std::nullopt);
                                                               // A stored title that is not UTF-8 fails here, as a read of the list.
-                                                              return with_db_error("خواندن سرویسهای پیش رو ناموفق بود",
+                                                              return with_db_error(kReadServiceDuesFailed,
                                                                                    [&] { return KeptServiceDues(dues); });
                                                           });
     // The shell makes the page's text of the kept records once and puts this call's estimates in it; the

@@ -68,6 +68,9 @@ struct ServiceDues {
     bool empty() const { return rows.empty(); }
 };
 
+// The sentence every failed read of the reminders answers with, before the error's text.
+inline constexpr const char* kReadServiceDuesFailed = "خواندن سرویسهای پیش رو ناموفق بود";
+
 // The reminders of one vehicle, or of every active vehicle without one, sorted by due time, vehicle and
 // title. `now` is passed in so that callers can fix the clock. CommandError on failure.
 ServiceDues compute_service_dues(Connection& conn, std::optional<std::int64_t> vehicle_id,

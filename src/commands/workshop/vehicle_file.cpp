@@ -119,8 +119,9 @@ Reply get_vehicle_file(const Args& args, App& app) {
     for (auto& visit : visits) write_visit(out, visit);
     out.end_array();
     out.key("dues");
-    // A stored title that is not UTF-8 fails here, as a read of the file.
-    with_db_error(kReadFileFailed, [&] { write_service_dues(out, dues); });
+    // A reminder's title that is not UTF-8 fails here, as a read of the reminders: a line's own title was
+    // checked with the visits, so what is left is a service name, which only the reminders read.
+    with_db_error(kReadServiceDuesFailed, [&] { write_service_dues(out, dues); });
     out.end_object();
     return Reply::json_written(out.take());
 }
