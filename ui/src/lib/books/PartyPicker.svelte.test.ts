@@ -1,8 +1,8 @@
 // The party picker mounted in a DOM with the core's answers stubbed: the closed control, the list's
 // order and search, the highlight moved by the keys, Enter picking or adding, and the quick add's guards.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Party, PartyInput } from '$lib/api/types';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = { saveParty: vi.fn<(input: PartyInput) => Promise<number>>() };
 const toasts = { error: vi.fn(), success: vi.fn() };
@@ -18,7 +18,6 @@ const party = (id: number, name: string, kind: Party['kind'], balance = 0, phone
   id, name, phone, address: '', note: '', kind, openingBalance: 0, balance,
 });
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
   lookupCache.parties.set([
@@ -28,34 +27,18 @@ beforeEach(() => {
   ]);
 });
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   lookupCache.loadedLists.set([]);
-  document.body.innerHTML = '';
 });
-
-async function settle() {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
 
 async function mountPicker(props: { value?: number | null; kind?: Party['kind']; disabled?: boolean } = {}) {
   const bound = $state({ value: props.value ?? null });
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(PartyPicker as never, {
-    target,
-    props: {
-      get value() { return bound.value; },
-      set value(v: number | null) { bound.value = v; },
-      kind: props.kind,
-      disabled: props.disabled,
-    },
+  const { target } = mountInBody(PartyPicker as never, {
+    get value() { return bound.value; },
+    set value(v: number | null) { bound.value = v; },
+    kind: props.kind,
+    disabled: props.disabled,
   });
-  cleanup.push(() => unmount(instance));
   await settle();
   return { bound, target };
 }

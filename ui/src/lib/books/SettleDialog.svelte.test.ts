@@ -1,8 +1,8 @@
 // The settle dialog mounted in a DOM: the account it proposes, the confirm
 // button without accounts, and a failed confirm that keeps the dialog open.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Account } from '$lib/api/types';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const toasts = { error: vi.fn(), success: vi.fn() };
 vi.mock('$lib/components/toast', () => ({
@@ -14,32 +14,14 @@ const { lookupCache } = await import('$lib/stores/lookupCache.svelte');
 
 const account = (id: number, kind: Account['kind'], name: string): Account => ({ id, name, kind, openingBalance: 0, note: '', balance: 0 });
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of Object.values(toasts)) fn.mockReset();
 });
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
+afterEach(unmountAll);
 
-async function settle() {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
 async function openDialog(preferBank: boolean, onconfirm: (accountId: number, at: number) => Promise<unknown>) {
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(SettleDialog as never, {
-    target,
-    props: { title: 'وصول چک', accountLabel: 'به حساب', confirmLabel: 'ثبت وصول', preferBank, onconfirm, onclose },
-  });
-  cleanup.push(() => unmount(instance));
+  mountInBody(SettleDialog as never, { title: 'وصول چک', accountLabel: 'به حساب', confirmLabel: 'ثبت وصول', preferBank, onconfirm, onclose });
   await settle();
   return onclose;
 }

@@ -1,10 +1,10 @@
 // The money row form mounted in a DOM with the core's answers stubbed: an expense
 // dated ahead goes unpaid without an account, a new category is made once even
 // when the row is refused, and a monthly series reports the core's count.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CategoryInput, Transaction, TransactionInput, UnixSeconds } from '$lib/api/types';
 import { addDays, addJalaliMonths, jalaliMonthName, jalaliParts, noonOf, toUnixSeconds } from '$lib/format';
+import { bodyText as text, mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = {
   saveTransaction: vi.fn<(input: TransactionInput) => Promise<number>>(),
@@ -31,7 +31,6 @@ const expense = (over: Partial<Transaction> = {}): Transaction => ({
   categoryName: null, partyName: null, ...over,
 });
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
   lookupCache.accounts.set([
@@ -41,26 +40,11 @@ beforeEach(() => {
   lookupCache.categories.set([{ id: 5, name: 'اجاره', kind: 'expense' }]);
   lookupCache.parties.set([]);
 });
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
-
-async function settle() {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
+afterEach(unmountAll);
 
 async function openForm(props: Record<string, unknown>) {
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(TransactionForm as never, { target, props: { ...props, onclose } });
-  cleanup.push(() => unmount(instance));
+  mountInBody(TransactionForm as never, { ...props, onclose });
   await settle();
   return onclose;
 }
@@ -68,7 +52,6 @@ async function openForm(props: Record<string, unknown>) {
 const button = (text: string) =>
   [...document.querySelectorAll('button')].find((b) => b.textContent!.replace(/\s+/g, ' ').trim() === text) as HTMLButtonElement;
 const byLabel = <T extends HTMLElement>(label: string) => document.querySelector(`[aria-label="${label}"]`) as T;
-const text = () => document.body.textContent!.replace(/\s+/g, ' ');
 async function press(element: Element) {
   element.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0, pointerType: 'mouse' }));
   element.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, button: 0, pointerType: 'mouse' }));
@@ -114,7 +97,7 @@ describe('TransactionForm', () => {
 
     // The same row moved back to today: the form had turned paid off itself, so it turns it on again.
     core.saveTransaction.mockClear();
-    cleanup.pop()!();
+    unmountAll();
     await openForm({ kind: 'expense', editing: expense({ at: toUnixSeconds(tomorrow) }) });
     await press(byLabel('تاریخ'));
     await press(button('امروز'));

@@ -1,36 +1,15 @@
 // The confirmation dialog in a DOM: every way out answers the pending request.
-import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import ConfirmHost from './ConfirmHost.svelte';
 import { answerConfirm, confirm } from './confirmDialog.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   answerConfirm(false);
 });
 
-const settle = async () => {
-  await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-};
-
-function showHost() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(ConfirmHost, { target });
-  flushSync();
-  let mounted = true;
-  const remove = () => {
-    if (!mounted) return;
-    mounted = false;
-    unmount(instance);
-    target.remove();
-  };
-  cleanup.push(remove);
-  return { remove };
-}
+const showHost = () => mountInBody(ConfirmHost);
 
 const buttonByText = (text: string) =>
   [...document.querySelectorAll<HTMLButtonElement>('button')].find((b) => b.textContent?.trim() === text);

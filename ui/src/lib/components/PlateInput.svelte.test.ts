@@ -1,33 +1,20 @@
 // Key and paste handling of the plate entry, mounted in a DOM.
-import { flushSync, mount, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import PlateInput from './PlateInput.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-});
+afterEach(unmountAll);
 
 function mountPlate(initial = '') {
   const bound = $state({ value: initial, query: '' });
   const onenter = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(PlateInput, {
-    target,
-    props: {
-      get value() { return bound.value; },
-      set value(v: string) { bound.value = v; },
-      get query() { return bound.query; },
-      set query(v: string) { bound.query = v; },
-      onenter,
-    },
-  });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
+  const { target } = mountInBody(PlateInput, {
+    get value() { return bound.value; },
+    set value(v: string) { bound.value = v; },
+    get query() { return bound.query; },
+    set query(v: string) { bound.query = v; },
+    onenter,
   });
   const byLabel = <E extends HTMLElement>(label: string) => target.querySelector<E>(`[aria-label="${label}"]`)!;
   return {

@@ -1,5 +1,5 @@
 // The static row icons must draw exactly what lucide's components draw at the same size.
-import { flushSync, mount, unmount, type Component, type Snippet } from 'svelte';
+import type { Component, Snippet } from 'svelte';
 import { afterEach, expect, it } from 'vitest';
 import Ban from '@lucide/svelte/icons/ban';
 import Check from '@lucide/svelte/icons/check';
@@ -12,23 +12,12 @@ import Trash2 from '@lucide/svelte/icons/trash-2';
 import Undo2 from '@lucide/svelte/icons/undo-2';
 import SnippetHost from '../../test/SnippetHost.svelte';
 import { ban, check, filePlus, fileText, folderOpen, pencil, plus, trash2, undo2 } from './RowIcons.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-});
+afterEach(unmountAll);
 
 function drawn<P extends Record<string, unknown>>(component: Component<P>, props: P): Element {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(component, { target, props });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
-  return target.firstElementChild!;
+  return mountInBody(component, props).target.firstElementChild!;
 }
 
 /** An element as its tag, its attributes in name order and its children: what the page draws, whatever the order the attributes were set in. */

@@ -1,26 +1,15 @@
 // The two amount fields rewrite their text differently; these checks mount
 // them in a DOM and type into them as the web view's input events would.
-import { flushSync, mount, unmount } from 'svelte';
+import { flushSync, mount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import MoneyInput from './MoneyInput.svelte';
 import QuantityInput from './QuantityInput.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-});
+afterEach(unmountAll);
 
 function mountField<P extends Record<string, unknown>>(component: typeof MoneyInput | typeof QuantityInput, props: P) {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(component as never, { target, props });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
-  return target.querySelector('input')!;
+  return mountInBody(component as never, props).target.querySelector('input')!;
 }
 
 function type(input: HTMLInputElement, text: string) {

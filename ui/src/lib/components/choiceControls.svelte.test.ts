@@ -1,26 +1,13 @@
 // The choice controls hand back each option's own value (a number stays a
 // number), keep a choice always set, and the date picker lays out its month.
-import { flushSync, mount, tick, unmount } from 'svelte';
+import { flushSync, tick } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import DatePicker from './DatePicker.svelte';
 import SegmentedChoice from './SegmentedChoice.svelte';
 import SelectField from './SelectField.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
-
-function mountInBody(component: unknown, props: Record<string, unknown>) {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(component as never, { target, props });
-  flushSync();
-  cleanup.push(() => unmount(instance));
-  return target;
-}
+afterEach(unmountAll);
 
 const click = async (element: Element) => {
   element.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0, pointerType: 'mouse' }));
@@ -34,7 +21,7 @@ describe('SegmentedChoice', () => {
   it('sets numeric values as numbers and ignores pressing the chosen segment again', async () => {
     const bound = $state<{ value: number | null }>({ value: 2 });
     const onchange = vi.fn();
-    const target = mountInBody(SegmentedChoice, {
+    const { target } = mountInBody(SegmentedChoice, {
       get value() { return bound.value; },
       set value(v: number | null) { bound.value = v; },
       options: [{ value: 1, label: 'نقد' }, { value: 2, label: 'بانک' }],
@@ -59,7 +46,7 @@ describe('SegmentedChoice', () => {
 describe('SelectField', () => {
   it('shows the placeholder until a value matches, then the option label', () => {
     const bound = $state<{ value: number | null }>({ value: null });
-    const target = mountInBody(SelectField, {
+    const { target } = mountInBody(SelectField, {
       get value() { return bound.value; },
       set value(v: number | null) { bound.value = v; },
       options: [{ value: 7, label: 'صندوق' }, { value: 9, label: 'بانک ملت' }],
@@ -75,7 +62,7 @@ describe('SelectField', () => {
   it('hands back the picked option value itself, a number for a numeric id', async () => {
     const bound = $state<{ value: number | null }>({ value: null });
     const onchange = vi.fn();
-    const target = mountInBody(SelectField, {
+    const { target } = mountInBody(SelectField, {
       get value() { return bound.value; },
       set value(v: number | null) { bound.value = v; },
       options: [{ value: 7, label: 'صندوق' }, { value: 9, label: 'بانک ملت' }],
@@ -98,7 +85,7 @@ describe('DatePicker', () => {
   it('names the chosen day and lays out a month that starts on a Saturday without blanks', async () => {
     // 1 Dey 1403 (2024-12-21) is a Saturday.
     const bound = $state({ value: new Date(2024, 11, 25, 12) });
-    const target = mountInBody(DatePicker, {
+    const { target } = mountInBody(DatePicker, {
       get value() { return bound.value; },
       set value(v: Date) { bound.value = v; },
     });

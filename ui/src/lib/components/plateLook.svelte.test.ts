@@ -3,9 +3,9 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import PlateInput from './PlateInput.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
 // Read from disk: the test run leaves style sheets out of imports.
 const PLATE_CSS = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'plate.css'), 'utf8');
@@ -13,25 +13,19 @@ const PLATE_CSS = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'pl
 const INK = '#14161a';
 const HINT = '#b9bdc6';
 
-let cleanup: (() => void)[] = [];
+// The plate's style sheet goes with the plate.
+const styles: HTMLStyleElement[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
+  for (const style of styles.splice(0)) style.remove();
 });
 
 function mountStyled(value: string) {
   const style = document.createElement('style');
   style.textContent = PLATE_CSS;
   document.head.append(style);
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(PlateInput, { target, props: { value } });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-    style.remove();
-  });
+  styles.push(style);
+  const { target } = mountInBody(PlateInput, { value });
   return target.querySelector<HTMLButtonElement>('[aria-label="حرف پلاک"]')!;
 }
 

@@ -1,22 +1,15 @@
 // The lock card in a DOM: the sixth digit submits the code, a wrong code stays with its message.
-import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import { createPinGate } from '$lib/stores/pinGate.svelte';
 import { createSettingsStore } from '$lib/stores/settingsStore.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import LockCard from './LockCard.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
 });
-
-const settle = async () => {
-  await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-};
 
 async function lockedCard(path: string) {
   const shell = installFakeShell({
@@ -27,14 +20,7 @@ async function lockedCard(path: string) {
   const gate = createPinGate(store);
   gate.navigated(path);
   await settle();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(LockCard, { target, props: { gate, path } });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
+  const { target } = mountInBody(LockCard, { gate, path });
   const field = target.querySelector<HTMLInputElement>('#app-pin-input')!;
   const type = async (text: string) => {
     field.focus();

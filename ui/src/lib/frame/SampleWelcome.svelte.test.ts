@@ -1,38 +1,25 @@
 // The first-start choice in a DOM: real work goes on without a reload; a refused choice can be made again.
-import { flushSync, mount, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { sampleStatus } from '$lib/stores/sampleStatus.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import SampleWelcome from './SampleWelcome.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }));
 vi.mock('$lib/components/toast', () => ({ toast: toasts }));
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   sampleStatus.set(null);
   vi.clearAllMocks();
 });
 
-const settle = async () => {
-  await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-};
-
 function showWelcome(leave: () => unknown) {
   const shell = installFakeShell({ leave_sample: leave });
   sampleStatus.set({ active: false, exists: false, welcomeDue: true });
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(SampleWelcome, { target });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
+  mountInBody(SampleWelcome);
   const button = (choice: string) => document.querySelector<HTMLButtonElement>(`[data-choice="${choice}"]`)!;
   return { shell, button };
 }

@@ -1,27 +1,23 @@
 // The first-run setup dialog in a DOM: when it opens, what it fills in, and how a refused step leaves it.
-import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { clearTarvoDataCache } from '$lib/api';
 import { installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
 import SetupWizard from './SetupWizard.svelte';
+import { mountInBody, settleAfterTimer, unmountAll } from '../../test/mounted';
 
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }));
 vi.mock('$lib/components/toast', () => ({ toast: toasts }));
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   clearTarvoDataCache();
   localStorage.clear();
   vi.clearAllMocks();
 });
 
-const settle = async () => {
-  for (let i = 0; i < 3; i++) await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-};
+// Three timer turns, as this dialog's tests have always waited.
+const settle = () => settleAfterTimer(3);
 
 const stored = {
   tarvoName: 'کیلومارک',
@@ -34,14 +30,8 @@ const stored = {
 
 async function showWizard(data: Partial<typeof stored>, answers: Record<string, Answer> = {}) {
   const shell = installFakeShell({ get_tarvo_data: () => ({ ...stored, ...data }), ...answers });
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(SetupWizard, { target });
+  mountInBody(SetupWizard);
   await settle();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
   const field = (id: string) => document.querySelector<HTMLInputElement>(`#${id}`);
   return { shell, field, form: () => document.querySelector<HTMLFormElement>('[data-setup-wizard]') };
 }

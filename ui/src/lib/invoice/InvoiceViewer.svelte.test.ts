@@ -1,9 +1,11 @@
 // The invoice viewer mounted in a DOM with the core, the paper actions and the
 // confirmation stubbed: what it shows of an invoice, its buttons and failures.
-import { flushSync, mount, tick, unmount } from 'svelte';
+import { mount, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { InvoiceDetail } from '$lib/api/types';
 import { invoiceOf, line } from './testInvoice';
+import { deferred } from '../../test/fakeShell';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const getInvoice = vi.fn<(id: number) => Promise<InvoiceDetail>>();
 const cancelInvoice = vi.fn<(id: number) => Promise<null>>();
@@ -24,55 +26,29 @@ vi.mock('$lib/components/toast', () => ({ toast }));
 
 const { default: InvoiceViewer } = await import('./InvoiceViewer.svelte');
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const mock of [getInvoice, cancelInvoice, openFileDirectory, exportInvoice, printInvoice, confirm, ...Object.values(toast)]) {
     mock.mockReset();
   }
 });
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
-
-async function settle() {
-  for (let i = 0; i < 4; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
+afterEach(unmountAll);
 
 async function openViewer(invoice: InvoiceDetail | Error) {
   if (invoice instanceof Error) getInvoice.mockRejectedValue(invoice.message);
   else getInvoice.mockResolvedValue(invoice);
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(InvoiceViewer as never, { target, props: { id: 5, onclose } });
-  cleanup.push(() => unmount(instance));
+  mountInBody(InvoiceViewer as never, { id: 5, onclose });
   await settle();
   const viewer = () => document.getElementById('invoice-viewer');
   const button = (action: string) => viewer()?.querySelector<HTMLButtonElement>(`[data-action="${action}"]`) ?? null;
   return { onclose, viewer, button };
 }
 
-/** A promise the test settles when it wants. */
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => ((resolve = res), (reject = rej)));
-  return { promise, resolve, reject };
-}
-
 describe('InvoiceViewer', () => {
   it('shows the loading line until the invoice arrives, then its heading, vehicle, lines and totals', async () => {
     const pending = deferred<InvoiceDetail>();
     getInvoice.mockReturnValue(pending.promise);
-    const target = document.body.appendChild(document.createElement('div'));
-    const instance = mount(InvoiceViewer as never, { target, props: { id: 5 } });
-    cleanup.push(() => unmount(instance));
+    mountInBody(InvoiceViewer as never, { id: 5 });
     await settle();
     expect(getInvoice).toHaveBeenCalledWith(5);
     const viewer = document.getElementById('invoice-viewer')!;

@@ -1,23 +1,16 @@
 // The router in a DOM: the error page for an address outside the table and for a page whose code
 // cannot be read, each also written to the console.
-import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { lazyComponent } from '$lib/lazyComponent.svelte';
 import Router from './Router.svelte';
 import type { Route } from './router.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   vi.restoreAllMocks();
   location.hash = '';
 });
-
-const settle = async () => {
-  await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-};
 
 const routes: Route[] = [
   { path: '/broken', component: lazyComponent(() => Promise.reject(new Error('chunk missing'))) },
@@ -27,14 +20,8 @@ async function show(hash: string) {
   const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
   location.hash = hash;
   await settle();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(Router, { target, props: { routes } });
+  const { target } = mountInBody(Router, { routes });
   await settle();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
   return { target, errors };
 }
 

@@ -1,9 +1,9 @@
 // The invoice form mounted in a DOM with the core's answers stubbed: the
 // default account, the product picker, an open invoice read back, the focus
 // when opened for a vehicle, and closing that keeps the lines.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { InvoiceDraft, InvoiceDraftInput, InvoiceInput, Product } from '$lib/api/types';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = {
   getInvoiceDraft: vi.fn<(vehicleId: number) => Promise<InvoiceDraft | null>>(),
@@ -30,7 +30,6 @@ const product = (id: number, over: Partial<Product> = {}): Product => ({
   lowStock: 0, serviceIntervalKm: 0, serviceName: '', stock: 0, imageVersion: null, ...over,
 });
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
   core.getInvoiceDraft.mockResolvedValue(null);
@@ -50,26 +49,11 @@ beforeEach(() => {
   ]);
   lookupCache.parties.set([]);
 });
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
-
-async function settle() {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
+afterEach(unmountAll);
 
 async function openForm(props: Record<string, unknown>) {
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(InvoiceForm as never, { target, props: { ...props, onclose } });
-  cleanup.push(() => unmount(instance));
+  mountInBody(InvoiceForm as never, { ...props, onclose });
   await settle();
   return onclose;
 }
@@ -147,9 +131,7 @@ describe('InvoiceForm', () => {
       const cell = document.querySelector('[data-invoice-line] td:nth-child(3)')!;
       expect(cell.querySelector('input') !== null, kind).toBe(editable);
       expect(editable ? cell.querySelector('input')!.value : cell.textContent).toContain(price);
-      for (const run of cleanup) run();
-      cleanup = [];
-      document.body.innerHTML = '';
+      unmountAll();
     }
   });
 

@@ -1,23 +1,14 @@
 // The gauge as drawn: an empty progress on its first frame, then the clamped
 // fraction; the danger colour from the unclamped fraction; the picture's label.
-import { flushSync, mount, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import ServiceGauge from './ServiceGauge.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
+afterEach(unmountAll);
 
 function draw(props: Record<string, unknown>) {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(ServiceGauge as never, { target, props });
-  flushSync();
-  cleanup.push(() => unmount(instance));
-  return target;
+  return mountInBody(ServiceGauge as never, props).target;
 }
 const nextFrame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
 

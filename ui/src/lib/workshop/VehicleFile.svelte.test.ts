@@ -1,8 +1,8 @@
 // The vehicle file mounted in a DOM with the core's answers stubbed: what it
 // shows of a file, its reload on every data change, and its closing on failure.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ServiceDue, VehicleFileReply, VehicleVisit } from '$lib/api/types';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const getVehicleFile = vi.fn<(id: number) => Promise<VehicleFileReply>>();
 const toastError = vi.fn();
@@ -38,31 +38,15 @@ const reply = (over: Partial<VehicleFileReply> = {}): VehicleFileReply => ({
   ...over,
 });
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   getVehicleFile.mockReset();
   toastError.mockReset();
 });
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
-
-async function settle() {
-  for (let i = 0; i < 4; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
+afterEach(unmountAll);
 
 async function openFile() {
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(VehicleFile as never, { target, props: { id: 1, onclose } });
-  cleanup.push(() => unmount(instance));
+  mountInBody(VehicleFile as never, { id: 1, onclose });
   await settle();
   const dialog = () => document.querySelector('[data-vehicle-file]') as HTMLElement;
   return { onclose, dialog };
@@ -113,9 +97,7 @@ describe('VehicleFile', () => {
       // One background only, so the tint is not hidden by the neutral one.
       expect([...chip.classList].filter((c) => c.startsWith('bg-'))).toHaveLength(1);
       if (tinted) expect(chip.textContent).toBe('وقتش رسیده');
-      for (const run of cleanup) run();
-      cleanup = [];
-      document.body.innerHTML = '';
+      unmountAll();
     }
   });
 

@@ -1,32 +1,21 @@
 // The vehicle form mounted with a stand-in shell: what the year field shows and sends, and a new owner
 // saved once even when the vehicle is refused and saved again.
-import { flushSync, mount, tick, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Vehicle } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import VehicleForm from './VehicleForm.svelte';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
-  document.body.innerHTML = '';
 });
-
-const settle = async () => {
-  for (let i = 0; i < 5; i++) await tick();
-  flushSync();
-};
 
 function mountForm(props: { vehicle?: Vehicle; plate?: string }) {
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(VehicleForm, { target, props: { ...props, onclose } });
-  flushSync();
-  cleanup.push(() => unmount(instance));
+  mountInBody(VehicleForm, { ...props, onclose });
   const byId = (id: string) => document.getElementById(id) as HTMLInputElement;
   return {
     onclose,

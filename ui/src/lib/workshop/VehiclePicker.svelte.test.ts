@@ -1,29 +1,22 @@
 // The vehicle picker over a stand-in vehicle list: the keyboard cursor wraps and returns to the first row
 // on every change of the search, Enter picks the row under it, and Enter on an empty list registers the
 // typed plate and picks the vehicle saved.
-import { flushSync, mount, tick, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Vehicle } from '$lib/api';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import VehiclePicker from './VehiclePicker.svelte';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   Element.prototype.scrollIntoView ??= () => {};
 });
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   lookupCache.vehicles.set([]);
-  document.body.innerHTML = '';
 });
-
-const settle = async () => {
-  for (let i = 0; i < 5; i++) await tick();
-  flushSync();
-};
 
 const vehicle = (id: number, plate: string, model: string) =>
   ({
@@ -35,19 +28,12 @@ async function openPicker(vehicles: Vehicle[]) {
   lookupCache.vehicles.set(vehicles);
   const bound = $state<{ value: number | null }>({ value: null });
   const onpick = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(VehiclePicker, {
-    target,
-    props: {
-      get value() { return bound.value; },
-      set value(v: number | null) { bound.value = v; },
-      partyId: 4,
-      onpick,
-    },
+  const { target } = mountInBody(VehiclePicker, {
+    get value() { return bound.value; },
+    set value(v: number | null) { bound.value = v; },
+    partyId: 4,
+    onpick,
   });
-  flushSync();
-  cleanup.push(() => unmount(instance));
   target.querySelector<HTMLButtonElement>('[data-vehicle-picker] button')!.click();
   await settle();
   const search = document.querySelector<HTMLInputElement>('input[aria-label="جستجوی خودرو"]')!;

@@ -1,9 +1,9 @@
 // The account dialog mounted in a DOM with the core stubbed: the opening balance
 // sent from amount, kind and direction; a refusal keeps the dialog open; a blank
 // name is stopped by the form itself.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Account, AccountInput } from '$lib/api/types';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = { saveAccount: vi.fn<(input: AccountInput) => Promise<number>>() };
 const toasts = { error: vi.fn(), success: vi.fn() };
@@ -16,30 +16,14 @@ const { default: AccountForm } = await import('./AccountForm.svelte');
 
 const overdrawn: Account = { id: 3, name: 'بانک ملت', kind: 'bank', openingBalance: -2_000_000, note: 'جاری', balance: -2_000_000 };
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
 });
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
-
-async function settle() {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
+afterEach(unmountAll);
 
 async function openForm(account: Account | null) {
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(AccountForm as never, { target, props: { account, onclose } });
-  cleanup.push(() => unmount(instance));
+  mountInBody(AccountForm as never, { account, onclose });
   await settle();
   return onclose;
 }

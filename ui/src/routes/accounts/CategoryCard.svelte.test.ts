@@ -1,9 +1,9 @@
 // A category card mounted in a DOM with the core stubbed: its list by name, the
 // add field that sends the text as typed and keeps it when refused, renaming,
 // and the delete question.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Category, CategoryInput } from '$lib/api/types';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = {
   saveCategory: vi.fn<(input: CategoryInput) => Promise<number>>(),
@@ -27,39 +27,23 @@ const categories: Category[] = [
   { id: 3, name: 'اجرت', kind: 'income' },
 ];
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
 });
 afterEach(() => {
   confirmDialog.answerConfirm(false);
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
+  unmountAll();
 });
 
-async function settle() {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
 async function drawCard() {
   const shared = $state<{ editing: Category | null }>({ editing: null });
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(CategoryCard, {
-    target,
-    props: {
-      kind: 'expense',
-      title: 'دستههای هزینه',
-      categories,
-      get editing() { return shared.editing; },
-      set editing(value: Category | null) { shared.editing = value; },
-    },
+  const { target } = mountInBody(CategoryCard, {
+    kind: 'expense',
+    title: 'دستههای هزینه',
+    categories,
+    get editing() { return shared.editing; },
+    set editing(value: Category | null) { shared.editing = value; },
   });
-  cleanup.push(() => unmount(instance));
   await settle();
   return target;
 }

@@ -1,8 +1,8 @@
 // The cheque form mounted in a DOM with the core's answers stubbed: a category only without a party,
 // the due time at 12:00 of the chosen day, the save held at a zero amount, and a refusal keeping the form.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Cheque, ChequeInput, Party } from '$lib/api/types';
+import { bodyText as text, mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = { saveCheque: vi.fn<(input: ChequeInput) => Promise<number>>() };
 const toasts = { error: vi.fn(), success: vi.fn() };
@@ -18,7 +18,6 @@ const party = (id: number, name: string, kind: Party['kind']): Party => ({
   id, name, phone: '', address: '', note: '', kind, openingBalance: 0, balance: 0,
 });
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
   core.saveCheque.mockResolvedValue(1);
@@ -28,26 +27,11 @@ beforeEach(() => {
     { id: 6, name: 'سایر درآمدها', kind: 'income' },
   ]);
 });
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
-
-async function settle() {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
+afterEach(unmountAll);
 
 async function openForm(props: { kind: Cheque['kind']; editing?: Cheque | null }) {
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(ChequeForm as never, { target, props: { ...props, onclose } });
-  cleanup.push(() => unmount(instance));
+  mountInBody(ChequeForm as never, { ...props, onclose });
   await settle();
   return onclose;
 }
@@ -55,7 +39,6 @@ async function openForm(props: { kind: Cheque['kind']; editing?: Cheque | null }
 const button = (text: string) =>
   [...document.querySelectorAll('button')].find((b) => b.textContent!.trim() === text) as HTMLButtonElement;
 const categoryField = () => document.querySelector('[aria-label="دسته"]');
-const text = () => document.body.textContent!.replace(/\s+/g, ' ');
 
 async function typeAmount(value: string) {
   const input = document.getElementById('cheque-amount') as HTMLInputElement;

@@ -1,34 +1,20 @@
 // The cheques page over a stand-in shell: each row's due text and colour, its number and bank, its
 // status lines and buttons, the totals whatever the filters, and a refused load kept as an error.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { DATA_CHANGED_EVENT, type Cheque } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import ChequesPage from './ChequesPage.svelte';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   vi.restoreAllMocks();
-  document.body.innerHTML = '';
 });
 
-const settle = async () => {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-};
-
 async function mountPage() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(ChequesPage, { target });
-  cleanup.push(() => unmount(instance));
+  const { target } = mountInBody(ChequesPage);
   await settle();
   return target;
 }

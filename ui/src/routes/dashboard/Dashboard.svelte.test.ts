@@ -1,6 +1,6 @@
 // The reception page mounted over a stand-in shell: what it asks the core for, by passcode state,
 // the open-invoices card, the amount masks and the failure notices of today's figures.
-import { flushSync, mount, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
 import { DATA_CHANGED_EVENT, type InvoiceDraft, type Vehicle } from '$lib/api';
@@ -10,6 +10,7 @@ import { duePoller } from '$lib/stores/duePoller.svelte';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
 import DashboardInFrame from './DashboardInFrame.test.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
 // Every dialog is a stand-in that shows what it was given.
 vi.mock('$lib/lazyComponent.svelte', async () => {
@@ -34,34 +35,18 @@ const draft = (vehicleId: number): InvoiceDraft => ({
 });
 
 let shell: ReturnType<typeof installFakeShell>;
-let cleanup: (() => void)[] = [];
 
 function mountDashboard(answers: Record<string, Answer>) {
   shell = installFakeShell(answers);
-  const target = document.createElement('div');
-  document.body.append(target);
-  const page = mount(DashboardInFrame, { target });
-  flushSync();
-  cleanup.push(() => {
-    unmount(page);
-    target.remove();
-  });
+  const { target } = mountInBody(DashboardInFrame);
   return target;
-}
-
-/** Lets the stand-in shell's answers arrive and the page redraw. */
-async function settle() {
-  for (let i = 0; i < 5; i++) await Promise.resolve();
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  flushSync();
 }
 
 const asked = (names: string[]) => shell.calls.filter((call) => names.includes(call.name));
 
 beforeEach(() => localStorage.clear());
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   settingsStore.pinRequired.set(null);
   lookupCache.vehicles.set([]);

@@ -1,9 +1,9 @@
 // The money page mounted with the core stubbed: deleting a row or a month of a
 // monthly expense, the cards, and two quick month changes showing only the newest answer.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ReportMoneyRow, ReportRows, Transaction } from '$lib/api/types';
 import { addJalaliMonths, jalaliMonthStart, toUnixSeconds } from '$lib/format';
+import { mountInBody, settle as settleTurns, unmountAll } from '../../test/mounted';
 
 const core = {
   listTransactions: vi.fn<(from: number, to: number) => Promise<Transaction[]>>(),
@@ -37,7 +37,6 @@ const money = (kind: ReportMoneyRow['kind'], amount: number): ReportMoneyRow => 
 });
 const report = (rows: ReportMoneyRow[]): ReportRows => ({ invoices: [], money: rows, productSales: [] });
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
   lookupCache.accounts.set([{ id: 1, name: 'صندوق', kind: 'cash', openingBalance: 0, note: '', balance: 250_000 }]);
@@ -45,23 +44,13 @@ beforeEach(() => {
 });
 afterEach(() => {
   confirmDialog.answerConfirm(false);
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
+  unmountAll();
 });
 
-async function settle() {
-  for (let i = 0; i < 6; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
+// Six turns, one more than the shared default, as this page has always waited.
+const settle = () => settleTurns(6);
 async function openPage() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(MoneyPage, { target });
-  cleanup.push(() => unmount(instance));
+  const { target } = mountInBody(MoneyPage);
   await settle();
   return target;
 }

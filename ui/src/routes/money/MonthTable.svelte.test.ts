@@ -1,9 +1,9 @@
 // The money page's month table drawn in a DOM: each row's sign and colour, the
 // kind and account cells, the monthly badge, and the buttons only editable rows get.
-import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Transaction } from '$lib/api/types';
 import MonthTable from './MonthTable.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
 const row = (id: number, over: Partial<Transaction>): Transaction => ({
   id, kind: 'expense', at: 1_730_000_000, amount: 1_250_000, accountId: 1, toAccountId: null, categoryId: null,
@@ -12,21 +12,12 @@ const row = (id: number, over: Partial<Transaction>): Transaction => ({
   ...over,
 });
 
-let cleanup: (() => void)[] = [];
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
+afterEach(unmountAll);
 
 function draw(rows: Transaction[]) {
-  const target = document.createElement('div');
-  document.body.append(target);
   const onedit = vi.fn();
   const ondelete = vi.fn();
-  const instance = mount(MonthTable, { target, props: { rows, resetKey: 0, onedit, ondelete } });
-  flushSync();
-  cleanup.push(() => unmount(instance));
+  const { target } = mountInBody(MonthTable, { rows, resetKey: 0, onedit, ondelete });
   return { target, onedit, ondelete };
 }
 

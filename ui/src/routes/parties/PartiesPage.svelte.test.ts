@@ -1,26 +1,20 @@
 // The parties page over a stand-in lookup cache: the empty text waits for the list, and each row's
 // balance reads as an amount with its direction (or settled) beside the right quick button.
-import { flushSync, mount, tick, unmount } from 'svelte';
+import { flushSync, tick } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Party } from '$lib/api';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import PartiesPage from './PartiesPage.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   lookupCache.parties.set([]);
   lookupCache.loadedLists.set([]);
-  document.body.innerHTML = '';
 });
 
 function mountPage() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(PartiesPage, { target });
-  flushSync();
-  cleanup.push(() => unmount(instance));
+  const { target } = mountInBody(PartiesPage);
   return target;
 }
 

@@ -1,9 +1,9 @@
 // The statement dialog mounted in a DOM with the core's answers stubbed: the rows of the reply taken at
 // the click, a reload when the party's balance in the shared list changes, the row texts and signs,
 // the invoice rows that open the viewer, and a refused load.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Party, StatementRow } from '$lib/api/types';
+import { bodyText as text, mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = { getPartyStatement: vi.fn<(partyId: number) => Promise<StatementRow[]>>() };
 const toasts = { error: vi.fn(), success: vi.fn() };
@@ -23,38 +23,21 @@ const row = (over: Partial<StatementRow>): StatementRow => ({
   at, kind: 'sale', refId: null, number: '', title: '', amount: 0, balance: 0, ...over,
 });
 
-let cleanup: (() => void)[] = [];
 beforeEach(() => {
   for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
   lookupCache.parties.set([reza(750000)]);
 });
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-  document.body.innerHTML = '';
-});
-
-async function settle() {
-  for (let i = 0; i < 5; i++) {
-    await tick();
-    await Promise.resolve();
-  }
-  flushSync();
-}
+afterEach(unmountAll);
 
 async function openStatement(first: Promise<StatementRow[]>, party: Party = reza(750000)) {
   const handlers = { onmoney: vi.fn(), oninvoice: vi.fn(), onclose: vi.fn() };
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(StatementDialog as never, { target, props: { party, first, ...handlers } });
-  cleanup.push(() => unmount(instance));
+  mountInBody(StatementDialog as never, { party, first, ...handlers });
   await settle();
   return handlers;
 }
 
 const rows = () => [...document.querySelectorAll('tr[data-kind]')] as HTMLElement[];
 const cells = (tr: Element) => [...tr.querySelectorAll('td')].map((td) => td.textContent!.replace(/\s+/g, ' ').trim());
-const text = () => document.body.textContent!.replace(/\s+/g, ' ');
 
 describe('StatementDialog', () => {
   it('shows the rows asked for at the click, with their texts and signs', async () => {

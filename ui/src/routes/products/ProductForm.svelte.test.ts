@@ -1,13 +1,13 @@
 // The product form mounted with a stand-in shell and picture shrinker: preview addresses are released
 // whatever happens to the choice, a refused picture keeps the choice, and a retry after a refusal edits
 // the product the first attempt stored.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProductInput } from '$lib/api';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
 import { toast } from '$lib/components/toast';
 import ProductForm from './ProductForm.svelte';
 import { newProductRecord } from './productSteps';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const resize = vi.hoisted(() => ({ next: [] as Promise<Uint8Array>[] }));
 vi.mock('$lib/products', async (load) => ({
@@ -17,7 +17,6 @@ vi.mock('$lib/products', async (load) => ({
 
 let created: string[];
 let revoked: string[];
-let cleanup: (() => void)[] = [];
 
 beforeEach(() => {
   created = [];
@@ -32,29 +31,13 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
-  document.body.innerHTML = '';
 });
-
-const settle = async () => {
-  for (let i = 0; i < 5; i++) await tick();
-  flushSync();
-};
 
 function mountForm(product: ProductInput) {
   const onclose = vi.fn();
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(ProductForm, { target, props: { product, onclose } });
-  flushSync();
-  let mounted = true;
-  const close = () => {
-    if (mounted) unmount(instance);
-    mounted = false;
-  };
-  cleanup.push(close);
+  const { remove: close } = mountInBody(ProductForm, { product, onclose });
   const fileInput = document.querySelector<HTMLInputElement>('input[aria-label="فایل تصویر کالا"]')!;
   return {
     onclose,

@@ -1,34 +1,23 @@
 // The products page over a stand-in lookup cache: the figures, the filter, and the ready-made card, which
 // waits for the product list to arrive and stops its run at the first refusal.
-import { flushSync, mount, tick, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Product } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import ProductsPage from './ProductsPage.svelte';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   lookupCache.products.set([]);
   lookupCache.loadedLists.set([]);
-  document.body.innerHTML = '';
 });
 
-const settle = async () => {
-  for (let i = 0; i < 5; i++) await tick();
-  flushSync();
-};
-
 function mountPage() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(ProductsPage, { target });
-  flushSync();
-  cleanup.push(() => unmount(instance));
+  const { target } = mountInBody(ProductsPage);
   return target;
 }
 

@@ -1,27 +1,16 @@
 // The bar chart drawn in the page: bars only for values, the legend with two series or more, the
 // hover tooltip, and labels that shrink under a resting pointer.
-import { flushSync, mount, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import { formatAmount } from '$lib/format';
 import type { ChartSeries } from './chartScale';
 import BarChart from './BarChart.svelte';
+import { mountInBody, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
-afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
-});
+afterEach(unmountAll);
 
 function draw(props: { labels: string[]; series: ChartSeries[] }) {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const chart = mount(BarChart, { target, props });
-  flushSync();
-  cleanup.push(() => {
-    unmount(chart);
-    target.remove();
-  });
-  return target;
+  return mountInBody(BarChart, props).target;
 }
 
 const days = Array.from({ length: 31 }, (_, i) => String(i + 1));

@@ -2,13 +2,13 @@
 // answer wins, every failed load is told and keeps the last figures, and the cards drawn from one reply.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
 import { DATA_CHANGED_EVENT, type ReportRows } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { addDays, addJalaliMonths, jalaliMonthStart, jalaliYearStart, toUnixSeconds } from '$lib/format';
 import ReportsPage from './ReportsPage.svelte';
+import { click, mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
 /** The colour utilities the style sheet defines (`--color-<name>`). */
 const appCss = readFileSync(join(import.meta.dirname, '../../app.css'), 'utf8');
@@ -37,37 +37,18 @@ const monthReply: ReportRows = {
 const emptyReply: ReportRows = { invoices: [], money: [], productSales: [] } as ReportRows;
 
 let shell: ReturnType<typeof installFakeShell>;
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   vi.restoreAllMocks();
 });
 
 function mountReports(answers: Record<string, Answer>) {
   shell = installFakeShell(answers);
-  const target = document.createElement('div');
-  document.body.append(target);
-  const page = mount(ReportsPage, { target });
-  flushSync();
-  cleanup.push(() => {
-    unmount(page);
-    target.remove();
-  });
+  const { target } = mountInBody(ReportsPage);
   return target;
 }
 
-async function settle() {
-  for (let i = 0; i < 5; i++) await Promise.resolve();
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  flushSync();
-}
-
-const click = (element: Element | null | undefined) => {
-  (element as HTMLElement).click();
-  flushSync();
-};
 const byLabel = (page: Element, label: string) => page.querySelector(`[aria-label="${label}"]`);
 const segment = (page: Element, text: string) =>
   [...(byLabel(page, 'بازه گزارش')?.querySelectorAll('button') ?? [])].find((b) => b.textContent?.trim() === text);

@@ -1,12 +1,13 @@
 // The invoices page mounted over a stand-in shell: the month's loads (newest wins, failures keep the
 // page), the kind choice, the month stepper, the figures and the empty notes.
-import { flushSync, mount, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
 import { DATA_CHANGED_EVENT, type InvoiceListRow } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { addJalaliMonths, jalaliMonthName, jalaliMonthStart, jalaliParts, toUnixSeconds } from '$lib/format';
 import SalesPage from './SalesPage.svelte';
+import { click, mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
 const listRow = (number: number, over: Partial<InvoiceListRow> = {}): InvoiceListRow =>
   ({
@@ -37,36 +38,17 @@ const reportRow = (kind: 'sale' | 'purchase', totalAmount: number, paidAmount: n
 const report = (...invoices: ReturnType<typeof reportRow>[]) => ({ invoices, money: [], productSales: [] });
 
 let shell: ReturnType<typeof installFakeShell>;
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
 });
 
 function mountSales(answers: Record<string, Answer>) {
   shell = installFakeShell(answers);
-  const target = document.createElement('div');
-  document.body.append(target);
-  const page = mount(SalesPage, { target });
-  flushSync();
-  cleanup.push(() => {
-    unmount(page);
-    target.remove();
-  });
+  const { target } = mountInBody(SalesPage);
   return target;
 }
 
-async function settle() {
-  for (let i = 0; i < 5; i++) await Promise.resolve();
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  flushSync();
-}
-
-const click = (element: Element | null | undefined) => {
-  (element as HTMLElement).click();
-  flushSync();
-};
 const byLabel = (page: Element, label: string) => page.querySelector(`[aria-label="${label}"]`);
 const byText = (page: Element, selector: string, text: string) =>
   [...page.querySelectorAll(selector)].find((element) => element.textContent?.trim() === text);

@@ -1,37 +1,22 @@
 // The currency choice changes only after the core stored it; any refusal puts the choice back.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
 import { installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
 import CurrencyRow from './CurrencyRow.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }));
 vi.mock('$lib/components/toast', () => ({ toast: toasts }));
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   settingsStore.currencyUnit.set('toman');
   vi.clearAllMocks();
 });
 
-const settle = async () => {
-  await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-  await tick();
-};
-
 function showRow() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(CurrencyRow, { target });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
+  const { target } = mountInBody(CurrencyRow);
   const segment = (label: string) =>
     [...target.querySelectorAll('button')].find((button) => button.textContent?.trim() === label)!;
   return { segment };

@@ -1,10 +1,10 @@
 // The sample workshop card: which buttons the status offers, the confirmation before rebuilding, and a
 // refused choice that can be made again.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { sampleStatus } from '$lib/stores/sampleStatus.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import SampleCard from './SampleCard.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }));
 vi.mock('$lib/components/toast', () => ({ toast: toasts }));
@@ -17,10 +17,8 @@ vi.mock('$lib/stores/sampleStatus.svelte', async (original) => ({
   leaveSampleShop: moves.leave,
 }));
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   sampleStatus.set(null);
   vi.clearAllMocks();
@@ -29,22 +27,9 @@ afterEach(() => {
   moves.leave.mockImplementation(async () => {});
 });
 
-const settle = async () => {
-  await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-  await tick();
-};
-
 function showCard(active: boolean, exists: boolean) {
   sampleStatus.set({ active, exists, welcomeDue: false });
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(SampleCard, { target });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
+  const { target } = mountInBody(SampleCard);
   const buttons = () => [...target.querySelectorAll('button')];
   const labels = () => buttons().map((button) => button.textContent?.trim());
   const button = (label: string) => buttons().find((b) => b.textContent?.trim() === label)!;

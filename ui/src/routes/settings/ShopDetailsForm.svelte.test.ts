@@ -1,41 +1,28 @@
 // The shop details: filled from the business data, saved name first and then the invoice details; a
 // refusal is shown and a name already saved stays saved.
-import { flushSync, mount, tick, unmount } from 'svelte';
+import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { clearTarvoDataCache } from '$lib/api/tarvoData';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
 import { installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
 import ShopDetailsForm from './ShopDetailsForm.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn() }));
 vi.mock('$lib/components/toast', () => ({ toast: toasts }));
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   clearTarvoDataCache();
   vi.clearAllMocks();
 });
 
-const settle = async () => {
-  await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-  await tick();
-};
-
 const STORED = { tarvoName: 'اتوسرویس نمونه', currencyUnit: 'toman', shopPhone: '021 555', shopAddress: null, invoiceNote: 'ممنون' };
 
 async function showForm() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(ShopDetailsForm, { target });
+  const { target } = mountInBody(ShopDetailsForm);
   await settle();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
   const field = (id: string) => target.querySelector<HTMLInputElement | HTMLTextAreaElement>(`#${id}`)!;
   const type = (id: string, value: string) => {
     field(id).value = value;

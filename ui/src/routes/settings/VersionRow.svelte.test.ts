@@ -1,38 +1,23 @@
 // The version row: the version once the shell told it, the update check with its error box and "up to
 // date" word, and the offer of a newer version.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import { availableUpdate, updateChecked } from '$lib/stores/updateCheck.svelte';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
 import VersionRow from './VersionRow.svelte';
+import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   uninstallShell();
   availableUpdate.set(null);
   updateChecked.set(false);
 });
 
-const settle = async () => {
-  await new Promise((done) => setTimeout(done, 0));
-  flushSync();
-  await tick();
-};
-
 const CHECK_FAILED =
   'بررسی بهروزرسانی انجام نشد. اتصال اینترنت و تنظیمات سرور بهروزرسانی را بررسی و دوباره تلاش کنید.';
 
 function showRow() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(VersionRow, { target });
-  flushSync();
-  cleanup.push(() => {
-    unmount(instance);
-    target.remove();
-  });
+  const { target } = mountInBody(VersionRow);
   const text = (selector: string) => target.querySelector(selector)?.textContent?.replace(/\s+/g, ' ').trim() ?? null;
   const checkButton = () =>
     [...target.querySelectorAll('button')].find((button) => button.textContent?.includes('بررسی بهروزرسانی'))!;

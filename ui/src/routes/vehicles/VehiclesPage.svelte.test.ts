@@ -1,25 +1,17 @@
 // The vehicles page over stand-in lists: the view chosen once when it opens, the due states by today's
 // midnight, one search with Persian digits in both views, and the line for matches beyond the 500 shown.
-import { flushSync, mount, tick, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ServiceDue, Vehicle } from '$lib/api';
 import { duePoller } from '$lib/stores/duePoller.svelte';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import VehiclesPage from './VehiclesPage.svelte';
+import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
-let cleanup: (() => void)[] = [];
 afterEach(() => {
-  for (const run of cleanup) run();
-  cleanup = [];
+  unmountAll();
   lookupCache.vehicles.set([]);
   duePoller.serviceDues.set([]);
-  document.body.innerHTML = '';
 });
-
-const settle = async () => {
-  for (let i = 0; i < 3; i++) await tick();
-  flushSync();
-};
 
 const today = new Date(2024, 2, 10).getTime() / 1000;
 const DAY = 86400;
@@ -38,11 +30,7 @@ const due = (itemId: number, plate: string, dueAt: number): ServiceDue =>
   }) as ServiceDue;
 
 function mountPage() {
-  const target = document.createElement('div');
-  document.body.append(target);
-  const instance = mount(VehiclesPage, { target });
-  flushSync();
-  cleanup.push(() => unmount(instance));
+  const { target } = mountInBody(VehiclesPage);
   const page = target.querySelector<HTMLElement>('[data-page="vehicles"]')!;
   const search = target.querySelector<HTMLInputElement>('input[aria-label="جستجوی خودرو"]')!;
   return {
