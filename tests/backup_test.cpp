@@ -2,10 +2,12 @@
 
 #include <fstream>
 
+#include "commands/backup/backup_destination.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/whole_copy.h"
+#include "documents_home.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
@@ -250,6 +252,70 @@ TEST(MakeBackup, NameAppearsOnlyForAWholeCopy) {
     EXPECT_EQ(testing::cli_integrity_check(name), "ok");
 
     EXPECT_EQ(names_in(target.path()), std::vector<std::string>{name.filename()});
+}
+
+// The folder in effect: a stored folder as stored (blanks and all; the callers trim it), else the
+// "Kilomark Backups" folder in Documents, else the empty text when there is no Documents folder.
+TEST(BackupDestination, StoredFolderElseDocumentsElseNothing) {
+    testing::TempFolder home;
+    struct Case {
+        const char* name;
+        std::string stored;
+        bool has_home;
+        std::string want;
+    };
+    const std::string in_documents = (home.path() / "Documents" / "Kilomark Backups").string();
+    const Case cases[] = {
+        {"nothing stored", "", true, in_documents},
+        {"only blanks stored", " \t\n", true, in_documents},
+        {"only Unicode blanks stored", "\u00A0\u3000", true, in_documents},
+        {"a stored folder is answered untrimmed", " /srv/backups\t", true, " /srv/backups\t"},
+        {"a stored folder needs no Documents folder", "/srv/backups", false, "/srv/backups"},
+        {"no stored folder and no Documents folder", "  ", false, ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path home_path = c.has_home ? home.path() : fs::path();
+        testing::DocumentsHome documents(home_path);
+        if (!testing::DocumentsHome::follows_home(home_path)) GTEST_SKIP() << "the desktop names its own Documents folder";
+        testing::Shop shop;
+        testing::store_backup_destination(shop, c.stored);
+        EXPECT_EQ(resolve_backup_destination(main_database_of(shop.folder())), c.want) << c.name;
+        EXPECT_FALSE(fs::exists(home.path() / "Documents")) << c.name << ": the folder is not created here";
+    }
+}
+
+// With no folder stored and no Documents folder, a backup on request goes into the data folder's own
+// "backups" folder.
+TEST(RunBackupNow, WithoutAnyFolderUsesTheDataFolder) {
+    testing::DocumentsHome documents{fs::path()};
+    if (!testing::DocumentsHome::follows_home(fs::path())) GTEST_SKIP() << "the desktop names its own Documents folder";
+    testing::Shop shop;
+    testing::store_backup_destination(shop, " ");
+    const auto outcome = shop.call("run_backup_now");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const fs::path file = outcome.value()["destination"].get<std::string>();
+    EXPECT_EQ(file.parent_path(), shop.folder() / "backups");
+    EXPECT_EQ(testing::cli_integrity_check(file), "ok");
+    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "1");
+}
+
+// A history row that cannot be written is the answer, while the copy already made stays in place.
+TEST(MakeBackup, FailedHistoryRowKeepsTheCopy) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    {
+        auto conn = shop.connect();
+        conn.execute("DROP TABLE backup_history");
+    }
+    try {
+        make_backup(main_database_of(shop.folder()), target.path(), false, 1700000000);
+        ADD_FAILURE() << "a backup without its history row was answered as a success";
+    } catch (const CommandError& e) {
+        EXPECT_STREQ(e.what(), "ثبت سابقه پشتیبان ناموفق بود: no such table: backup_history");
+    }
+    const fs::path file = target.path() / "kilomark-2023-11-14_22-13-20.db";
+    EXPECT_EQ(testing::cli_integrity_check(file), "ok");
+    EXPECT_EQ(names_in(target.path()), std::vector<std::string>{file.filename()});
 }
 
 }  // namespace

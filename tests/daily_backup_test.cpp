@@ -4,6 +4,7 @@
 
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/daily_rule.h"
+#include "documents_home.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
@@ -95,6 +96,26 @@ TEST(DailyBackup, AFailedBackupStaysDueAndTheThreadGoesOn) {
                      [&](std::chrono::seconds) { return passes < 3; }, [] { return std::int64_t{1'700'000'000}; });
     EXPECT_EQ(passes, 3) << "every hourly pass tries again";
     EXPECT_EQ(testing::history_rows(shop.database().main_file()), "0");
+}
+
+// With no folder stored the daily backup goes into the "Kilomark Backups" folder in Documents; with no
+// Documents folder either it makes no backup at all (where a backup on request uses the data folder).
+TEST(DailyBackup, WithoutAStoredFolderUsesDocumentsOrNothing) {
+    for (const bool has_home : {true, false}) {
+        testing::TempFolder home;
+        const fs::path home_path = has_home ? home.path() : fs::path();
+        testing::DocumentsHome documents(home_path);
+        if (!testing::DocumentsHome::follows_home(home_path)) GTEST_SKIP() << "the desktop names its own Documents folder";
+        testing::Shop shop;
+        testing::store_backup_destination(shop, "  ");
+        run_one_pass(shop, 1'700'000'000);
+
+        const fs::path file = home.path() / "Documents" / "Kilomark Backups" / "kilomark-2023-11-14_22-13-20.db";
+        EXPECT_EQ(fs::exists(file), has_home) << has_home;
+        EXPECT_EQ(testing::history_rows(shop.database().main_file()), has_home ? "1" : "0") << has_home;
+        EXPECT_FALSE(fs::exists(shop.folder() / "backups")) << has_home;
+        if (has_home) EXPECT_EQ(testing::cli_integrity_check(file), "ok");
+    }
 }
 
 }  // namespace
