@@ -28,6 +28,7 @@ constexpr const char* kIsApplied = "SELECT EXISTS(SELECT 1 FROM schema_migration
 constexpr const char* kRecordMigration = "INSERT INTO schema_migrations(version, applied_at) VALUES (?1, ?2)";
 
 constexpr const char* kConfigureFailed = "پیکربندی پایگاه داده ناموفق بود";
+constexpr const char* kVersionCheckFailed = "بررسی نسخه پایگاه داده ناموفق بود";
 
 std::string versioned(const char* before, std::uint64_t version, const SqliteError& error) {
     return std::string(before) + std::to_string(version) + " ناموفق بود: " + error.what();
@@ -109,9 +110,11 @@ void open_migrated_connection(const Database& db) {
 
 void run_migrations(Connection& conn) {
     with_db_error("آمادهسازی مهاجرتها ناموفق بود", [&] { conn.execute(kCreateMigrationsTable); });
-    auto is_applied = conn.prepare(kIsApplied);
+    // Preparing the check is part of checking: a table of that name from elsewhere, without a version
+    // column, is refused with the check's own message rather than a bare SQLite text.
+    auto is_applied = with_db_error(kVersionCheckFailed, [&] { return conn.prepare(kIsApplied); });
     for (const Migration& migration : migrations()) {
-        const bool applied = with_db_error("بررسی نسخه پایگاه داده ناموفق بود", [&] {
+        const bool applied = with_db_error(kVersionCheckFailed, [&] {
             is_applied.reset();
             is_applied.bind(1, static_cast<std::int64_t>(migration.version));
             is_applied.step_row();

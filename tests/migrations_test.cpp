@@ -174,5 +174,133 @@ TEST(Migrations, FileWithSettingsTablesButNoVersionPassesMigrationOne) {
     EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='shop_phone'"), "021");
 }
 
+// Each failing step answers its own message with SQLite's text, records nothing of the failing
+// migration and leaves the file as the last committed migration left it.
+TEST(Migrations, EachFailingStepNamesItselfAndStopsTheRun) {
+    struct Case {
+        const char* name;
+        const char* file_sql;  // what the file held before the preparation
+        std::string want;
+        const char* want_versions;  // recorded afterwards, in order ("" for none; nullptr: no version column)
+    };
+    const Case cases[] = {
+        {"a version table from elsewhere is refused by the check, not left as a bare SQLite error",
+         "CREATE TABLE schema_migrations (id INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)",
+         "بررسی نسخه پایگاه داده ناموفق بود: no such column: version", nullptr},
+        {"a record that cannot be written rolls its migration back",
+         "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY,"
+         " applied_at INTEGER NOT NULL CHECK (applied_at < 0))",
+         "ثبت مهاجرت 1 ناموفق بود: CHECK constraint failed: applied_at < 0", ""},
+        {"a migration whose table is already there names its version in decimal",
+         "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL);"
+         "INSERT INTO schema_migrations VALUES (1, 1);"
+         "CREATE TABLE tarvo_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+         "CREATE TABLE backup_history (id INTEGER PRIMARY KEY, destination TEXT NOT NULL,"
+         " created_at INTEGER NOT NULL, success INTEGER NOT NULL, message TEXT NOT NULL);"
+         "CREATE TABLE invoices (id INTEGER PRIMARY KEY)",
+         "اجرای مهاجرت 2 ناموفق بود: table invoices already exists", "1"},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        const auto path = dir.path() / "kilomark.db";
+        open_connection(path).execute(c.file_sql);
+        std::string got = "(prepared without a failure)";
+        try {
+            prepare_database_file(path);
+        } catch (const CommandError& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.want) << c.name;
+        auto conn = open_connection(path);
+        EXPECT_FALSE(conn.in_transaction()) << c.name;
+        if (c.want_versions) {
+            EXPECT_EQ(scalar(conn, "SELECT coalesce(group_concat(version), '') FROM"
+                                   " (SELECT version FROM schema_migrations ORDER BY version)"),
+                      c.want_versions)
+                << c.name;
+        }
+        EXPECT_EQ(scalar(conn, "SELECT count(*) FROM sqlite_schema WHERE name IN ('accounts', 'categories')"), "0")
+            << c.name << ": no table of a later or failed migration";
+    }
+}
+
+// What the schema itself enforces, each case on a prepared file inside a transaction that is rolled back.
+TEST(Migrations, SchemaRulesOfTheBooksAndSalesTables) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool refused;
+        const char* check = nullptr;  // a count that must read "0" afterwards when the SQL passed
+    };
+    constexpr const char* kRows =
+        "INSERT INTO parties(id, name, created_at) VALUES (1, 'p', 0);"
+        "INSERT INTO products(id, name, code, created_at) VALUES (1, 'a', 'X1', 0);"
+        "INSERT INTO vehicles(id, party_id, plate, plate_key, created_at) VALUES (1, 1, '12', 'K12', 0);"
+        "INSERT INTO invoices(id, kind, number, party_id, at, items_amount, total_amount, created_at, vehicle_id)"
+        " VALUES (1, 'sale', 1, 1, 0, 5, 5, 0, 1);"
+        "INSERT INTO invoice_items(invoice_id, product_id, title, quantity, unit_price, total_amount)"
+        " VALUES (1, 1, 'a', 1000, 5, 5);"
+        "INSERT INTO stock_movements(product_id, quantity, kind, invoice_id, at) VALUES (1, -1000, 'sale', 1, 0);"
+        "INSERT INTO transactions(kind, at, amount, account_id, category_id, party_id, invoice_id, created_at)"
+        " VALUES ('receipt', 0, 5, 1, 8, 1, 1, 0);";
+    const Case cases[] = {
+        {"two active products cannot share a code", "INSERT INTO products(name, code, created_at) VALUES ('b', 'X1', 0)",
+         true},
+        {"a retired product's code can be taken again",
+         "UPDATE products SET active = 0 WHERE id = 1; INSERT INTO products(name, code, created_at) VALUES ('b', 'X1', 0)",
+         false},
+        {"two active vehicles cannot share a plate key",
+         "INSERT INTO vehicles(plate, plate_key, created_at) VALUES ('12 ', 'K12', 0)", true},
+        {"a retired vehicle's plate key can be taken again",
+         "UPDATE vehicles SET active = 0; INSERT INTO vehicles(plate, plate_key, created_at) VALUES ('12', 'K12', 0)",
+         false},
+        {"two active categories of one kind cannot share a name",
+         "INSERT INTO categories(name, kind) VALUES ('اجاره', 'expense')", true},
+        {"a retired category's name can be taken again",
+         "UPDATE categories SET active = 0 WHERE id = 1; INSERT INTO categories(name, kind) VALUES ('اجاره', 'expense')",
+         false},
+        {"the same name is free in the other kind", "INSERT INTO categories(name, kind) VALUES ('اجاره', 'income')",
+         false},
+        {"deleting an invoice deletes its lines",
+         "DELETE FROM transactions; DELETE FROM stock_movements; DELETE FROM invoices WHERE id = 1", false,
+         "SELECT count(*) FROM invoice_items"},
+        {"deleting a product nothing refers to deletes its picture",
+         "INSERT INTO products(id, name, created_at) VALUES (2, 'b', 0);"
+         "INSERT INTO product_images(product_id, image, version) VALUES (2, x'FFD8', 1);"
+         "DELETE FROM products WHERE id = 2",
+         false, "SELECT count(*) FROM product_images"},
+        {"a party still referred to cannot be deleted", "DELETE FROM parties WHERE id = 1", true},
+        {"an account still referred to cannot be deleted", "DELETE FROM accounts WHERE id = 1", true},
+        {"a category still referred to cannot be deleted", "DELETE FROM categories WHERE id = 8", true},
+        {"a product still referred to cannot be deleted",
+         "DELETE FROM invoice_items; DELETE FROM products WHERE id = 1", true},
+        {"a vehicle still referred to cannot be deleted", "DELETE FROM vehicles WHERE id = 1", true},
+        {"a paid money row needs an account",
+         "INSERT INTO transactions(kind, at, amount, paid, created_at) VALUES ('expense', 0, 5, 1, 0)", true},
+        {"an unpaid money row may have no account",
+         "INSERT INTO transactions(kind, at, amount, paid, created_at) VALUES ('expense', 0, 5, 0, 0)", false},
+        {"a leftover movement is accepted by the table",
+         "INSERT INTO stock_movements(product_id, quantity, kind, at) VALUES (1, 1, 'leftover', 0)", false},
+        {"kinds are compared byte for byte",
+         "INSERT INTO stock_movements(product_id, quantity, kind, at) VALUES (1, 1, 'Sale', 0)", true},
+    };
+    TempFolder dir;
+    prepare_database_file(dir.path() / "kilomark.db");
+    auto conn = open_connection(dir.path() / "kilomark.db");
+    for (const auto& c : cases) {
+        Transaction tx(conn);
+        conn.execute(kRows);
+        bool refused = false;
+        try {
+            conn.execute(c.sql);
+        } catch (const SqliteError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused) << c.name;
+        if (c.check && !refused) EXPECT_EQ(scalar(conn, c.check), "0") << c.name;
+    }
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM invoices"), "0") << "every case was rolled back";
+}
+
 }  // namespace
 }  // namespace kilomark

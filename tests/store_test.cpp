@@ -74,6 +74,19 @@ TEST(Store, OpenFailureNamesTheStep) {
     }
 }
 
+// SQLite takes a path as a C string, so a NUL inside it would cut it short and open another file.
+TEST(Store, PathWithANulCharacterIsAnOpenFailure) {
+    testing::TempFolder dir;
+    const std::string name = std::string("kilomark.db") + '\0' + "x";
+    try {
+        open_connection(dir.path() / name);
+        FAIL();
+    } catch (const CommandError& e) {
+        EXPECT_EQ(std::string(e.what()), "باز کردن پایگاه داده ناموفق بود: path contains a NUL character");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "kilomark.db")) << "no shortened path was created";
+}
+
 // A second writer waits for the first instead of failing with "database is locked", even when it read
 // before it wrote.
 TEST(Store, SecondWriterWaitsForTheFirst) {
