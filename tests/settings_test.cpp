@@ -169,6 +169,33 @@ TEST(Passcode, SetChangeVerifyRemove) {
     for (const auto& c : cases) EXPECT_EQ(answer(shop, c.command, c.args), c.want) << c.name;
 }
 
+TEST(Passcode, MistypedPasscodeIsRefusedWithoutShowingIt) {
+    Shop shop;
+    ASSERT_EQ(answer(shop, "set_settings_password", {{"newPassword", "123456"}}), "null");
+    const std::string bad = "error: invalid args `";
+    const Case cases[] = {
+        {"passcode as a number", "verify_settings_password", {{"password", 123456}},
+         bad + "password` for command `verify_settings_password`: invalid type: integer, expected a string"},
+        {"passcode as a fraction", "verify_settings_password", {{"password", 123456.5}},
+         bad + "password` for command `verify_settings_password`: invalid type: floating point, expected a string"},
+        {"passcode as a list", "verify_settings_password", {{"password", {1, 2, 3, 4, 5, 6}}},
+         bad + "password` for command `verify_settings_password`: invalid type: sequence, expected a string"},
+        {"missing passcode", "verify_settings_password", json::object(),
+         bad + "password` for command `verify_settings_password`: command verify_settings_password missing required key password"},
+        {"current passcode as a number", "set_settings_password", {{"currentPassword", 123456}, {"newPassword", "222222"}},
+         bad + "currentPassword` for command `set_settings_password`: invalid type: integer, expected a string"},
+        {"new passcode as a number", "set_settings_password", {{"currentPassword", "123456"}, {"newPassword", 654321}},
+         bad + "newPassword` for command `set_settings_password`: invalid type: integer, expected a string"},
+        {"still the old passcode", "verify_settings_password", {{"password", "123456"}}, "true"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = answer(shop, c.command, c.args);
+        EXPECT_EQ(got, c.want) << c.name;
+        EXPECT_EQ(got.find("123456"), std::string::npos) << c.name;
+        EXPECT_EQ(got.find("654321"), std::string::npos) << c.name;
+    }
+}
+
 TEST(Passcode, StoredDigestIsTrimmedButCaseSensitive) {
     Shop shop;
     auto conn = shop.connect();
@@ -209,6 +236,11 @@ TEST(Maintenance, OpenFileDirectory) {
     EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", shop.folder().string()}}), "null");
     EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", (shop.folder() / "none.db").string()}}), "error: فایل یافت نشد");
     EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", ""}}), "error: فایل یافت نشد");
+    // The part before the NUL names an existing file; the path as sent names none.
+    EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", file.string() + std::string(1, '\0') + "/x"}}),
+              "error: فایل یافت نشد");
+    EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", shop.folder().string() + std::string(1, '\0')}}),
+              "error: فایل یافت نشد");
     EXPECT_EQ(shop.shell.launched(), (std::vector<std::string>{shop.folder().string(), shop.folder().string()}));
 }
 
@@ -247,6 +279,27 @@ TEST(Maintenance, ResetDatabaseClearsRecordsOfTheActiveFileOnly) {
     EXPECT_EQ(scalar(conn, "SELECT count(*) FROM accounts"), "2");
     EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), "کیلومارک");
     EXPECT_EQ(answer(shop, "reset_database"), "null") << "an empty shop resets too";
+}
+
+TEST(Maintenance, ListsAfterResetShowOpeningBalancesAndNoStock) {
+    Shop shop;
+    auto conn = shop.connect();
+    conn.execute("INSERT INTO products(id, name, created_at) VALUES (1, 'x', 0);"
+                 "INSERT INTO stock_movements(product_id, quantity, kind, at) VALUES (1, 5000, 'adjust', 0);"
+                 "INSERT INTO transactions(kind, at, amount, account_id, created_at) VALUES ('income', 0, 40, 1, 0);"
+                 "UPDATE accounts SET opening_balance = 70 WHERE id = 1;");
+    // Asked once before, so a list kept from then would show.
+    ASSERT_EQ(shop.call("list_accounts").value()[0]["balance"], 110);
+    ASSERT_EQ(shop.call("list_products").value()[0]["stock"], 5000);
+
+    ASSERT_EQ(answer(shop, "reset_database"), "null");
+    const auto accounts = shop.call("list_accounts").value();
+    ASSERT_EQ(accounts.size(), 2u);
+    for (const auto& account : accounts) EXPECT_EQ(account["balance"], account["openingBalance"]) << account.dump();
+    const auto products = shop.call("list_products").value();
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0]["stock"], 0);
+    EXPECT_EQ(answer(shop, "list_backup_history"), "[]");
 }
 
 TEST(Maintenance, FailedCommandLeavesNothingBehind) {
