@@ -302,6 +302,78 @@ TEST(Maintenance, ListsAfterResetShowOpeningBalancesAndNoStock) {
     EXPECT_EQ(answer(shop, "list_backup_history"), "[]");
 }
 
+// A trigger that refuses every write of one settings key, so a command's own write fails as a full disk
+// or a damaged file would make it fail.
+void refuse_writes_of(Connection& conn, const std::string& key) {
+    for (const char* when : {"INSERT", "UPDATE", "DELETE"}) {
+        const std::string row = std::string(when) == "DELETE" ? "OLD" : "NEW";
+        const std::string trigger = "CREATE TRIGGER refuse_" + key + "_" + when + " BEFORE " + when +
+                                    " ON tarvo_settings WHEN " + row + ".key = '" + key +
+                                    "' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+        conn.execute(trigger.c_str());
+    }
+}
+
+TEST(Settings, FailedWritesAnswerTheirMessageAndChangeNothing) {
+    struct WriteCase {
+        const char* name;
+        const char* refused_key;
+        const char* command;
+        json args;
+        std::string want;
+    };
+    const WriteCase cases[] = {
+        {"first-run setup", "setup_done", "finish_setup", json::object(), "error: ذخیره تنظیمات اولیه ناموفق بود: refused"},
+        {"business name", "tarvo_name", "set_tarvo_name", {{"name", "گاراژ"}}, "error: ذخیره نام برنامه ناموفق بود: refused"},
+        {"currency unit", "currency_unit", "set_currency_unit", {{"unit", "rial"}}, "error: ذخیره واحد پول ناموفق بود: refused"},
+        {"second invoice detail", "shop_address", "set_invoice_details", {{"phone", "021"}, {"address", "x"}, {"note", "y"}},
+         "error: ذخیره مشخصات فاکتور ناموفق بود: refused"},
+        {"backup folder", "backup_destination", "set_backup_destination", {{"destination", "/srv"}},
+         "error: ذخیره مقصد پشتیبان ناموفق بود: refused"},
+        {"new passcode", "settings_password_hash", "set_settings_password", {{"newPassword", "123456"}},
+         "error: ذخیره رمز عبور ناموفق بود: refused"},
+    };
+    for (const auto& c : cases) {
+        Shop shop;
+        shop.shell.set_main_window_title("before");
+        auto conn = shop.connect();
+        const std::string before = scalar(conn, "SELECT group_concat(key || '=' || value, ';') FROM tarvo_settings");
+        refuse_writes_of(conn, c.refused_key);
+        EXPECT_EQ(answer(shop, c.command, c.args), c.want) << c.name;
+        EXPECT_EQ(scalar(conn, "SELECT group_concat(key || '=' || value, ';') FROM tarvo_settings"), before) << c.name;
+        EXPECT_EQ(shop.shell.title(), "before") << c.name;
+    }
+}
+
+TEST(Passcode, FailedRemovalKeepsThePasscode) {
+    Shop shop;
+    ASSERT_EQ(answer(shop, "set_settings_password", {{"newPassword", "123456"}}), "null");
+    auto conn = shop.connect();
+    refuse_writes_of(conn, "settings_password_hash");
+    EXPECT_EQ(answer(shop, "set_settings_password", {{"currentPassword", "123456"}, {"newPassword", nullptr}}),
+              "error: حذف رمز عبور ناموفق بود: refused");
+    EXPECT_EQ(answer(shop, "verify_settings_password", {{"password", "123456"}}), "true");
+}
+
+TEST(Maintenance, FailedResetDeletesNothing) {
+    Shop shop;
+    auto conn = shop.connect();
+    conn.execute("INSERT INTO parties(id, name, created_at) VALUES (1, 'p', 0);"
+                 "INSERT INTO invoices(id, kind, number, party_id, at, items_amount, total_amount, created_at)"
+                 " VALUES (1, 'sale', 1, 1, 0, 5, 5, 0);"
+                 "INSERT INTO transactions(kind, at, amount, account_id, invoice_id, created_at) VALUES ('receipt', 0, 5, 1, 1, 0);"
+                 "INSERT INTO backup_history(destination, created_at, success, message) VALUES ('/b', 0, 1, 'ok');"
+                 "CREATE TRIGGER refuse_invoice_deletes BEFORE DELETE ON invoices BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_EQ(answer(shop, "reset_database"), "error: پاک کردن دادههای پایگاه داده ناموفق بود: refused");
+    EXPECT_EQ(scalar(conn, "SELECT (SELECT count(*) FROM transactions) || ',' || (SELECT count(*) FROM invoices) || ','"
+                           " || (SELECT count(*) FROM backup_history)"),
+              "1,1,1")
+        << "the deletions before the failing one are rolled back";
+    conn.execute("DROP TRIGGER refuse_invoice_deletes");
+    EXPECT_EQ(answer(shop, "reset_database"), "null") << "nothing is left behind by the failure";
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM invoices"), "0");
+}
+
 TEST(Maintenance, FailedCommandLeavesNothingBehind) {
     Shop shop;
     EXPECT_EQ(answer(shop, "set_currency_unit", {{"unit", 5}}),
