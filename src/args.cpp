@@ -42,6 +42,21 @@ std::string ValueReader::describe(const json& v) {
     }
 }
 
+std::string ValueReader::kind_of(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "integer";
+        case json::value_t::number_float: return "floating point";
+        case json::value_t::string: return "string";
+        case json::value_t::array:
+        case json::value_t::binary: return "sequence";
+        case json::value_t::object: return "map";
+        default: return "value";
+    }
+}
+
 std::int64_t ValueReader::integer(const json& v) {
     if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<std::int64_t>();
     if (v.is_number_unsigned()) {
@@ -255,6 +270,23 @@ std::optional<std::string> Args::optional_text(const char* key) const {
     const json* v = optional(key);
     if (!v) return std::nullopt;
     return read_value(key, *v, ValueReader::text);
+}
+
+namespace {
+
+std::string secret_as_text(const json& v) {
+    if (!v.is_string()) throw ValueError{"invalid type: " + ValueReader::kind_of(v) + ", expected a string"};
+    return v.get<std::string>();
+}
+
+}  // namespace
+
+std::string Args::secret_text(const char* key) const { return read_value(key, required(key), secret_as_text); }
+
+std::optional<std::string> Args::optional_secret_text(const char* key) const {
+    const json* v = optional(key);
+    if (!v) return std::nullopt;
+    return read_value(key, *v, secret_as_text);
 }
 
 }  // namespace kilomark

@@ -23,6 +23,7 @@ public:
     static std::vector<std::uint8_t> bytes(const json& v);
     static std::vector<std::int64_t> integers(const json& v);
     static std::string describe(const json& v);  // "string \"3\"", "floating point `3.5`", "null", ...
+    static std::string kind_of(const json& v);   // the same without the value: "string", "floating point", ...
 };
 
 struct ValueError {
@@ -102,6 +103,10 @@ public:
     std::optional<std::int64_t> optional_integer(const char* key) const;
     std::string text(const char* key) const;
     std::optional<std::string> optional_text(const char* key) const;
+    // Texts that carry a secret (a passcode): read as text() and optional_text() read, but a refusal
+    // names only the kind of value sent, never the value itself.
+    std::string secret_text(const char* key) const;
+    std::optional<std::string> optional_secret_text(const char* key) const;
     bool boolean(const char* key) const;
     std::vector<std::uint8_t> bytes(const char* key) const;
     // The bytes of `key`, read and checked as bytes() reads them, without a copy when they are held as

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "args.h"
 #include "books_test_support.h"
@@ -296,6 +297,24 @@ TEST(Dispatcher, NamesMatchExactly) {
         EXPECT_LE(entry.name.size(), 28u);
     }
     EXPECT_EQ(command_not_found("nope_nope_nope"), "Command nope_nope_nope not found");
+}
+
+TEST(Dispatcher, SettingsAndShellCommandsRunAtOnceTheRestAsTasks) {
+    const std::set<std::string_view> at_once = {
+        "open_browser_url",      "open_file_directory",      "reset_database",
+        "set_window_title",      "set_tarvo_name",           "get_tarvo_data",
+        "set_invoice_details",   "set_currency_unit",        "finish_setup",
+        "get_backup_setting",    "set_backup_destination",   "list_backup_history",
+        "set_settings_password", "verify_settings_password", "get_settings_password_status",
+    };
+    std::set<std::string_view> names;
+    for (const auto& entry : command_table()) {
+        names.insert(entry.name);
+        EXPECT_EQ(entry.runs, at_once.contains(entry.name) ? Runs::now : Runs::as_task) << entry.name;
+    }
+    EXPECT_EQ(command_table().size(), 68u);
+    EXPECT_EQ(names.size(), 68u) << "no name twice";
+    for (const auto name : at_once) EXPECT_TRUE(names.contains(name)) << name;
 }
 
 }  // namespace

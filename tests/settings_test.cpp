@@ -169,6 +169,33 @@ TEST(Passcode, SetChangeVerifyRemove) {
     for (const auto& c : cases) EXPECT_EQ(answer(shop, c.command, c.args), c.want) << c.name;
 }
 
+TEST(Passcode, MistypedPasscodeIsRefusedWithoutShowingIt) {
+    Shop shop;
+    ASSERT_EQ(answer(shop, "set_settings_password", {{"newPassword", "123456"}}), "null");
+    const std::string bad = "error: invalid args `";
+    const Case cases[] = {
+        {"passcode as a number", "verify_settings_password", {{"password", 123456}},
+         bad + "password` for command `verify_settings_password`: invalid type: integer, expected a string"},
+        {"passcode as a fraction", "verify_settings_password", {{"password", 123456.5}},
+         bad + "password` for command `verify_settings_password`: invalid type: floating point, expected a string"},
+        {"passcode as a list", "verify_settings_password", {{"password", {1, 2, 3, 4, 5, 6}}},
+         bad + "password` for command `verify_settings_password`: invalid type: sequence, expected a string"},
+        {"missing passcode", "verify_settings_password", json::object(),
+         bad + "password` for command `verify_settings_password`: command verify_settings_password missing required key password"},
+        {"current passcode as a number", "set_settings_password", {{"currentPassword", 123456}, {"newPassword", "222222"}},
+         bad + "currentPassword` for command `set_settings_password`: invalid type: integer, expected a string"},
+        {"new passcode as a number", "set_settings_password", {{"currentPassword", "123456"}, {"newPassword", 654321}},
+         bad + "newPassword` for command `set_settings_password`: invalid type: integer, expected a string"},
+        {"still the old passcode", "verify_settings_password", {{"password", "123456"}}, "true"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = answer(shop, c.command, c.args);
+        EXPECT_EQ(got, c.want) << c.name;
+        EXPECT_EQ(got.find("123456"), std::string::npos) << c.name;
+        EXPECT_EQ(got.find("654321"), std::string::npos) << c.name;
+    }
+}
+
 TEST(Passcode, StoredDigestIsTrimmedButCaseSensitive) {
     Shop shop;
     auto conn = shop.connect();
@@ -209,6 +236,11 @@ TEST(Maintenance, OpenFileDirectory) {
     EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", shop.folder().string()}}), "null");
     EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", (shop.folder() / "none.db").string()}}), "error: فایل یافت نشد");
     EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", ""}}), "error: فایل یافت نشد");
+    // The part before the NUL names an existing file; the path as sent names none.
+    EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", file.string() + std::string(1, '\0') + "/x"}}),
+              "error: فایل یافت نشد");
+    EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", shop.folder().string() + std::string(1, '\0')}}),
+              "error: فایل یافت نشد");
     EXPECT_EQ(shop.shell.launched(), (std::vector<std::string>{shop.folder().string(), shop.folder().string()}));
 }
 
@@ -247,6 +279,99 @@ TEST(Maintenance, ResetDatabaseClearsRecordsOfTheActiveFileOnly) {
     EXPECT_EQ(scalar(conn, "SELECT count(*) FROM accounts"), "2");
     EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), "کیلومارک");
     EXPECT_EQ(answer(shop, "reset_database"), "null") << "an empty shop resets too";
+}
+
+TEST(Maintenance, ListsAfterResetShowOpeningBalancesAndNoStock) {
+    Shop shop;
+    auto conn = shop.connect();
+    conn.execute("INSERT INTO products(id, name, created_at) VALUES (1, 'x', 0);"
+                 "INSERT INTO stock_movements(product_id, quantity, kind, at) VALUES (1, 5000, 'adjust', 0);"
+                 "INSERT INTO transactions(kind, at, amount, account_id, created_at) VALUES ('income', 0, 40, 1, 0);"
+                 "UPDATE accounts SET opening_balance = 70 WHERE id = 1;");
+    // Asked once before, so a list kept from then would show.
+    ASSERT_EQ(shop.call("list_accounts").value()[0]["balance"], 110);
+    ASSERT_EQ(shop.call("list_products").value()[0]["stock"], 5000);
+
+    ASSERT_EQ(answer(shop, "reset_database"), "null");
+    const auto accounts = shop.call("list_accounts").value();
+    ASSERT_EQ(accounts.size(), 2u);
+    for (const auto& account : accounts) EXPECT_EQ(account["balance"], account["openingBalance"]) << account.dump();
+    const auto products = shop.call("list_products").value();
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0]["stock"], 0);
+    EXPECT_EQ(answer(shop, "list_backup_history"), "[]");
+}
+
+// A trigger that refuses every write of one settings key, so a command's own write fails as a full disk
+// or a damaged file would make it fail.
+void refuse_writes_of(Connection& conn, const std::string& key) {
+    for (const char* when : {"INSERT", "UPDATE", "DELETE"}) {
+        const std::string row = std::string(when) == "DELETE" ? "OLD" : "NEW";
+        const std::string trigger = "CREATE TRIGGER refuse_" + key + "_" + when + " BEFORE " + when +
+                                    " ON tarvo_settings WHEN " + row + ".key = '" + key +
+                                    "' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+        conn.execute(trigger.c_str());
+    }
+}
+
+TEST(Settings, FailedWritesAnswerTheirMessageAndChangeNothing) {
+    struct WriteCase {
+        const char* name;
+        const char* refused_key;
+        const char* command;
+        json args;
+        std::string want;
+    };
+    const WriteCase cases[] = {
+        {"first-run setup", "setup_done", "finish_setup", json::object(), "error: ذخیره تنظیمات اولیه ناموفق بود: refused"},
+        {"business name", "tarvo_name", "set_tarvo_name", {{"name", "گاراژ"}}, "error: ذخیره نام برنامه ناموفق بود: refused"},
+        {"currency unit", "currency_unit", "set_currency_unit", {{"unit", "rial"}}, "error: ذخیره واحد پول ناموفق بود: refused"},
+        {"second invoice detail", "shop_address", "set_invoice_details", {{"phone", "021"}, {"address", "x"}, {"note", "y"}},
+         "error: ذخیره مشخصات فاکتور ناموفق بود: refused"},
+        {"backup folder", "backup_destination", "set_backup_destination", {{"destination", "/srv"}},
+         "error: ذخیره مقصد پشتیبان ناموفق بود: refused"},
+        {"new passcode", "settings_password_hash", "set_settings_password", {{"newPassword", "123456"}},
+         "error: ذخیره رمز عبور ناموفق بود: refused"},
+    };
+    for (const auto& c : cases) {
+        Shop shop;
+        shop.shell.set_main_window_title("before");
+        auto conn = shop.connect();
+        const std::string before = scalar(conn, "SELECT group_concat(key || '=' || value, ';') FROM tarvo_settings");
+        refuse_writes_of(conn, c.refused_key);
+        EXPECT_EQ(answer(shop, c.command, c.args), c.want) << c.name;
+        EXPECT_EQ(scalar(conn, "SELECT group_concat(key || '=' || value, ';') FROM tarvo_settings"), before) << c.name;
+        EXPECT_EQ(shop.shell.title(), "before") << c.name;
+    }
+}
+
+TEST(Passcode, FailedRemovalKeepsThePasscode) {
+    Shop shop;
+    ASSERT_EQ(answer(shop, "set_settings_password", {{"newPassword", "123456"}}), "null");
+    auto conn = shop.connect();
+    refuse_writes_of(conn, "settings_password_hash");
+    EXPECT_EQ(answer(shop, "set_settings_password", {{"currentPassword", "123456"}, {"newPassword", nullptr}}),
+              "error: حذف رمز عبور ناموفق بود: refused");
+    EXPECT_EQ(answer(shop, "verify_settings_password", {{"password", "123456"}}), "true");
+}
+
+TEST(Maintenance, FailedResetDeletesNothing) {
+    Shop shop;
+    auto conn = shop.connect();
+    conn.execute("INSERT INTO parties(id, name, created_at) VALUES (1, 'p', 0);"
+                 "INSERT INTO invoices(id, kind, number, party_id, at, items_amount, total_amount, created_at)"
+                 " VALUES (1, 'sale', 1, 1, 0, 5, 5, 0);"
+                 "INSERT INTO transactions(kind, at, amount, account_id, invoice_id, created_at) VALUES ('receipt', 0, 5, 1, 1, 0);"
+                 "INSERT INTO backup_history(destination, created_at, success, message) VALUES ('/b', 0, 1, 'ok');"
+                 "CREATE TRIGGER refuse_invoice_deletes BEFORE DELETE ON invoices BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_EQ(answer(shop, "reset_database"), "error: پاک کردن دادههای پایگاه داده ناموفق بود: refused");
+    EXPECT_EQ(scalar(conn, "SELECT (SELECT count(*) FROM transactions) || ',' || (SELECT count(*) FROM invoices) || ','"
+                           " || (SELECT count(*) FROM backup_history)"),
+              "1,1,1")
+        << "the deletions before the failing one are rolled back";
+    conn.execute("DROP TRIGGER refuse_invoice_deletes");
+    EXPECT_EQ(answer(shop, "reset_database"), "null") << "nothing is left behind by the failure";
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM invoices"), "0");
 }
 
 TEST(Maintenance, FailedCommandLeavesNothingBehind) {

@@ -32,10 +32,14 @@ Reply open_browser_url(const Args& args, App& app) {
 
 Reply open_file_directory(const Args& args, App& app) {
     namespace fs = std::filesystem;
-    const fs::path path = args.text("filePath");
+    const std::string file_path = args.text("filePath");
+    // The system stops reading a path at a NUL byte: such a path names no entry, rather than the one
+    // its first part names.
+    if (file_path.empty() || file_path.find('\0') != std::string::npos) throw CommandError("فایل یافت نشد");
+    const fs::path path = file_path;
     std::error_code ec;
-    const auto status = path.empty() ? fs::file_status() : fs::status(path, ec);
-    if (path.empty() || ec || !fs::exists(status)) throw CommandError("فایل یافت نشد");
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) throw CommandError("فایل یافت نشد");
     fs::path target = path;
     if (!fs::is_directory(status)) {
         if (!path.has_parent_path()) throw CommandError("پوشه والد یافت نشد");

@@ -66,8 +66,8 @@ std::optional<std::string> read_settings_password_hash(const Database& db) {
 // Changing or removing a stored passcode needs the current one: an empty current passcode no longer
 // skips the check, so an unlocked screen left open cannot be used to take the lock away silently.
 Reply set_settings_password(const Args& args, App& app) {
-    const auto current = args.optional_text("currentPassword").value_or("");
-    const auto next = args.optional_text("newPassword").value_or("");
+    const auto current = args.optional_secret_text("currentPassword").value_or("");
+    const auto next = args.optional_secret_text("newPassword").value_or("");
     const Database& db = app.database();
     if (const auto stored = read_settings_password_hash(db)) {
         if (passcode_digest(trim_view(current)) != *stored) throw CommandError("رمز عبور فعلی نادرست است");
@@ -84,7 +84,7 @@ Reply set_settings_password(const Args& args, App& app) {
 }
 
 Reply verify_settings_password(const Args& args, App& app) {
-    const auto password = args.text("password");
+    const auto password = args.secret_text("password");
     const auto stored = read_settings_password_hash(app.database());
     if (!stored) return Reply::of(json(true));
     return Reply::of(json(passcode_digest(trim_view(password)) == *stored));
