@@ -9,6 +9,8 @@
 namespace kilomark {
 
 void launch_default_handler(const std::string& target) {
+    // The handler would see only the part before a NUL: what was checked is not what would be opened.
+    if (target.find('\0') != std::string::npos) throw std::runtime_error("the address holds a NUL character");
     if (const char* log = std::getenv("KILOMARK_TEST_LAUNCH_LOG"); log && *log) {
         std::ofstream out(log, std::ios::app);
         out << target << '\n';

@@ -73,6 +73,13 @@ TEST_F(FakeHandler, TestLogTakesThePlaceOfTheLaunch) {
     EXPECT_FALSE(std::filesystem::exists(args_file_));
 }
 
+TEST_F(FakeHandler, TargetHoldingANulIsRefusedAndNothingRuns) {
+    const std::string url = std::string("https://a.test/") + '\0' + "/elsewhere";
+    EXPECT_THROW(launch_default_handler(url), std::runtime_error);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(args_file_)) << "the handler ran";
+}
+
 TEST_F(FakeHandler, MissingHandlerIsReported) {
     setenv("PATH", dir_.path().c_str(), 1);
     EXPECT_THROW(launch_default_handler("https://a.test/"), std::runtime_error);
