@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "answer_once.h"
 #include "json_args.h"
 #include "main_thread.h"
 #include "page_text.h"
@@ -39,29 +40,39 @@ public:
     ~MessageReplyChannel() override { reject(kNoAnswer); }
 
     void resolve(Reply reply) override {
-        if (answered_.exchange(true)) return;
         // A raw-byte reply that came this way reaches the page as an array of byte values. A long list is
         // packed and the text made ASCII here, on the command's own thread, so the main loop only hands
         // it over.
-        auto text = reply.is_bytes ? std::make_shared<const std::string>(bytes_as_json_array(reply.bytes))
-                                   : page_text(std::move(reply));
-        run_on_main([reply = reply_, context = context_, text = std::move(text)]() mutable {
-            JSCValue* value = string_value(context, std::move(text));
-            webkit_script_message_reply_return_value(reply, value);
-            g_object_unref(value);
-            release(reply, context);
-        });
+        answer_once(
+            answered_,
+            [&] {
+                return reply.is_bytes ? std::make_shared<const std::string>(bytes_as_json_array(reply.bytes))
+                                      : page_text(std::move(reply));
+            },
+            [&](std::shared_ptr<const std::string> text) {
+                run_on_main([reply = reply_, context = context_, text = std::move(text)]() mutable {
+                    JSCValue* value = string_value(context, std::move(text));
+                    webkit_script_message_reply_return_value(reply, value);
+                    g_object_unref(value);
+                    release(reply, context);
+                });
+            },
+            [&](std::string error_text) { send_error(std::move(error_text)); });
     }
 
     void reject(std::string error_text) override {
         if (answered_.exchange(true)) return;
+        send_error(std::move(error_text));
+    }
+
+private:
+    void send_error(std::string error_text) {
         run_on_main([reply = reply_, context = context_, text = std::move(error_text)] {
             webkit_script_message_reply_return_error_message(reply, text.c_str());
             release(reply, context);
         });
     }
 
-private:
     static void release(WebKitScriptMessageReply* reply, JSCContext* context) {
         webkit_script_message_reply_unref(reply);
         g_object_unref(context);
@@ -79,33 +90,44 @@ public:
     ~RequestReplyChannel() override { reject(kNoAnswer); }
 
     void resolve(Reply reply) override {
-        if (answered_.exchange(true)) return;
         // A reply that left its text to be made has it made here, on the command's own thread.
-        if (!reply.is_bytes) reply.json_text = reply.take_json_text();
-        run_on_main([request = request_, reply = std::move(reply)]() mutable {
-            if (reply.is_bytes) {
-                auto* bytes = new std::vector<std::uint8_t>(std::move(reply.bytes));
-                GBytes* body = g_bytes_new_with_free_func(
-                    bytes->data(), bytes->size(),
-                    [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, bytes);
-                finish_request(request, 200, reply.content_type.empty() ? "application/octet-stream" : reply.content_type,
-                               body);
-            } else {
-                finish_request_with_text(request, 200, kJsonType, std::move(reply.json_text));
-            }
-            g_object_unref(request);
-        });
+        answer_once(
+            answered_,
+            [&] {
+                if (!reply.is_bytes) reply.json_text = reply.take_json_text();
+                return std::move(reply);
+            },
+            [&](Reply made) {
+                run_on_main([request = request_, reply = std::move(made)]() mutable {
+                    if (reply.is_bytes) {
+                        auto* bytes = new std::vector<std::uint8_t>(std::move(reply.bytes));
+                        GBytes* body = g_bytes_new_with_free_func(
+                            bytes->data(), bytes->size(),
+                            [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, bytes);
+                        finish_request(request, 200,
+                                       reply.content_type.empty() ? "application/octet-stream" : reply.content_type, body);
+                    } else {
+                        finish_request_with_text(request, 200, kJsonType, std::move(reply.json_text));
+                    }
+                    g_object_unref(request);
+                });
+            },
+            [&](std::string error_text) { send_error(std::move(error_text)); });
     }
 
     void reject(std::string error_text) override {
         if (answered_.exchange(true)) return;
+        send_error(std::move(error_text));
+    }
+
+private:
+    void send_error(std::string error_text) {
         run_on_main([request = request_, text = std::move(error_text)]() mutable {
             finish_request_with_text(request, kCommandFailed, kErrorType, std::move(text));
             g_object_unref(request);
         });
     }
 
-private:
     WebKitURISchemeRequest* request_;
     std::atomic<bool> answered_{false};
 };
