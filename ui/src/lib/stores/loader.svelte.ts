@@ -8,6 +8,10 @@
 //
 // A failed load keeps the previous value and puts its text in `error`
 // (background loads fail silently: show `error` only where the user asked).
+// A page that tells every failure passes `onFailure`: it is told each failed
+// newest request, also one whose text repeats the last (`error` then stays as
+// it was, so an effect watching it would not run again).
+//   const report = createLoader(load, null, { onFailure: (text) => toast.error(text) });
 import { DATA_CHANGED_EVENT, errorText } from '$lib/api';
 
 export interface Loader<T> {
@@ -23,7 +27,12 @@ export interface Loader<T> {
   start(): () => void;
 }
 
-export function createLoader<T>(load: () => Promise<T>, initial: T): Loader<T> {
+export interface LoaderOptions {
+  /** Told the text of every failed newest request. */
+  onFailure?: (text: string) => void;
+}
+
+export function createLoader<T>(load: () => Promise<T>, initial: T, options: LoaderOptions = {}): Loader<T> {
   let value = $state.raw(initial);
   let loading = $state(false);
   let error = $state<string | null>(null);
@@ -40,6 +49,7 @@ export function createLoader<T>(load: () => Promise<T>, initial: T): Loader<T> {
     } catch (reason) {
       if (request !== newest) return;
       error = errorText(reason);
+      options.onFailure?.(error);
     } finally {
       if (request === newest) loading = false;
     }

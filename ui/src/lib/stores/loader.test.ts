@@ -31,6 +31,27 @@ describe('createLoader', () => {
     expect(loader.error).toBe('بارگیری نشد');
   });
 
+  it('tells every failed newest request, also one with the same text, and none that a newer one replaced', async () => {
+    const told: string[] = [];
+    const replies = [deferred<number>(), deferred<number>(), deferred<number>(), deferred<number>()];
+    let call = 0;
+    const loader = createLoader(() => replies[call++].promise, 0, { onFailure: (text) => told.push(text) });
+    const first = loader.reload();
+    replies[0].reject('خواندن ناموفق بود');
+    await first;
+    const second = loader.reload();
+    replies[1].reject('خواندن ناموفق بود');
+    await second;
+    const replaced = loader.reload();
+    const newest = loader.reload();
+    replies[3].resolve(3);
+    await newest;
+    replies[2].reject('دیرتر');
+    await replaced;
+    expect(told).toEqual(['خواندن ناموفق بود', 'خواندن ناموفق بود']);
+    expect(loader.value).toBe(3);
+  });
+
   it('reloads on every data change until stopped', async () => {
     let loads = 0;
     const loader = createLoader(async () => ++loads, 0);
