@@ -28,17 +28,14 @@ std::string float_text(double d) {
 }  // namespace
 
 std::string ValueReader::describe(const json& v) {
+    const std::string kind = kind_of(v);
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-        case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
-        case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-        case json::value_t::number_float: return "floating point `" + float_text(v.get<double>()) + "`";
-        case json::value_t::string: return "string " + quoted(v.get<std::string>());
-        case json::value_t::array:
-        case json::value_t::binary: return "sequence";
-        case json::value_t::object: return "map";
-        default: return "value";
+        case json::value_t::boolean: return kind + (v.get<bool>() ? " `true`" : " `false`");
+        case json::value_t::number_integer: return kind + " `" + std::to_string(v.get<std::int64_t>()) + "`";
+        case json::value_t::number_unsigned: return kind + " `" + std::to_string(v.get<std::uint64_t>()) + "`";
+        case json::value_t::number_float: return kind + " `" + float_text(v.get<double>()) + "`";
+        case json::value_t::string: return kind + " " + quoted(v.get<std::string>());
+        default: return kind;
     }
 }
 

@@ -69,6 +69,22 @@ void append_json_string(std::string& out, std::string_view text, JsonText::BadUt
     out += '"';
 }
 
+std::string with_numbers_at(std::string_view text, std::span<const TextPlace> places,
+                            std::span<const std::int64_t> numbers) {
+    constexpr std::size_t kMostDigits = 20;  // the widest 64-bit integer in decimal, with its sign
+    std::string out;
+    reserve_long_text(out, text.size() + numbers.size() * kMostDigits);
+    std::size_t from = 0;
+    char digits[kMostDigits + 4];
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        out.append(text, from, places[i].at - from);
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, numbers[i]).ptr);
+        from = places[i].at + places[i].length;
+    }
+    out.append(text, from);
+    return out;
+}
+
 void reserve_long_text(std::string& text, std::size_t bytes) {
     text.reserve(bytes);
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;

@@ -4,6 +4,7 @@
 // need no tree of JSON values. Keys are the program's own names and are written as given.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,17 @@ private:
 // reply written through 4 KiB pages costs a fault every 4 KiB. The advice is a hint; it changes nothing
 // but the speed.
 void reserve_long_text(std::string& text, std::size_t bytes);
+
+// Where a number stands in a text: its first byte and its length.
+struct TextPlace {
+    std::size_t at = 0;
+    std::size_t length = 0;
+};
+
+// `text` with each of `places` (in order, none overlapping) replaced by the number of the same index, in
+// decimal: a kept text takes the numbers of one call without being written again.
+std::string with_numbers_at(std::string_view text, std::span<const TextPlace> places,
+                            std::span<const std::int64_t> numbers);
 
 // `text` as a JSON string (quotes included), as nlohmann's dump() writes it. Text that is not valid
 // UTF-8 has its bad bytes replaced by U+FFFD, or fails as stored text that cannot be read: a

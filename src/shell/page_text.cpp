@@ -1,6 +1,5 @@
 #include "page_text.h"
 
-#include <charconv>
 #include <mutex>
 #include <vector>
 
@@ -21,29 +20,13 @@ std::string made_for_page(std::string json_text) {
 // reply's own text is made for the page on every call.
 struct PageTemplate {
     std::shared_ptr<const std::string> text;
-    std::optional<std::vector<TokenPlace>> places;
+    std::optional<std::vector<TextPlace>> places;
 };
 
 PageTemplate made_template(const std::string& kept_text, const std::string& moving_key) {
     PageTemplate made{std::make_shared<const std::string>(made_for_page(kept_text)), std::nullopt};
     if (!moving_key.empty()) made.places = packed_column_places(*made.text, moving_key);
     return made;
-}
-
-std::string with_numbers(const PageTemplate& made, const std::vector<std::int64_t>& numbers) {
-    const std::string& text = *made.text;
-    std::string out;
-    out.reserve(text.size() + numbers.size() * 20);
-    std::size_t from = 0;
-    char digits[24];
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const TokenPlace& place = (*made.places)[i];
-        out.append(text, from, place.at - from);
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, numbers[i]).ptr);
-        from = place.at + place.length;
-    }
-    out.append(text, from);
-    return out;
 }
 
 // The templates of the kept texts, each as long as the core keeps its source: a handful of lists, so a
@@ -92,7 +75,7 @@ std::shared_ptr<const std::string> page_text(Reply reply) {
     const PageTemplate& made = kept_page_templates().get(reply.kept_text, reply.moving_key);
     if (reply.moving_key.empty()) return made.text;
     if (made.places && made.places->size() == reply.moving_numbers.size())
-        return std::make_shared<const std::string>(with_numbers(made, reply.moving_numbers));
+        return std::make_shared<const std::string>(with_numbers_at(*made.text, *made.places, reply.moving_numbers));
     return std::make_shared<const std::string>(made_for_page(reply.take_json_text()));
 }
 

@@ -197,7 +197,7 @@ std::optional<std::string> pack_rows(std::string_view json_text) {
     return packed;
 }
 
-std::optional<std::vector<TokenPlace>> packed_column_places(std::string_view packed, std::string_view key) {
+std::optional<std::vector<TextPlace>> packed_column_places(std::string_view packed, std::string_view key) {
     if (packed.empty() || packed.front() != '#') return std::nullopt;
     TokenReader reader(packed.substr(1));
     if (!reader.take('[') || !reader.take('[')) return std::nullopt;
@@ -218,7 +218,7 @@ std::optional<std::vector<TokenPlace>> packed_column_places(std::string_view pac
     if (!reader.take(',') || !reader.value_token() || !reader.take(',') || !reader.value_token() || !reader.take(',') ||
         !reader.take('['))
         return std::nullopt;
-    std::vector<TokenPlace> places;
+    std::vector<TextPlace> places;
     std::size_t index = 0;
     if (!reader.take(']')) {
         do {

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "json_text.h"
+
 namespace kilomark::shell {
 
 // Replies shorter than this cross as they are: packing them would save nothing measurable.
@@ -30,10 +32,6 @@ std::optional<std::string> pack_rows(std::string_view json_text);
 // Where each row's value of the column `key` stands in a packed text (as pack_rows makes it, made ASCII or
 // not): the start and length of each value in row order; nothing when `packed` is not such a text or has
 // no such column.
-struct TokenPlace {
-    std::size_t at = 0;
-    std::size_t length = 0;
-};
-std::optional<std::vector<TokenPlace>> packed_column_places(std::string_view packed, std::string_view key);
+std::optional<std::vector<TextPlace>> packed_column_places(std::string_view packed, std::string_view key);
 
 }  // namespace kilomark::shell

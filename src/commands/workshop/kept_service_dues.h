@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/workshop/service_dues.h"
+#include "json_text.h"
 
 namespace kilomark {
 
@@ -26,13 +27,13 @@ public:
     const std::shared_ptr<const std::string>& text_with_gaps() const { return text_; }
 
 private:
-    // Where one record's estimate goes, and what it is estimated from.
+    // What one record's estimate is estimated from.
     struct Gap {
-        std::size_t at = 0;  // in `text_`, the place of the placeholder digit
         OdometerReading last;
         std::int64_t daily_km = 0;
     };
     std::shared_ptr<const std::string> text_;
+    std::vector<TextPlace> places_;  // in `text_`, each record's placeholder digit
     std::vector<Gap> gaps_;
 };
 
