@@ -2,7 +2,7 @@
 // the real program. Medians of 5 starts: the hand-over ("app-ready") to the home page painted with every
 // card's data (the dashboard's own mark, set on the frame after its open invoices, today's figures, the
 // vehicle and product lists and the due items all stood: everything its cards draw from), a keystroke in
-// the plate field to its matches painted, Enter to the invoice form, and a route change to /sales until
+// the plate field to its matches painted (at once, and again once no transition runs), Enter to the invoice form, and a route change to /sales until
 // the month's first rows are painted. For reference it also prints when all five lookup lists (the
 // dialogs' parties, accounts and categories too) and the due items first stood. Each row prints the load
 // average.
@@ -37,6 +37,7 @@ const homeReady = [];
 const lookupAfter = [];
 const dueAfter = [];
 const keystroke = [];
+const settledKeystroke = [];
 const enter = [];
 const sales = [];
 const loads = { home: [], keystroke: [], enter: [], sales: [] };
@@ -70,6 +71,27 @@ for (let run = 0; run < RUNS; run++) {
           type('12');
           painted(() => document.querySelector('[data-matches]')).then((at) => { type(''); done(at - t); });
         });`),
+    );
+
+    // The same keystroke once the cards' entrance (their gauges' and bars' transitions) has ended: the
+    // figure above meets those frames, each a software repaint of the window here.
+    settledKeystroke.push(
+      await driver.executeAsyncScript(`const done = arguments[0]; ${PAINTED}
+        const field = document.querySelector('[aria-label="دو رقم اول پلاک"]');
+        const type = (text) => { field.value = text; field.dispatchEvent(new Event('input', { bubbles: true })); };
+        const still = () => document.getAnimations().every((a) => a.playState !== 'running');
+        const settle = () => new Promise((ok) => { const look = () => still() ? setTimeout(ok, 300) : setTimeout(look, 50); look(); });
+        (async () => {
+          await settle();
+          type('3');
+          await painted(() => document.querySelector('[data-matches]'));
+          await settle();
+          const t = performance.now();
+          type('34');
+          const at = await painted(() => document.querySelector('[data-matches]'));
+          type('');
+          done(at - t);
+        })();`),
     );
 
     // Enter with one owner match (its phone) until the invoice form is painted.
@@ -119,7 +141,8 @@ console.log('|---|---|---|---|---|');
 row('hand-over to the home page with every card\'s data painted', median(homeReady), 400, loads.home);
 row('hand-over to the five lookup lists loaded (for reference)', median(lookupAfter), '-', loads.home);
 row('hand-over to the due items loaded (for reference)', median(dueAfter), '-', loads.home);
-row('keystroke in the plate field to its matches painted', median(keystroke), 50, loads.keystroke);
+row('keystroke in the plate field to its matches painted, right after the home page', median(keystroke), 50, loads.keystroke);
+row('the same keystroke once the cards\' entrance has ended', median(settledKeystroke), 50, loads.keystroke);
 if (enter.length) row('Enter on one match to the invoice form painted', median(enter), 150, loads.enter);
 else console.log('| Enter on one match to the invoice form painted | not measured: no owner phone names one vehicle | 150 | - | - |');
 row('route change to /sales with the month\'s rows painted', median(sales), 200, loads.sales);

@@ -1,8 +1,8 @@
 // Start-up as a user sees it: the splash window first, the main window hidden until the interface
 // reports ready, the hand-over, the splash fallback, and a second start of the program.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { Key } from 'selenium-webdriver';
@@ -10,9 +10,11 @@ import {
   artifactsDir,
   childrenOf,
   freshHome,
+  homeEnv,
   launch,
   pageHasFocus,
   pageVisibility,
+  programPath,
   programWindows,
   sleep,
   startAgain,
@@ -120,6 +122,36 @@ test('a restart asked by the page starts the program afresh in the same process'
   } finally {
     await app.stop();
   }
+});
+
+// Started as a user starts it, without WebDriver.
+async function withUserStart(env, body) {
+  const home = freshHome();
+  const child = spawn(programPath, [], { env: { ...process.env, ...homeEnv(home), ...env }, stdio: 'ignore' });
+  try {
+    return await body(child);
+  } finally {
+    const ended = new Promise((done) => child.on('exit', done));
+    child.kill('SIGTERM');
+    await ended;
+  }
+}
+
+test('started by a user, the splash and the main page share one web process and the main window takes over', async () => {
+  await withUserStart({ KILOMARK_TEST_SUPPRESS_READY: IGNORE_ALL_READY }, async (child) => {
+    await waitFor('the splash window', async () => (await programWindows()).splashscreen?.mapped);
+    await sleep(1500); // both pages are loading by now
+    const webProcesses = childrenOf(child.pid).filter((pid) =>
+      readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess'));
+    assert.equal(webProcesses.length, 1);
+  });
+  await withUserStart({}, async () => {
+    const windows = await waitFor('the main window', async () => {
+      const w = await programWindows();
+      return w.main?.mapped && !w.splashscreen ? w : null;
+    });
+    assert.equal(windows.main.title, 'کیلومارک');
+  });
 });
 
 test('a data folder that cannot be made ends start-up with the step\'s message', async () => {

@@ -129,6 +129,12 @@ test('a vehicle with a new owner, its sale with the next service, and its file w
     const gauge = await next.findElement(By.css('[data-service-gauge] svg'));
     assert.equal(await gauge.getAttribute('aria-label'), '5,000 کیلومتر مانده');
     assert.match(await file.findElement(By.css('[data-visits]')).getText(), /125,000/);
+    // A file that fits the window shows no scroll bar (it would cover the history's edge).
+    assert.deepEqual(
+      await driver.executeScript(`const s = document.querySelector('[data-vehicle-file] [data-scroll-root]');
+        return s.scrollHeight <= s.clientHeight ? 'fits' : [s.scrollHeight, s.clientHeight];`),
+      'fits',
+    );
     await bothThemes(driver, 'vehicle-file');
     await clickButton(driver, 'بستن', file);
     await dialogsClosed(driver);
