@@ -139,11 +139,18 @@ async function withUserStart(env, body) {
 
 test('started by a user, the splash and the main page share one web process and the main window takes over', async () => {
   await withUserStart({ KILOMARK_TEST_SUPPRESS_READY: IGNORE_ALL_READY }, async (child) => {
+    const isWebProcess = (pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess');
+      } catch {
+        return false; // gone meanwhile
+      }
+    };
+    const webProcesses = () => childrenOf(child.pid).filter(isWebProcess);
     await waitFor('the splash window', async () => (await programWindows()).splashscreen?.mapped);
-    await sleep(1500); // both pages are loading by now
-    const webProcesses = childrenOf(child.pid).filter((pid) =>
-      readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess'));
-    assert.equal(webProcesses.length, 1);
+    await waitFor('a web process', async () => webProcesses().length > 0);
+    await sleep(1500); // a second process, if any, has started by now
+    assert.equal(webProcesses().length, 1);
   });
   await withUserStart({}, async () => {
     const windows = await waitFor('the main window', async () => {
