@@ -64,6 +64,10 @@ test('the rail opens every route, an unknown address shows the error page, field
       assert.equal(await driver.executeScript('return location.hash'), hash);
       const current = await driver.findElement(By.css('nav button[aria-current="page"]')).getAttribute('aria-label');
       assert.equal(current, label);
+      // Every page enters with the page area's rise and fade.
+      const entrances = await driver.executeScript(`return [...document.querySelector('[data-app-main] .page-enter').children]
+        .map((page) => getComputedStyle(page).animationName)`);
+      assert.deepEqual([...new Set(entrances)], ['rise-in'], label);
     }
     await driver.findElement(By.css('button[aria-label="تنظیمات"]')).click();
     await waitForHeading(driver, 'تنظیمات');
