@@ -50,14 +50,15 @@ void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec
         "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
     if (software_gl_) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // The second window's page shares the first one's web process: starting a process of its own beside
-    // the splash's cost the main window about 150 ms of its start here. A related view takes its
-    // automation flag from the view it shares with, so under automation both views carry it.
+    // the splash's cost the main window about 150 ms of its start here. A related view takes its context
+    // and automation flag from the view it shares with (the web view refuses either given beside it), so
+    // under automation both views carry the flag.
     WebKitWebView* first = splash_.view ? splash_.view : main_.view;
-    auto* view = WEBKIT_WEB_VIEW(first ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, "settings", settings,
-                                                      "user-content-manager", webkit_user_content_manager_new(), nullptr)
-                                       : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "settings", settings,
-                                                      "user-content-manager", webkit_user_content_manager_new(),
-                                                      "is-controlled-by-automation", automation_, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, first ? "related-view" : "web-context",
+        first ? static_cast<gpointer>(first) : static_cast<gpointer>(web_context_), "settings", settings,
+        "user-content-manager", webkit_user_content_manager_new(), "is-controlled-by-automation", automation_ && !first,
+        nullptr));
     g_object_unref(settings);
     bridge.attach(view, spec.label);
     answer_file_inputs_for_tests(view);

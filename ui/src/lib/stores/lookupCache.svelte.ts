@@ -70,6 +70,16 @@ export function createLookupCache() {
     return running;
   }
 
+  const stores = { accounts, categories, parties, products, vehicles };
+
+  /**
+   * Whether `list` is known: its reply has arrived, or it already holds entries. Until then an empty
+   * list says nothing (the shop may well have records), so no "none yet" offer is made on it.
+   */
+  function known(list: LookupList): boolean {
+    return stores[list].current.length > 0 || loadedLists.current.includes(list);
+  }
+
   /** Subscribes the cache to data changes on the first call, then refreshes. */
   function ensureLookupCache(): Promise<void> {
     if (!listening) {
@@ -79,7 +89,7 @@ export function createLookupCache() {
     return refreshLookupCache();
   }
 
-  return { accounts, categories, parties, products, vehicles, loadedLists, refreshLookupCache, ensureLookupCache };
+  return { ...stores, loadedLists, known, refreshLookupCache, ensureLookupCache };
 }
 
 export type LookupCache = ReturnType<typeof createLookupCache>;
