@@ -12,6 +12,8 @@ add_library(kilomark_updater STATIC
   src/shell/updater/version.cpp
   src/shell/updater/release_description.cpp
   src/shell/updater/minisign.cpp
+  src/shell/updater/web_address.cpp
+  src/shell/updater/time_limit.cpp
   src/shell/updater/http_fetch.cpp
   src/shell/updater/replace_file.cpp
   src/shell/updater/program_file.cpp

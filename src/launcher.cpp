@@ -6,12 +6,14 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "test_settings.h"
+
 namespace kilomark {
 
 void launch_default_handler(const std::string& target) {
     // The handler would see only the part before a NUL: what was checked is not what would be opened.
     if (target.find('\0') != std::string::npos) throw std::runtime_error("the address holds a NUL character");
-    if (const char* log = std::getenv("KILOMARK_TEST_LAUNCH_LOG"); log && *log) {
+    if (const char* log = test_setting("KILOMARK_TEST_LAUNCH_LOG")) {
         std::ofstream out(log, std::ios::app);
         out << target << '\n';
         if (!out) throw std::runtime_error(std::string("cannot write ") + log);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "launcher.h"
+#include "test_settings.h"
 #include "test_support.h"
 
 namespace kilomark {
@@ -61,8 +62,18 @@ TEST_F(FakeHandler, FolderWithShellCharactersArrivesWhole) {
     EXPECT_EQ(received(), folder.string() + "\n");
 }
 
+TEST_F(FakeHandler, TestLogIsIgnoredByAProgramNotRunForTests) {
+    const auto log = dir_.path() / "launch.log";
+    setenv("KILOMARK_TEST_LAUNCH_LOG", log.c_str(), 1);
+    launch_default_handler("https://a.test/");
+    unsetenv("KILOMARK_TEST_LAUNCH_LOG");
+    EXPECT_EQ(received(), "https://a.test/\n");
+    EXPECT_FALSE(std::filesystem::exists(log));
+}
+
 TEST_F(FakeHandler, TestLogTakesThePlaceOfTheLaunch) {
     const auto log = dir_.path() / "launch.log";
+    allow_test_settings();
     setenv("KILOMARK_TEST_LAUNCH_LOG", log.c_str(), 1);
     launch_default_handler("https://a.test/");
     unsetenv("KILOMARK_TEST_LAUNCH_LOG");

@@ -14,6 +14,7 @@
 #include "bridge.h"
 #include "process_memory.h"
 #include "startup.h"
+#include "test_settings.h"
 #include "updater/program_file.h"
 #include "warm_up.h"
 #include "web_context.h"
@@ -46,9 +47,9 @@ struct Program {
     _exit(status);
 }
 
-// A test-only count from the environment; 0 when unset or not a number.
+// A test-only count from the environment; 0 when unset, not a number, or not under automation.
 long test_count(const char* variable) {
-    const char* value = std::getenv(variable);
+    const char* value = test_setting(variable);
     return value ? std::strtol(value, nullptr, 10) : 0;
 }
 
@@ -108,6 +109,7 @@ void run_application(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], kAutomationFlag) == 0) program->automation = true;
     }
+    if (program->automation) allow_test_settings();
     program->application = gtk_application_new(program->context.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
     g_signal_connect(program->application, "command-line", G_CALLBACK(on_command_line), program);
     const int status = g_application_run(G_APPLICATION(program->application), argc, argv);

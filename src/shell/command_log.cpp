@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "test_settings.h"
+
 namespace kilomark::shell {
 
 CommandLog::CommandLog() {
-    if (const char* path = std::getenv("KILOMARK_TEST_COMMAND_LOG"); path && *path) path_ = path;
+    if (const char* path = test_setting("KILOMARK_TEST_COMMAND_LOG")) path_ = path;
 }
 
 void CommandLog::record(const std::string& name) const {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "test_settings.h"
+
 namespace kilomark::shell {
 
 namespace {
@@ -12,8 +14,8 @@ constexpr const char* kCancelAnswer = "cancel";
 
 // A test's fixed answer: none when the variable is unset, an empty list for "cancel".
 std::optional<std::vector<std::string>> test_answer(const char* variable) {
-    const char* value = std::getenv(variable);
-    if (!value || !*value) return std::nullopt;
+    const char* value = test_setting(variable);
+    if (!value) return std::nullopt;
     if (std::string(value) == kCancelAnswer) return std::vector<std::string>{};
     return std::vector<std::string>{value};
 }

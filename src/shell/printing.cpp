@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "test_settings.h"
+
 namespace kilomark::shell {
 
 namespace {
@@ -56,7 +58,7 @@ void print_to_file(WebKitPrintOperation* operation, const std::string& path) {
 
 // Returns false when nothing will be printed (the dialog was cancelled), true once printing runs.
 bool print(WebKitWebView* view, WebKitPrintOperation* operation) {
-    if (const char* path = std::getenv(kTestPrintPath); path && *path) {
+    if (const char* path = test_setting(kTestPrintPath)) {
         print_to_file(operation, path);
         return true;
     }

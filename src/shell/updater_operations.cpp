@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "test_settings.h"
 #include "updater/updater.h"
 
 namespace kilomark::shell {
@@ -54,7 +55,7 @@ UpdaterOperations::UpdaterOperations(std::string current_version, std::function<
 UpdaterOperations::~UpdaterOperations() = default;
 
 void UpdaterOperations::check(const json& args, std::shared_ptr<ReplyChannel> reply) {
-    auto settings = updater::build_updater_settings(state_->current_version);
+    auto settings = updater::build_updater_settings(state_->current_version, test_settings_allowed());
     settings.timeout_seconds = timeout_seconds(args, settings.timeout_seconds);
     std::thread([state = state_, settings = std::move(settings), reply = std::move(reply)] {
         try {
@@ -92,7 +93,7 @@ void UpdaterOperations::download_and_install(const json& args, std::shared_ptr<R
         reply->reject("an update is being installed already");
         return;
     }
-    std::thread([state = state_, settings = updater::build_updater_settings(state_->current_version),
+    std::thread([state = state_, settings = updater::build_updater_settings(state_->current_version, test_settings_allowed()),
                  release = std::move(*release), reply = std::move(reply)] {
         try {
             updater::download_and_install(settings, release, [&state](const updater::DownloadEvent& event) {

@@ -27,7 +27,7 @@ before(async () => {
   mkdirSync(join(root, 'install'));
   execFileSync('minisign', ['-G', '-W', '-p', join(root, 'key.pub'), '-s', join(root, 'key.sec')]);
   writeFileSync(join(root, 'kilomark-1.3.0'), NEW_PROGRAM);
-  execFileSync('minisign', ['-S', '-s', join(root, 'key.sec'), '-m', join(root, 'kilomark-1.3.0'), '-x', join(root, 'sig')]);
+  execFileSync('minisign', ['-S', '-s', join(root, 'key.sec'), '-m', join(root, 'kilomark-1.3.0'), '-x', join(root, 'sig'), '-t', 'kilomark 1.3.0']);
   const body = Buffer.from(NEW_PROGRAM);
   server = createServer((request, response) => {
     if (request.url === '/downloads/latest.json') {

@@ -42,8 +42,8 @@ before(async () => {
   sh('minisign', ['-G', '-W', '-p', join(root, 'good.pub'), '-s', join(root, 'good.key')]);
   sh('minisign', ['-G', '-W', '-p', join(root, 'other.pub'), '-s', join(root, 'other.key')]);
   writeFileSync(join(site, 'kilomark-1.2.0'), NEW_PROGRAM);
-  sh('minisign', ['-S', '-s', join(root, 'good.key'), '-m', join(site, 'kilomark-1.2.0'), '-x', join(root, 'good.minisig')]);
-  sh('minisign', ['-S', '-s', join(root, 'other.key'), '-m', join(site, 'kilomark-1.2.0'), '-x', join(root, 'other.minisig')]);
+  sh('minisign', ['-S', '-s', join(root, 'good.key'), '-m', join(site, 'kilomark-1.2.0'), '-x', join(root, 'good.minisig'), '-t', 'kilomark 1.2.0']);
+  sh('minisign', ['-S', '-s', join(root, 'other.key'), '-m', join(site, 'kilomark-1.2.0'), '-x', join(root, 'other.minisig'), '-t', 'kilomark 1.2.0']);
 
   server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
     stdio: ['ignore', 'pipe', 'ignore'],

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 #include "update_test_support.h"
 #include "updater/updater.h"
 
@@ -15,6 +17,8 @@ using namespace testing;
 
 constexpr const char* kOldProgram = "#!/bin/sh\necho 'kilomark 1.0.0'\n";
 constexpr const char* kNewProgram = "#!/bin/sh\necho 'kilomark 1.2.0'\n";
+// The trusted comment the release steps sign a package of 1.2.0 with.
+constexpr const char* kSigned120 = "kilomark 1.2.0";
 
 class UpdateFlowTest : public ::testing::Test {
 protected:
@@ -30,11 +34,14 @@ protected:
 
     // Publishes a description of `version` whose package is `package` with the signature file `signature`.
     void publish(const std::string& version, const std::string& package, const std::string& signature) {
+        publish_at(version, server_.url(package), signature);
+    }
+    void publish_at(const std::string& version, const std::string& package_url, const std::string& signature) {
         const nlohmann::json description = {
             {"version", version},
             {"notes", "Faster lists"},
             {"pub_date", "2025-02-01T10:00:00Z"},
-            {"platforms", {{"linux-x86_64", {{"url", server_.url(package)}, {"signature", base64(signature)}}}}}};
+            {"platforms", {{"linux-x86_64", {{"url", package_url}, {"signature", base64(signature)}}}}}};
         write_file(site_.path() / "downloads" / "latest.json", description.dump());
     }
 
@@ -74,7 +81,7 @@ protected:
 };
 
 TEST_F(UpdateFlowTest, OffersANewerVersionDownloadsItWithProgressAndInstallsIt) {
-    publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0"));
+    publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120));
     const auto s = settings();
 
     const auto release = check_for_update(s);
@@ -106,14 +113,15 @@ TEST_F(UpdateFlowTest, OffersANewerVersionDownloadsItWithProgressAndInstallsIt) 
 }
 
 TEST_F(UpdateFlowTest, InstallsAPackageSignedInTheLegacyForm) {
-    publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", true));
+    publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", true, kSigned120));
     EXPECT_EQ(update_error(settings()), "installed");
     EXPECT_EQ(read_file(program()), kNewProgram);
 }
 
 TEST_F(UpdateFlowTest, OffersNothingThatIsNotNewer) {
-    for (const char* version : {"1.0.0", "0.9.9", "1.0.0-rc.1"}) {
-        publish(version, "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0"));
+    // A pre-release is never offered to a shop, however new.
+    for (const char* version : {"1.0.0", "0.9.9", "1.0.0-rc.1", "1.0.1-beta.1", "9.0.0-rc.1"}) {
+        publish(version, "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120));
         EXPECT_EQ(update_error(settings()), "no update") << version;
     }
     expect_untouched();
@@ -131,10 +139,10 @@ TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
         std::string want_prefix;
     };
     const Case cases[] = {
-        {"signed by another key", [&] { publish("1.2.0", "kilomark-1.2.0", other_key.sign(site_ / "kilomark-1.2.0")); },
+        {"signed by another key", [&] { publish("1.2.0", "kilomark-1.2.0", other_key.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
          [&] { return settings(); }, "the update was signed with another key than this build trusts"},
         {"package changed after signing",
-         [&] { publish("1.2.0", "tampered", key_.sign(site_ / "kilomark-1.2.0")); }, [&] { return settings(); },
+         [&] { publish("1.2.0", "tampered", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); }, [&] { return settings(); },
          "the update's signature does not match its package"},
         {"endpoint unreachable", [] {}, [&] { return settings(unreachable_url()); },
          "the update server could not be reached"},
@@ -142,9 +150,9 @@ TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
          [&] { return settings(); }, "the update description is malformed: \"version\" must be a text"},
         {"description missing", [] {}, [&] { return settings(server_.url("nowhere.json")); },
          "the update server answered 404"},
-        {"package missing", [&] { publish("1.2.0", "gone", key_.sign(site_ / "kilomark-1.2.0")); },
+        {"package missing", [&] { publish("1.2.0", "gone", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
          [&] { return settings(); }, "the update server answered 404"},
-        {"no key in this build", [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0")); },
+        {"no key in this build", [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
          [&] {
              auto s = settings();
              s.public_key.clear();
@@ -152,7 +160,7 @@ TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
          },
          "this build has no update public key"},
         {"the program's folder cannot take the new file",
-         [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0")); },
+         [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
          [&] {
              auto s = settings();
              s.program_file = (install_ / "missing-folder" / "kilomark").string();
@@ -166,6 +174,86 @@ TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
         EXPECT_TRUE(error.starts_with(c.want_prefix)) << c.name << ": " << error;
         expect_untouched();
     }
+}
+
+TEST_F(UpdateFlowTest, RefusesAnOlderBuildSignedForAnotherVersion) {
+    // A build of 0.9.0, signed in its day with the trusted key, served as if it were 9.9.9.
+    write_file(site_ / "kilomark-0.9.0", "#!/bin/sh\necho 'kilomark 0.9.0'\n");
+    struct Case {
+        const char* trusted_comment;
+    };
+    for (const Case c : {Case{"kilomark 0.9.0"}, Case{"kilomark test"}, Case{"kilomark 9.9.9 "}, Case{"kilomark 9.9.9.1"}}) {
+        publish("9.9.9", "kilomark-0.9.0", key_.sign(site_ / "kilomark-0.9.0", false, c.trusted_comment));
+        EXPECT_EQ(update_error(settings()),
+                  std::string("امضای بسته برای نسخه 9.9.9 نیست (") + c.trusted_comment + ")؛ چیزی نصب نشد")
+            << c.trusted_comment;
+        expect_untouched();
+    }
+    publish("9.9.9", "kilomark-0.9.0", key_.sign(site_ / "kilomark-0.9.0", false, "kilomark 9.9.9"));
+    EXPECT_EQ(update_error(settings()), "installed") << "the same package signed for the version it is offered as";
+}
+
+TEST_F(UpdateFlowTest, InstallsNoReleaseThatIsNotNewerEvenWhenAskedDirectly) {
+    write_file(site_ / "kilomark-1.0.0", kOldProgram);
+    const Release same{"1.0.0", "", "", server_.url("kilomark-1.0.0"),
+                       base64(key_.sign(site_ / "kilomark-1.0.0", false, "kilomark 1.0.0"))};
+    try {
+        download_and_install(settings(), same, [](const DownloadEvent&) { FAIL() << "nothing is downloaded"; });
+        FAIL() << "installed";
+    } catch (const UpdateError& e) {
+        EXPECT_EQ(std::string(e.what()), "نسخه 1.0.0 از نسخه نصبشده 1.0.0 جدیدتر نیست؛ چیزی نصب نشد");
+    }
+    expect_untouched();
+}
+
+TEST_F(UpdateFlowTest, FetchesNothingInTheClearExceptFromTheLoopbackAddress) {
+    constexpr const char* kRefused = "نشانی بهروزرسانی امن نیست و استفاده نشد (فقط https پذیرفته میشود): ";
+    const std::string signature = key_.sign(site_ / "kilomark-1.2.0", false, kSigned120);
+    struct Case {
+        const char* name;
+        std::string endpoint;     // empty: the local server's description
+        std::string package_url;  // the description's package address
+        std::string want;
+    };
+    const std::string lan = "http://192.168.1.20/downloads/latest.json";
+    const std::string disguised = "http://127.0.0.1@updates.kilomark.test/downloads/latest.json";
+    const std::string clear_package = "http://updates.kilomark.test/kilomark-1.2.0";
+    const Case cases[] = {
+        {"endpoint in the clear", lan, server_.url("kilomark-1.2.0"), kRefused + lan},
+        {"loopback as user name", disguised, server_.url("kilomark-1.2.0"), kRefused + disguised},
+        {"package in the clear", "", clear_package, kRefused + clear_package},
+        {"package as a local file", "", "file:///tmp/kilomark-1.2.0",
+         "the update description is malformed: linux-x86_64: the package address must be a web address"},
+    };
+    for (const auto& c : cases) {
+        publish_at("1.2.0", c.package_url, signature);
+        auto s = settings();
+        if (!c.endpoint.empty()) s.endpoint = c.endpoint;
+        EXPECT_EQ(update_error(s), c.want) << c.name;
+        expect_untouched();
+    }
+}
+
+TEST_F(UpdateFlowTest, ACheckOrDownloadThatDribblesEndsAtItsOverallLimit) {
+    // One byte a second: each read is well inside the three-second read time-out, the whole never ends.
+    const DribblingServer dribbler(600, 1000);
+    constexpr const char* kOutOfTime = "پاسخ سرور بهروزرسانی در 3 ثانیه تمام نشد";
+    using Clock = std::chrono::steady_clock;
+
+    auto s = settings(dribbler.url("downloads/latest.json"));
+    s.timeout_seconds = 3;
+    auto started = Clock::now();
+    EXPECT_EQ(update_error(s), kOutOfTime);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(20)) << "the check outlived its limit";
+
+    publish_at("1.2.0", dribbler.url("kilomark-1.2.0"), key_.sign(site_ / "kilomark-1.2.0", false, kSigned120));
+    s = settings();
+    s.timeout_seconds = 3;
+    s.download_limit = std::chrono::seconds(3);
+    started = Clock::now();
+    EXPECT_EQ(update_error(s), kOutOfTime);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(20)) << "the download outlived its limit";
+    expect_untouched();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 2 || std::strcmp(argv[1], "--update") != 0) return 2;
     try {
-        const UpdaterSettings settings = build_updater_settings(kVersion);
+        const UpdaterSettings settings = build_updater_settings(kVersion, true);
         const auto release = check_for_update(settings);
         if (!release) {
             std::puts("up to date");

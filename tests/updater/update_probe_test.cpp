@@ -19,7 +19,7 @@ TEST(UpdateProbe, TheProgramInstallsTheNewVersionOverItselfAndRestartsAsIt) {
     const MinisignKey key(keys.path());
     fs::create_directories(site.path() / "downloads");
     write_file(site / "kilomark-1.2.0", "#!/bin/sh\necho \"kilomark 1.2.0 ($1)\"\n");
-    const std::string signature = key.sign(site / "kilomark-1.2.0");
+    const std::string signature = key.sign(site / "kilomark-1.2.0", false, "kilomark 1.2.0");
     const HttpServer server(site.path());
     const nlohmann::json description = {
         {"version", "1.2.0"},

@@ -103,9 +103,35 @@ std::string MinisignKey::sign(const fs::path& file, bool legacy, const std::stri
     return read_file(signature);
 }
 
-HttpServer::HttpServer(const fs::path& folder) {
-    std::vector<std::string> args = {KILOMARK_PYTHON3, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                                     "--directory", folder.string()};
+namespace {
+
+constexpr const char* kDribbler = R"(
+import socket, sys, threading, time
+length, interval = int(sys.argv[1]), int(sys.argv[2]) / 1000
+listener = socket.create_server(("127.0.0.1", 0))
+print("Dribbling on port", listener.getsockname()[1], flush=True)
+def answer(connection):
+    with connection:
+        connection.recv(65536)
+        connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % length)
+        for _ in range(length):
+            time.sleep(interval)
+            connection.sendall(b"x")
+while True:
+    threading.Thread(target=answer, args=(listener.accept()[0],), daemon=True).start()
+)";
+
+}  // namespace
+
+HttpServer::HttpServer(const fs::path& folder)
+    : LocalServer({"-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder.string()}) {}
+
+DribblingServer::DribblingServer(int length, int interval_ms)
+    : LocalServer({"-c", kDribbler, std::to_string(length), std::to_string(interval_ms)}) {}
+
+LocalServer::LocalServer(std::vector<std::string> python_args) {
+    std::vector<std::string> args = {KILOMARK_PYTHON3, "-u"};
+    args.insert(args.end(), python_args.begin(), python_args.end());
     auto argv = c_strings(args);
     gint out_fd = -1;
     GError* error = nullptr;
@@ -127,11 +153,11 @@ HttpServer::HttpServer(const fs::path& folder) {
     if (!port || std::sscanf(port, " port %d", &port_) != 1) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
-        throw std::runtime_error(std::string("the HTTP server did not say its port: ") + line);
+        throw std::runtime_error(std::string("the server did not say its port: ") + line);
     }
 }
 
-HttpServer::~HttpServer() {
+LocalServer::~LocalServer() {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
 }

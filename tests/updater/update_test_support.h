@@ -54,18 +54,31 @@ private:
     fs::path secret_file_;
 };
 
-// `python3 -m http.server` over a folder on 127.0.0.1, on a free port; stopped by the destructor.
-class HttpServer {
+// A python3 server on 127.0.0.1 that says "... port <n> ..." on its first output line once it listens;
+// stopped by the destructor.
+class LocalServer {
 public:
-    explicit HttpServer(const fs::path& folder);
-    ~HttpServer();
-    HttpServer(const HttpServer&) = delete;
-    HttpServer& operator=(const HttpServer&) = delete;
+    explicit LocalServer(std::vector<std::string> python_args);
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
     std::string url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + name; }
 
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+};
+
+// `python3 -m http.server` over a folder, on a free port.
+class HttpServer : public LocalServer {
+public:
+    explicit HttpServer(const fs::path& folder);
+};
+
+// Answers every GET with 200 and a body of `length` bytes that it sends one byte every `interval_ms`.
+class DribblingServer : public LocalServer {
+public:
+    DribblingServer(int length, int interval_ms);
 };
 
 // An address on which nothing listens: a port that was free a moment ago.

@@ -143,7 +143,7 @@ void verify_signature(const PublicKey& key, const Signature& signature, std::spa
     }
 }
 
-void verify_package(std::string_view public_key_text, std::string_view signature_base64,
+std::string verify_package(std::string_view public_key_text, std::string_view signature_base64,
                     std::span<const std::uint8_t> data) {
     const PublicKey key = parse_public_key(public_key_text);
     std::string signature_file;
@@ -152,7 +152,9 @@ void verify_package(std::string_view public_key_text, std::string_view signature
     } catch (const UpdateError&) {
         throw UpdateError("the update signature is not valid base64");
     }
-    verify_signature(key, parse_signature(signature_file), data);
+    Signature signature = parse_signature(signature_file);
+    verify_signature(key, signature, data);
+    return std::move(signature.trusted_comment);
 }
 
 }  // namespace kilomark::updater

@@ -37,8 +37,8 @@ Signature parse_signature(std::string_view file_text);
 void verify_signature(const PublicKey& key, const Signature& signature, std::span<const std::uint8_t> data);
 
 // The whole check as the updater does it: the configured key text, the signature text of the release
-// description (base64 of the signature file) and the downloaded bytes.
-void verify_package(std::string_view public_key_text, std::string_view signature_base64,
+// description (base64 of the signature file) and the downloaded bytes. Answers the signed trusted comment.
+std::string verify_package(std::string_view public_key_text, std::string_view signature_base64,
                     std::span<const std::uint8_t> data);
 
 }  // namespace kilomark::updater

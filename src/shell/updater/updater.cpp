@@ -7,6 +7,7 @@
 #include "program_file.h"
 #include "replace_file.h"
 #include "version.h"
+#include "web_address.h"
 
 #ifndef KILOMARK_UPDATE_ENDPOINT
 #define KILOMARK_UPDATE_ENDPOINT ""
@@ -22,31 +23,40 @@ namespace {
 constexpr std::uint64_t kMaxDescription = 1024 * 1024;
 constexpr std::uint64_t kMaxPackage = 1024ull * 1024 * 1024;
 
-std::string environment_or(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
+std::string environment_or(bool allowed, const char* variable, const char* fallback) {
+    const char* value = allowed ? std::getenv(variable) : nullptr;
     return value && *value ? value : fallback;
+}
+
+// A release worth offering: a release, not a pre-release, newer than the running version.
+bool newer_release(const Version& offered, const Version& current) {
+    return offered.prerelease.empty() && compare_versions(offered, current) > 0;
 }
 
 }  // namespace
 
-UpdaterSettings build_updater_settings(std::string current_version) {
+UpdaterSettings build_updater_settings(std::string current_version, bool test_settings_allowed) {
     UpdaterSettings settings;
-    settings.endpoint = environment_or("KILOMARK_TEST_UPDATE_ENDPOINT", KILOMARK_UPDATE_ENDPOINT);
-    settings.public_key = environment_or("KILOMARK_TEST_UPDATE_PUBKEY", KILOMARK_UPDATE_PUBKEY);
+    settings.endpoint = environment_or(test_settings_allowed, "KILOMARK_TEST_UPDATE_ENDPOINT", KILOMARK_UPDATE_ENDPOINT);
+    settings.public_key = environment_or(test_settings_allowed, "KILOMARK_TEST_UPDATE_PUBKEY", KILOMARK_UPDATE_PUBKEY);
     settings.current_version = std::move(current_version);
     settings.platform = std::string(platform_key());
     settings.program_file = program_file();
     return settings;
 }
 
+std::string signed_release_comment(const std::string& version) { return "kilomark " + version; }
+
 std::optional<Release> check_for_update(const UpdaterSettings& settings) {
     if (settings.endpoint.empty()) throw UpdateError("this build has no update endpoint");
     const auto current = parse_version(settings.current_version);
     if (!current) throw UpdateError("the program's own version is no version: " + settings.current_version);
-    const auto body = http_get(settings.endpoint, settings.timeout_seconds, kMaxDescription);
+    const FetchLimits limits{settings.timeout_seconds, std::chrono::seconds(settings.timeout_seconds), kMaxDescription};
+    const auto body = http_get(settings.endpoint, limits);
     Release release = parse_release_description(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()),
                                                  settings.platform);
-    if (compare_versions(*parse_version(release.version), *current) <= 0) return std::nullopt;
+    if (!newer_release(*parse_version(release.version), *current)) return std::nullopt;
+    require_secure_address(release.url);
     return release;
 }
 
@@ -54,13 +64,26 @@ void download_and_install(const UpdaterSettings& settings, const Release& releas
                           const std::function<void(const DownloadEvent&)>& on_event) {
     // The key is read first, so a build without one downloads nothing.
     parse_public_key(settings.public_key);
+    const auto current = parse_version(settings.current_version);
+    const auto offered = parse_version(release.version);
+    if (!current || !offered || !newer_release(*offered, *current)) {
+        throw UpdateError("نسخه " + release.version + " از نسخه نصبشده " + settings.current_version +
+                          " جدیدتر نیست؛ چیزی نصب نشد");
+    }
     const FetchProgress progress{
         [&](std::optional<std::uint64_t> length) { on_event({DownloadEvent::Kind::Started, length, 0}); },
         [&](std::size_t chunk) { on_event({DownloadEvent::Kind::Progress, std::nullopt, chunk}); },
     };
-    const auto package = http_get(release.url, settings.timeout_seconds, kMaxPackage, progress);
+    const auto package =
+        http_get(release.url, FetchLimits{settings.timeout_seconds, settings.download_limit, kMaxPackage}, progress);
     on_event({DownloadEvent::Kind::Finished, std::nullopt, 0});
-    verify_package(settings.public_key, release.signature, package);
+    const std::string signed_comment = verify_package(settings.public_key, release.signature, package);
+    // The signature is good for some release; it must be for this one, or an older build signed in its
+    // day could be installed under a newer version's description.
+    if (signed_comment != signed_release_comment(release.version)) {
+        throw UpdateError("امضای بسته برای نسخه " + release.version + " نیست (" + signed_comment +
+                          ")؛ چیزی نصب نشد");
+    }
     replace_file(settings.program_file, package);
 }
 

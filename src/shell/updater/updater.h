@@ -1,7 +1,9 @@
 #pragma once
-// The program's updater: asks the update endpoint for the release description, offers a newer version,
-// downloads its package, checks the package's minisign signature against the trusted public key and
-// puts it in place of the program file. Blocking; run it on a worker thread.
+// The program's updater: asks the update endpoint for the release description, offers a newer release
+// (never a pre-release), downloads its package, checks the package's minisign signature against the
+// trusted public key and that the signature's trusted comment names the offered version, and puts it in
+// place of the program file. Blocking; run it on a worker thread.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,12 +19,19 @@ struct UpdaterSettings {
     std::string current_version;   // the running program's version
     std::string platform;          // the key under "platforms"
     std::string program_file;      // the file an update replaces
-    unsigned timeout_seconds = 30;
+    unsigned timeout_seconds = 30;  // the whole check, and each read of the download
+    // The whole download. Generous, since a shop's line may be slow: a 60 MB program file over 256 kbit/s
+    // takes about half an hour; a server that keeps the download open for longer is given up on.
+    std::chrono::seconds download_limit{3600};
 };
 
-// The build's settings: the endpoint and key given when the program was built, or the test-only
-// KILOMARK_TEST_UPDATE_ENDPOINT and KILOMARK_TEST_UPDATE_PUBKEY from the environment.
-UpdaterSettings build_updater_settings(std::string current_version);
+// The build's settings: the endpoint and key given when the program was built. When
+// `test_settings_allowed` (a test run), KILOMARK_TEST_UPDATE_ENDPOINT and KILOMARK_TEST_UPDATE_PUBKEY from
+// the environment take their place.
+UpdaterSettings build_updater_settings(std::string current_version, bool test_settings_allowed);
+
+// The trusted comment a release package's signature carries: "kilomark <version>".
+std::string signed_release_comment(const std::string& version);
 
 // What the download reports, in order: Started once, Progress per chunk, Finished when all is read.
 struct DownloadEvent {
@@ -31,11 +40,13 @@ struct DownloadEvent {
     std::size_t chunk_length = 0;                 // Progress: the bytes of this chunk
 };
 
-// The newer release the endpoint describes, or nothing when it is not newer. Throws UpdateError.
+// The newer release the endpoint describes, or nothing when it is not newer or is a pre-release. Throws
+// UpdateError.
 std::optional<Release> check_for_update(const UpdaterSettings& settings);
 
 // Downloads the release's package, verifies it and installs it over the program file. Throws
-// UpdateError and installs nothing when any step fails.
+// UpdateError and installs nothing when any step fails, when the release is not newer than the running
+// version, or when the signature's trusted comment names another version than the release's.
 void download_and_install(const UpdaterSettings& settings, const Release& release,
                           const std::function<void(const DownloadEvent&)>& on_event);
 
