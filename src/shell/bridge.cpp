@@ -46,7 +46,7 @@ std::string string_property(JSCValue* object, const char* name) {
     return out;
 }
 
-bool from_own_origin(WebKitWebView* view) {
+bool shows_own_page(WebKitWebView* view) {
     const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
     return uri && g_str_has_prefix(uri, kOwnOrigin);
 }
@@ -100,6 +100,10 @@ Bridge::Bridge(App& app, GtkShell& windows, std::string version, std::function<v
 void Bridge::attach(WebKitWebView* view, const std::string& label) {
     pages_.push_back(std::make_unique<Page>(Page{this, view, label}));
     Page* page = pages_.back().get();
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+                         if (event == WEBKIT_LOAD_COMMITTED) static_cast<Page*>(data)->own_page = shows_own_page(view);
+                     }),
+                     page);
     g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          static_cast<Page*>(data)->view = nullptr;
                      }),
@@ -107,8 +111,9 @@ void Bridge::attach(WebKitWebView* view, const std::string& label) {
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     const gchar* own_pages[] = {"app://localhost/*", nullptr};
+    const std::string top_frame_script = frame_seal_.script(kInvokeHandler) + bridge_script();
     WebKitUserScript* script =
-        webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(top_frame_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
@@ -145,6 +150,10 @@ Bridge::PageMessage Bridge::take_message(JSCValue* message, WebKitScriptMessageR
 gboolean Bridge::on_invoke_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                    gpointer data) {
     auto* page = static_cast<Page*>(data);
+    if (!page->bridge->frame_seal_.from_main_frame(message)) {
+        take_message(message, reply, "name", "args").reply->reject(not_allowed(string_property(message, "name"), page->label));
+        return TRUE;
+    }
     page->bridge->when_ready([page, call = take_message(message, reply, "name", "args")]() mutable {
         page->bridge->call(*page, call.first, std::move(call.second), call.reply);
     });
@@ -154,6 +163,10 @@ gboolean Bridge::on_invoke_message(WebKitUserContentManager*, JSCValue* message,
 gboolean Bridge::on_emit_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                  gpointer data) {
     auto* page = static_cast<Page*>(data);
+    if (!page->bridge->frame_seal_.from_main_frame(message)) {
+        take_message(message, reply, "event", "payload").reply->reject(not_allowed(kEmit, page->label));
+        return TRUE;
+    }
     page->bridge->when_ready([page, event = take_message(message, reply, "event", "payload")] {
         page->bridge->emit_from_page(*page, event.first, event.second, event.reply);
     });
@@ -185,7 +198,7 @@ void Bridge::handle_invoke_request(WebKitURISchemeRequest* request, const std::s
 void Bridge::call(const Page& page, const std::string& name, std::string args_json,
                   std::shared_ptr<ReplyChannel> reply, ByteArgument bytes) {
     command_log_.record(name);
-    if (!from_own_origin(page.view)) {
+    if (!page.own_page) {
         reply->reject(not_allowed(name, page.label));
         return;
     }
@@ -199,7 +212,7 @@ void Bridge::call(const Page& page, const std::string& name, std::string args_js
 }
 
 bool Bridge::admits_shell_operations(const Page& page) const {
-    return page.label == kMainWindow && from_own_origin(page.view);
+    return page.label == kMainWindow && page.own_page;
 }
 
 void Bridge::run_shell_operation(const Page& page, const std::string& name, const std::string& args_json,

@@ -2,7 +2,7 @@
 // Carries calls from the pages to the core and events both ways. Commands come as script messages, or
 // as fetch POSTs to app://localhost/__invoke/<name> (raw-byte replies, large arguments); the shell's own
 // operations and page events are admitted only for the main window's page of the program's own origin,
-// and no call at all from a page of another origin. Nothing is delivered before start-up has finished.
+// and no call at all from a page of another origin or from a frame inside a page. Nothing is delivered before start-up has finished.
 //
 // The shell's own operations, called as window.__kilomarkShell.invoke(name, args):
 //   "shell:app_version"    {}                                   -> "1.0.0"
@@ -25,6 +25,7 @@
 #include "app.h"
 #include "command_log.h"
 #include "dispatcher.h"
+#include "frame_seal.h"
 #include "reply.h"
 #include "updater_operations.h"
 
@@ -58,6 +59,9 @@ private:
         Bridge* bridge;
         WebKitWebView* view;
         std::string label;
+        // Whether the document the view shows is one of the program's pages. Taken when a load commits:
+        // the view's address also changes for a navigation that is then refused, and never comes back.
+        bool own_page = false;
     };
 
     void when_ready(std::function<void()> work);
@@ -91,6 +95,7 @@ private:
     bool ready_ = false;
     long app_ready_to_ignore_ = 0;
     CommandLog command_log_;
+    FrameSeal frame_seal_;
     std::vector<std::function<void()>> held_back_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::map<std::string, std::vector<std::function<void()>>> core_listeners_;

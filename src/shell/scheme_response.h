@@ -8,7 +8,8 @@
 namespace kilomark::shell {
 
 // Every page is served under this policy: only the program's own origin, plus blob: and data: where
-// pages build pictures, fonts and documents in memory.
+// pages build pictures, fonts and documents in memory. No page uses frames, and a frame is a page the
+// shell cannot tell from its own, so none may be loaded, and no page may be framed.
 inline constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; "
     "script-src 'self' 'unsafe-inline'; "
@@ -18,7 +19,8 @@ inline constexpr const char* kContentSecurityPolicy =
     "media-src 'self' blob: data:; "
     "connect-src 'self'; "
     "worker-src 'self' blob:; "
-    "frame-src 'self' blob:; "
+    "frame-src 'none'; "
+    "frame-ancestors 'none'; "
     "object-src 'none'; "
     "base-uri 'self'; "
     "form-action 'none'";

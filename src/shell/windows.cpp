@@ -7,6 +7,7 @@
 #include "bridge.h"
 #include "launcher.h"
 #include "main_thread.h"
+#include "navigation_policy.h"
 #include "printing.h"
 #include "software_gl.h"
 
@@ -60,6 +61,7 @@ void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec
         "user-content-manager", webkit_user_content_manager_new(), "is-controlled-by-automation", automation_ && !first,
         nullptr));
     g_object_unref(settings);
+    keep_to_own_pages(view);
     bridge.attach(view, spec.label);
     answer_file_inputs_for_tests(view);
     if (is_main) handle_printing(view);

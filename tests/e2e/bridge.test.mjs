@@ -192,21 +192,47 @@ test('the content security policy stops loads from other origins', async () => {
   assert.deepEqual(result, ['img-src']);
 });
 
-test('a page of another origin gets no bridge and its calls are refused', async () => {
-  await app.driver.get('data:text/html,<p>outside</p>');
+test('a page of another origin never replaces the program page, so it never reaches the bridge', async () => {
+  // Refused before it loads: WebDriver would wait for the load to its page-load limit.
+  await app.driver.manage().setTimeouts({ pageLoad: 3000 });
+  await app.driver.get('data:text/html,<p>outside</p>').catch(() => {});
+  const result = await script(`const done = arguments[0];
+    window.__kilomarkShell.invoke('shell:app_version', {}).then(
+      (version) => done({ address: location.href, bridge: typeof window.__kilomarkShell, version }),
+      (error) => done({ error: String(error) }));`);
+  assert.deepEqual(result, { address: 'app://localhost/index.html', bridge: 'object', version: '1.0.0' });
+});
+
+test('frames load nothing and a frame gets no answer from the bridge', async () => {
   const result = await script(`const done = arguments[0];
     (async () => {
-      const bridge = typeof window.__kilomarkShell;
-      const refused = await window.webkit.messageHandlers.invoke
-        .postMessage({ name: 'get_tarvo_data', args: '{}' })
-        .then((reply) => 'answered ' + reply, (error) => error.message);
-      const fetched = await fetch('app://localhost/__invoke/get_tarvo_data', { method: 'POST', body: '{}' })
-        .then((response) => response.text(), () => 'blocked');
-      done({ bridge, refused, fetched });
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));
+      // A frame of the program's own page: the content security policy refuses to load it.
+      const framed = document.createElement('iframe');
+      framed.src = 'app://localhost/index.html';
+      document.body.append(framed);
+      await new Promise((settle) => setTimeout(settle, 1000));
+      const framedBridge = typeof framed.contentWindow.__kilomarkShell;
+      // An empty frame, which no policy stops, posts through the handlers every frame is given.
+      const empty = document.createElement('iframe');
+      document.body.append(empty);
+      const handlers = empty.contentWindow.webkit.messageHandlers;
+      const text = (promise) => promise.then((reply) => 'answered ' + reply, (error) => error.message);
+      const invoked = await text(handlers.invoke.postMessage({ name: 'get_tarvo_data', args: '{}' }));
+      const shellOperation = await text(handlers.invoke.postMessage({ name: 'shell:app_version', args: '{}' }));
+      const emitted = await text(handlers.emit.postMessage({ event: 'kilomark-test:from-frame', payload: 'null' }));
+      framed.remove();
+      empty.remove();
+      done({ violations, framedBridge, invoked, shellOperation, emitted });
     })().catch((e) => done({ error: String(e) }));`);
   assert.deepEqual(result, {
-    bridge: 'undefined',
-    refused: 'get_tarvo_data not allowed on window "main"',
-    fetched: 'blocked',
+    violations: ['frame-src'],
+    framedBridge: 'undefined',
+    invoked: 'get_tarvo_data not allowed on window "main"',
+    shellOperation: 'shell:app_version not allowed on window "main"',
+    emitted: 'shell:emit not allowed on window "main"',
   });
+  // The page itself is answered as before.
+  assert.equal((await invoke(app.driver, 'get_tarvo_data', {})).ok, true);
 });

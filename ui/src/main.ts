@@ -1,7 +1,9 @@
 import './app.css';
 import { mount } from 'svelte';
 import App from './App.svelte';
+import { refuseStrayDrops } from './lib/frame/strayDrops';
 
+refuseStrayDrops();
 mount(App, { target: document.getElementById('app')! });
 
 // Under WebDriver only: a small entry for the tests (see the module).
