@@ -7,7 +7,8 @@ import { chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync,
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { invoke, launch, programPath, waitFor } from './harness.mjs';
+import { createServer } from 'node:http';
+import { freshHome, homeEnv, invoke, launch, programPath, programWindows, sleep, waitFor } from './harness.mjs';
 
 const root = mkdtempSync(join(tmpdir(), 'kilomark-e2e-update-'));
 const site = join(root, 'site');
@@ -143,5 +144,41 @@ test('a release signed by another key, or none offered, installs nothing and say
     assert.deepEqual(await invoke(app.driver, 'shell:app_version', {}), { ok: true, value: '1.0.0' });
   } finally {
     await app.stop();
+  }
+});
+
+test('started without --automation, the program ignores every test setting', async () => {
+  const asked = [];
+  const endpoint = createServer((request, response) => {
+    asked.push(request.url);
+    response.writeHead(404).end();
+  });
+  const endpointPort = await new Promise((done) => endpoint.listen(0, '127.0.0.1', () => done(endpoint.address().port)));
+  const commandLog = join(root, 'commands-of-a-user-start.txt');
+  // Started as a user starts it, with the settings a test would give it.
+  const child = spawn(programPath, [], {
+    env: {
+      ...process.env,
+      ...homeEnv(freshHome()),
+      KILOMARK_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${endpointPort}/downloads/latest.json`,
+      KILOMARK_TEST_UPDATE_PUBKEY: readFileSync(join(root, 'good.pub')).toString('base64'),
+      KILOMARK_TEST_COMMAND_LOG: commandLog,
+    },
+    stdio: 'ignore',
+  });
+  try {
+    await waitFor('the main window', async () => {
+      const windows = await programWindows();
+      return windows.main?.mapped && !windows.splashscreen;
+    });
+    // The page checks for updates as soon as it has taken over, and has sent its first commands.
+    await sleep(3000);
+    assert.deepEqual(asked, [], 'the update check went to the test endpoint');
+    assert.equal(existsSync(commandLog), false, 'the commands were logged');
+  } finally {
+    const ended = new Promise((done) => child.on('exit', done));
+    child.kill('SIGTERM');
+    await ended;
+    endpoint.close();
   }
 });
