@@ -124,10 +124,11 @@ test('a restart asked by the page starts the program afresh in the same process'
   }
 });
 
-// Started as a user starts it, without WebDriver.
+// Started as a user starts it, without WebDriver; test settings are read only with --automation.
 async function withUserStart(env, body) {
   const home = freshHome();
-  const child = spawn(programPath, [], { env: { ...process.env, ...homeEnv(home), ...env }, stdio: 'ignore' });
+  const args = Object.keys(env).some((name) => name.startsWith('KILOMARK_TEST_')) ? ['--automation'] : [];
+  const child = spawn(programPath, args, { env: { ...process.env, ...homeEnv(home), ...env }, stdio: 'ignore' });
   try {
     return await body(child);
   } finally {
