@@ -62,4 +62,25 @@ describe('VersionRow', () => {
       }).toEqual(step);
     }
   });
+
+  it.each([
+    ['a refusal worded for the user', 'امضای بسته برای نسخه 9.9.9 نیست (kilomark 0.9.0)؛ چیزی نصب نشد',
+      'بهروزرسانی انجام نشد. امضای بسته برای نسخه 9.9.9 نیست (kilomark 0.9.0)؛ چیزی نصب نشد'],
+    ['a technical failure', 'the download stopped: Connection reset', 'بهروزرسانی انجام نشد. دوباره تلاش کنید.'],
+  ])('a failed install shows why for %s', async (_name, refusal, shown) => {
+    installFakeShell({
+      'shell:app_version': () => '1.0.0',
+      'shell:updater_check': () => ({ version: '9.9.9', currentVersion: '1.0.0', body: '', date: null }),
+      'shell:updater_download_and_install': () => {
+        throw refusal;
+      },
+    });
+    const row = showRow();
+    await settle();
+    row.checkButton().click();
+    await settle();
+    [...document.querySelectorAll('button')].find((button) => button.textContent?.includes('نصب بهروزرسانی'))!.click();
+    await settle();
+    expect(row.text('[data-update-error]')).toBe(shown);
+  });
 });
