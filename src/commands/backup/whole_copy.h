@@ -21,4 +21,8 @@ void vacuum_into(Connection& conn, const std::filesystem::path& target, const ch
 // place by an older version of the program; a copy with its journal still present never finished).
 bool is_leftover_of_killed_copy(const std::filesystem::path& folder, const std::string& name);
 
+// Removes what killed copies left in `folder` (see is_leftover_of_killed_copy); waits for a copy that
+// is running. Best effort.
+void remove_copy_leftovers(const std::filesystem::path& folder) noexcept;
+
 }  // namespace kilomark
