@@ -151,7 +151,8 @@ int crash_writes(int kills, bool acknowledged_early, const std::string& title) {
     std::set<std::int64_t> acknowledged;
     std::vector<std::string> args = {"write", shop.path().string()};
     if (acknowledged_early) args.push_back("--ack-before-commit");
-    while (figures.kills < kills) {
+    // A broken file ends the program by itself before any kill: the runs are bounded too.
+    while (figures.kills < kills && figures.runs < 4 * kills) {
         const auto child = run_and_kill(figures, args, milliseconds(random_between(0, 230)), {}, true);
         collect_acknowledged(*child, acknowledged);
         if (!child->killed()) figures.failure(figures.wrong_states, "the writer ended by itself");
@@ -232,7 +233,7 @@ int crash_backups(int kills, const std::string& title) {
     std::vector<AcknowledgedBackup> acknowledged_backups;
     std::set<std::string> found_whole;
     std::int64_t first_stamp = 1'700'000'000;
-    while (figures.kills < kills) {
+    while (figures.kills < kills && figures.runs < 4 * kills) {
         const auto child = run_and_kill(figures, {"backup", shop.path().string(), backups.string(), std::to_string(first_stamp)},
                                         milliseconds(random_between(0, 680)), {}, true);
         collect_backup_lines(*child, invoices_in_order, acknowledged_backups);

@@ -11,7 +11,9 @@ namespace kilomark {
 // disk, then renamed to `target` without replacing a file that is already there, and the folder's
 // entries flushed. A kill at any moment leaves either no file under `target` or a whole copy; the
 // temporary file and its journal, and what an earlier killed run left, are names pruning never counts
-// and the next copy into the folder removes them. An existing non-empty `target` is refused with
+// and the next copy into the folder removes them. The copy must hold the source's schema version and
+// the row count of every table, read while the source's writers wait for the copy to end; one that does
+// not is removed and refused. An existing non-empty `target` is refused with
 // "output file already exists", as SQLite itself answers. Failures: the failure message + ": " + the
 // error's text (CommandError). Copies within one process run one at a time.
 void vacuum_into(Connection& conn, const std::filesystem::path& target, const char* failure_message);
