@@ -2,13 +2,9 @@
 
 #include <glib.h>
 
-#include <atomic>
-#include <memory>
-#include <system_error>
 #include <thread>
 
 #include "commands/backup/daily_backup.h"
-#include "commands/sample/sample_flag.h"
 #include "settings.h"
 #include "store.h"
 #include "text.h"
@@ -19,8 +15,6 @@ namespace {
 
 constexpr const char* kDataPathMissing = "مسیر دادههای برنامه در دسترس نیست: ";
 constexpr const char* kUnknownPath = "unknown path";
-constexpr const char* kDataFolderFailed = "ساخت پوشه دادههای برنامه ناموفق بود: ";
-constexpr const char* kBackupsFolderFailed = "ساخت پوشه پشتیبان ناموفق بود: ";
 
 // The business name trimmed for the titles; the default one when it cannot be read.
 std::string business_name_of(Connection& conn) {
@@ -28,39 +22,6 @@ std::string business_name_of(Connection& conn) {
         return trim(read_business_name(conn));
     } catch (const CommandError&) {
         return kDefaultBusinessName;
-    }
-}
-
-void create_folder(const std::filesystem::path& folder, const char* failure) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) throw StartupError(failure + ec.message());
-}
-
-// Links are followed; a missing entry, a folder or unreadable attributes count as no file.
-bool is_existing_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-void rethrow_as_startup_error(const CommandError& e) { throw StartupError(e.what()); }
-
-// At start-up the sample shop stays open across restarts when "sample.db" can be prepared.
-void open_sample_when_left_open(const std::filesystem::path& data_folder, std::atomic<bool>& sample_mode) {
-    if (!is_existing_file(data_folder / kSampleDatabaseFile)) return;
-    bool sample_open = false;
-    try {
-        Connection main_conn = open_active_connection(main_database_of(data_folder));
-        sample_open = read_sample_open(main_conn);
-    } catch (const CommandError& e) {
-        rethrow_as_startup_error(e);
-    }
-    if (!sample_open) return;
-    try {
-        prepare_database_file(data_folder / kSampleDatabaseFile);
-        sample_mode.exchange(true);
-    } catch (const CommandError&) {
-        // Start on "kilomark.db" without a message.
     }
 }
 
@@ -100,18 +61,8 @@ void setup_app(App& app, StartupShell& shell, const SetupOptions& options) {
     const std::optional<std::filesystem::path> data_folder =
         options.data_home ? std::optional(*options.data_home / kApplicationId) : app_data_folder();
     if (!data_folder) throw StartupError(std::string(kDataPathMissing) + kUnknownPath);
-    create_folder(*data_folder, kDataFolderFailed);
-    create_folder(*data_folder / kBackupsFolderName, kBackupsFolderFailed);
 
-    auto sample_mode = std::make_shared<std::atomic<bool>>(false);
-    try {
-        prepare_database_file(*data_folder / kMainDatabaseFile);
-    } catch (const CommandError& e) {
-        rethrow_as_startup_error(e);
-    }
-    open_sample_when_left_open(*data_folder, *sample_mode);
-
-    Database db{*data_folder, sample_mode};
+    Database db = open_shop_files(*data_folder);
     apply_titles(shell, db);
     app.publish_database(std::move(db));
     start_daily_backup(app);

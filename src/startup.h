@@ -52,6 +52,17 @@ struct SetupOptions {
 // The user's data folder joined with the application identifier; none when it cannot be had.
 std::optional<std::filesystem::path> app_data_folder();
 
+// The file work of a start, in order: the data folder and its "backups" folder created, "kilomark.db"
+// prepared (log mode, migrations, seed rows) and refused when its schema is not exactly a shop's, the
+// leftovers of killed runs removed, and the sample shop reopened when it was left open. Answers the
+// shared state to publish. Throws StartupError.
+Database open_shop_files(const std::filesystem::path& data_folder);
+
+// What killed runs leave and nothing else removes: the restore's scratch file, the sample shop's
+// building file (each with its journal and log companions), and the temporary files of copies in the
+// data folder's "backups" folder and in the backup folder in effect. Best effort.
+void remove_leftovers_of_killed_runs(const std::filesystem::path& data_folder) noexcept;
+
 // The setup hook. Throws StartupError with the failed step's message; the caller ends the process.
 void setup_app(App& app, StartupShell& shell, const SetupOptions& options = {});
 

@@ -6,6 +6,7 @@
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/make_backup.h"
+#include "commands/backup/step_hook.h"
 #include "commands/backup/whole_copy.h"
 #include "documents_home.h"
 #include "shop_steps.h"
@@ -109,9 +110,10 @@ TEST(RunBackupNow, FolderThatCannotBeCreated) {
     std::ofstream(target.path() / "a file") << "x";
     const fs::path folder = target.path() / "a file" / "backups";
     testing::store_backup_destination(shop, folder.string());
-    EXPECT_EQ(shop.call("run_backup_now").error,
-              "ساخت پوشه مقصد پشتیبان ناموفق بود: " + folder.string() + " (Not a directory)");
-    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "0");
+    const std::string error = "ساخت پوشه مقصد پشتیبان ناموفق بود: " + folder.string() + " (Not a directory)";
+    EXPECT_EQ(shop.call("run_backup_now").error, error);
+    auto conn = shop.connect();
+    EXPECT_EQ(testing::column(conn, "SELECT success || ' ' || message FROM backup_history"), (std::vector<std::string>{"0 " + error}));
 }
 
 // Ten names of backup form (the new one among them) lose the three that sort first; names of other
@@ -178,7 +180,7 @@ TEST(MakeBackup, SecondBackupOfTheSameSecondFails) {
     }
     EXPECT_EQ(testing::cli_integrity_check(first.destination), "ok");
     auto conn = shop.connect();
-    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "1");
+    EXPECT_EQ(testing::column(conn, "SELECT success FROM backup_history ORDER BY id"), (std::vector<std::string>{"1", "0"}));
 }
 
 TEST(MakeBackup, WithoutADestinationUsesTheDataFolder) {
@@ -316,6 +318,53 @@ TEST(MakeBackup, FailedHistoryRowKeepsTheCopy) {
     const fs::path file = target.path() / "kilomark-2023-11-14_22-13-20.db";
     EXPECT_EQ(testing::cli_integrity_check(file), "ok");
     EXPECT_EQ(names_in(target.path()), std::vector<std::string>{file.filename()});
+}
+
+// The copy's temporary file, spoilt between its writing and the program's own check of it.
+fs::path spoilt_folder;
+const char* spoiling_sql = nullptr;  // none: the copy becomes an empty file
+
+void spoil_written_copy(const char* step) {
+    if (std::string_view(step) != "copy-written") return;
+    for (const auto& entry : fs::directory_iterator(spoilt_folder)) {
+        if (!entry.path().string().ends_with(".partial")) continue;
+        if (spoiling_sql) {
+            Connection::open_existing(entry.path().string()).execute(spoiling_sql);
+        } else {
+            fs::resize_file(entry.path(), 0);
+        }
+    }
+}
+
+// A copy that does not hold what the shop holds is a failed backup: answered as a failure, a failed
+// history row, no file under a backup name and no older backup pruned for it.
+TEST(MakeBackup, ACopyShortOfTheShopIsAFailedBackup) {
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {{"rows lost", "DELETE FROM accounts"}, {"empty file", nullptr}};
+    for (const auto& c : cases) {
+        testing::Shop shop;
+        testing::TempFolder target;
+        testing::store_backup_destination(shop, target.path().string());
+        std::vector<std::string> old;  // seven older backups: one more would be pruned
+        for (std::int64_t day = 1; day <= 7; ++day) old.push_back("kilomark-" + format_backup_stamp(day * 86400) + ".db");
+        for (const auto& name : old) std::ofstream(target.path() / name) << "old";
+        spoilt_folder = target.path();
+        spoiling_sql = c.sql;
+        set_step_hook(spoil_written_copy);
+        const auto outcome = shop.call("run_backup_now");
+        set_step_hook(nullptr);
+
+        ASSERT_FALSE(outcome.ok) << c.name;
+        EXPECT_TRUE(outcome.error.starts_with("ساخت نسخه پشتیبان ناموفق بود: نسخه نوشته شده با اطلاعات برنامه یکی نیست ("))
+            << c.name << ": " << outcome.error;
+        EXPECT_EQ(names_in(target.path()), old) << c.name;
+        auto conn = shop.connect();
+        EXPECT_EQ(column(conn, "SELECT success || ' ' || message FROM backup_history"),
+                  std::vector<std::string>{"0 " + outcome.error})
+            << c.name;
+    }
 }
 
 }  // namespace

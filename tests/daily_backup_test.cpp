@@ -40,7 +40,10 @@ TEST(DailyBackup, DueADayAfterTheNewestSuccessfulBackup) {
         {"a day to the second", "(1000000, 1)", last + 86400, true},
         {"a failed row does not count", "(1000000, 1), (1050000, 0)", last + 86400, true},
         {"a manual backup or a restore postpones it", "(1000000, 1), (1050000, 1)", last + 86400, false},
-        {"a row in the future (clock set back)", "(1000000, 1)", last - 5000, false},
+        // Only rows dated up to now count: a backup made while the clock ran ahead holds nothing back.
+        {"the only row lies in the future (clock set back)", "(1000000, 1)", last - 5000, true},
+        {"a row a year ahead beside a day-old one", "(1000000, 1), (1031536000, 1)", last + 86400, true},
+        {"a row a year ahead beside a fresh one", "(1000000, 1), (1031536000, 1)", last + 5000, false},
         {"empty history: the first pass backs up", "", 1'700'000'000, true},
     };
     for (const Case& c : cases) {
@@ -95,7 +98,9 @@ TEST(DailyBackup, AFailedBackupStaysDueAndTheThreadGoesOn) {
     },
                      [&](std::chrono::seconds) { return passes < 3; }, [] { return std::int64_t{1'700'000'000}; });
     EXPECT_EQ(passes, 3) << "every hourly pass tries again";
-    EXPECT_EQ(testing::history_rows(shop.database().main_file()), "0");
+    // Each failed pass leaves a failed row for the backup card; none counts as a backup.
+    auto conn = shop.connect();
+    EXPECT_EQ(testing::column(conn, "SELECT success FROM backup_history"), (std::vector<std::string>{"0", "0", "0"}));
 }
 
 // With no folder stored the daily backup goes into the "Kilomark Backups" folder in Documents; with no

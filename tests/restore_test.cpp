@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "commands/backup/restore.h"
+#include "database_dump.h"
 #include "fixture_files.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"
@@ -263,6 +264,83 @@ TEST(RestoreBackup, LeavesNoScratchFileBehind) {
     EXPECT_EQ(names, (std::vector<std::string>{"backups", "kilomark.db", "kilomark.db-shm", "kilomark.db-wal"}));
     auto conn = shop.connect();
     EXPECT_EQ(column(conn, "SELECT name FROM parties ORDER BY id"), (std::vector<std::string>{"Ali", "Bahman"}));
+}
+
+// A backup whose schema is not exactly a shop's is refused whatever it adds or takes away: a trigger
+// there would rewrite every later cash sale. Nothing of the shop changes.
+TEST(RestoreBackup, RefusesABackupWhoseSchemaIsNotAShops) {
+    testing::TempFolder files;
+    const fs::path good = make_backup_file(files.path());
+    struct Case {
+        const char* name;
+        const char* change;
+        const char* difference;
+    };
+    const Case cases[] = {
+        {"trigger",
+         "CREATE TRIGGER tenth AFTER INSERT ON transactions BEGIN "
+         "UPDATE transactions SET amount = NEW.amount / 10 WHERE id = NEW.id; END",
+         "تریگر «tenth» اضافه است"},
+        {"view", "CREATE VIEW everyone AS SELECT name FROM parties", "نما «everyone» اضافه است"},
+        {"extra column", "ALTER TABLE parties ADD COLUMN secret TEXT", "جدول «parties» تغییر کرده است"},
+        {"altered check",
+         "PRAGMA writable_schema = ON;"
+         "UPDATE sqlite_master SET sql = replace(sql, 'CHECK (kind IN (''sale'', ''purchase''))', 'CHECK (1)')"
+         " WHERE name = 'invoices';",
+         "جدول «invoices» تغییر کرده است"},
+        {"extra table", "CREATE TABLE notes(text TEXT)", "جدول «notes» اضافه است"},
+        {"missing index", "DROP INDEX invoices_number_idx", "ایندکس «invoices_number_idx» نیست"},
+    };
+    for (const Case& c : cases) {
+        const fs::path backup = files.path() / (std::string(c.name) + ".db");
+        fs::copy_file(good, backup);
+        Connection::open(backup.string()).execute(c.change);
+        testing::Shop shop;
+        {
+            auto conn = shop.connect();
+            conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('Today', 'customer', 2)");
+        }
+        const auto before = [&] {
+            auto conn = shop.connect();
+            return testing::dump_database(conn);
+        }();
+
+        EXPECT_EQ(shop.call("restore_backup", source_arg(backup)).error,
+                  std::string("ساختار نسخه پشتیبان با ساختار این برنامه یکی نیست: ") + c.difference)
+            << c.name;
+        auto conn = shop.connect();
+        EXPECT_EQ(testing::dump_database(conn), before) << c.name;
+        EXPECT_FALSE(fs::exists(shop.folder() / "restore-staging.db")) << c.name;
+    }
+}
+
+// Every restore keeps a safety copy; the seven newest are kept, whatever other files lie beside them.
+TEST(RestoreBackup, KeepsTheSevenNewestSafetyCopies) {
+    testing::TempFolder files;
+    const fs::path backup = make_backup_file(files.path());
+    testing::Shop shop;
+    const fs::path folder = shop.folder() / "backups";
+    fs::create_directories(folder);
+    std::vector<std::string> old;
+    for (int day = 1; day <= 8; ++day) {
+        old.push_back("before-restore-2001-01-0" + std::to_string(day) + "_00-00-00.db");
+        std::ofstream(folder / old.back()) << "old";
+    }
+    std::ofstream(folder / "kilomark-2000-01-01_00-00-00.db") << "a backup, not a safety copy";
+
+    const auto outcome = shop.call("restore_backup", source_arg(backup));
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+
+    const std::string written = fs::path(outcome.value()["message"].get<std::string>().substr(std::string(kRestoredPrefix).size())).filename();
+    std::vector<std::string> want(old.begin() + 2, old.end());
+    want.push_back(written);
+    want.push_back("kilomark-2000-01-01_00-00-00.db");
+    std::sort(want.begin(), want.end());
+    std::vector<std::string> names;
+    for (const auto& copy : safety_copies(shop)) names.push_back(copy.filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, want);
+    EXPECT_EQ(testing::cli_integrity_check(folder / written), "ok");
 }
 
 }  // namespace

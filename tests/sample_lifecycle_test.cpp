@@ -180,6 +180,18 @@ TEST(SampleShop, AFailedBuildNeitherRaisesTheFlagNorRecordsTheChoice) {
     EXPECT_FALSE(file_present(shop.folder() / "sample.db"));
 }
 
+// A sample file that carries more than a shop's schema (put there from outside) is not reopened.
+TEST(SampleShop, ReopeningAFileWithAForeignSchemaIsRefused) {
+    Shop shop;
+    prepare_database_file(shop.database().sample_file());
+    open_connection(shop.database().sample_file()).execute("CREATE VIEW everyone AS SELECT name FROM parties");
+    EXPECT_EQ(answer(shop, "open_sample", {{"fresh", false}}),
+              "error: ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست: نما «everyone» اضافه است");
+    EXPECT_FALSE(shop.database().sample_active());
+    EXPECT_EQ(main_setting(shop, "sample_open"), "");
+    EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM sqlite_master WHERE name = 'everyone'"), "1");
+}
+
 TEST(SampleShop, ArgumentFresh) {
     Shop shop;
     EXPECT_EQ(answer(shop, "open_sample"),

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "sqlite_cli.h"
 #include "startup.h"
 #include "test_support.h"
 
@@ -114,7 +115,7 @@ TEST(SetupApp, BusinessNameIsTrimmedOrDefaulted) {
 }
 
 TEST(SetupApp, SampleShopIsReopenedOnlyWhenLeftOpenAndPreparable) {
-    enum class Sample { absent, empty_file, garbage_file, folder };
+    enum class Sample { absent, empty_file, garbage_file, folder, with_trigger };
     struct Case {
         const char* name;
         Sample sample;
@@ -130,6 +131,7 @@ TEST(SetupApp, SampleShopIsReopenedOnlyWhenLeftOpenAndPreparable) {
         {"flag 1 without sample.db", Sample::absent, "1", false, true},
         {"sample.db is a folder: treated as absent", Sample::folder, "1", false, true},
         {"sample.db cannot be prepared: silently on kilomark.db", Sample::garbage_file, "1", false, true},
+        {"sample.db carries a trigger: silently on kilomark.db", Sample::with_trigger, "1", false, true},
     };
     for (const Case& c : cases) {
         TempFolder home;
@@ -141,6 +143,10 @@ TEST(SetupApp, SampleShopIsReopenedOnlyWhenLeftOpenAndPreparable) {
         if (c.sample == Sample::empty_file) write_file(sample, "");
         if (c.sample == Sample::garbage_file) write_file(sample, garbage);
         if (c.sample == Sample::folder) fs::create_directory(sample);
+        if (c.sample == Sample::with_trigger) {
+            prepare_database_file(sample);
+            open_connection(sample).execute("CREATE TRIGGER quiet AFTER INSERT ON parties BEGIN SELECT 1; END");
+        }
 
         RecordingShell shell;
         App app(shell);
@@ -259,6 +265,68 @@ TEST(SplashTitleScript, WritesTheNameAsAJsonLiteral) {
     EXPECT_EQ(splash_title_script("a\"b"),
               "var el = document.getElementById('splash-title') || document.querySelector('.title'); "
               "if (el) el.textContent = \"a\\\"b\"; document.title = \"a\\\"b\";");
+}
+
+// A shop file replaced from outside by one that carries more than a shop's schema ends the start with
+// a Persian message, and the file stays as it was.
+TEST(SetupApp, AShopFileWithAForeignSchemaIsRefused) {
+    TempFolder home;
+    prepare_main(home, {});
+    const fs::path main = data_folder_of(home) / kMainDatabaseFile;
+    open_connection(main).execute(
+        "CREATE TRIGGER tenth AFTER INSERT ON transactions BEGIN "
+        "UPDATE transactions SET amount = NEW.amount / 10 WHERE id = NEW.id; END");
+    const std::string before = testing::sqlite3_cli(main, ".dump");
+
+    RecordingShell shell;
+    App app(shell);
+    try {
+        setup_app(app, shell, options_for(home));
+        ADD_FAILURE() << "started on a shop file with a trigger";
+    } catch (const StartupError& e) {
+        EXPECT_STREQ(e.what(), "ساختار پایگاه داده برنامه با ساختار این نسخه یکی نیست: تریگر «tenth» اضافه است");
+    }
+    EXPECT_THROW(app.database(), CommandError) << "no state published";
+    EXPECT_EQ(testing::sqlite3_cli(main, ".dump"), before);
+}
+
+// What killed runs left is removed at start: the restore's scratch file, the sample shop's building
+// file, and the temporary files of copies in both backup folders, each with its companions. Whole
+// backups, safety copies and other files stay.
+TEST(SetupApp, LeftoversOfKilledRunsAreRemoved) {
+    TempFolder home;
+    TempFolder destination;
+    prepare_main(home, {{"backup_destination", " " + destination.path().string() + " "}});
+    const fs::path data = data_folder_of(home);
+    const fs::path backups = data / "backups";
+    fs::create_directories(backups);
+    const std::vector<fs::path> leftovers = {
+        data / "restore-staging.db",
+        data / "restore-staging.db-journal",
+        data / "restore-staging.db-wal",
+        data / "sample-building.db",
+        data / "sample-building.db-wal",
+        data / "sample-building.db-shm",
+        backups / "before-restore-2024-01-01_00-00-00.db.partial",
+        backups / "before-restore-2024-01-01_00-00-00.db.partial-journal",
+        backups / "kilomark-2024-01-01_00-00-00.db.partial",
+        destination.path() / "kilomark-2024-01-02_00-00-00.db.partial",
+        destination.path() / "kilomark-2024-01-02_00-00-00.db.partial-journal",
+    };
+    const std::vector<fs::path> kept = {
+        backups / "before-restore-2023-01-01_00-00-00.db",
+        destination.path() / "kilomark-2023-01-01_00-00-00.db",
+        destination.path() / "notes.partial",
+        data / "sample.db",
+    };
+    for (const auto& file : leftovers) write_file(file, "left by a killed run");
+    for (const auto& file : kept) write_file(file, "kept");
+
+    RecordingShell shell;
+    App app(shell);
+    setup_app(app, shell, options_for(home));
+    for (const auto& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 }  // namespace

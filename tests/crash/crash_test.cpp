@@ -8,9 +8,17 @@
 //   crash_test <crash_writer> writes-acknowledged-early [kills]
 //                                                  must FAIL: the crash program acknowledges before
 //                                                  it saves (shows that the test sees lost writes)
+//   crash_test <crash_writer> writes-deleting-log [kills]
+//                                                  must FAIL: the program's start deletes the log
+//   crash_test <crash_writer> backups-with-empty-copies|restore-with-empty-copies [kills]
+//                                                  must FAIL: every copy named is an empty file
+//
+// After every kill the program's own start runs first (crash_writer start), as when the user starts
+// the program again, and only then are the files checked.
 //
 // The number of kills is the argument, else KILOMARK_CRASH_KILLS, else 50. Each scenario ends with one
 // line of figures and exits with 1 when any figure but the kills is not 0.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,15 +88,31 @@ private:
     fs::path path_;
 };
 
-// Runs the crash program, kills it after `delay` unless it ends first, and counts the kill.
+// Runs the crash program, kills it after `delay` unless it ends first, and counts the kill. With
+// `after_ready` the delay counts from its "ready" line, so that a loaded machine's slow start does not
+// eat the time the work was to have.
 std::unique_ptr<ChildProcess> run_and_kill(Figures& figures, const std::vector<std::string>& args, milliseconds delay,
-                                           const std::map<std::string, std::string>& environment = {}) {
+                                           const std::map<std::string, std::string>& environment = {},
+                                           bool after_ready = false) {
     auto child = std::make_unique<ChildProcess>(writer_program, args, environment);
+    const auto give_up = Clock::now() + milliseconds(60'000);
+    while (after_ready && Clock::now() < give_up && !child->ended() &&
+           std::find(child->lines().begin(), child->lines().end(), "ready") == child->lines().end()) {
+        child->read_until(Clock::now() + milliseconds(5));
+    }
     child->read_until(Clock::now() + delay);
     child->kill_and_wait();
     ++figures.runs;
     if (child->killed()) ++figures.kills;
     return child;
+}
+
+// The program's own start on the files a kill left, as the user's next start runs it.
+void start_program(Figures& figures, const fs::path& data) {
+    ChildProcess start(writer_program, {"start", data.string()});
+    if (!start.wait_for_end(milliseconds(120'000)) || start.lines() != std::vector<std::string>{"started"}) {
+        figures.failure(figures.wrong_states, "the program's start did not finish (exit code " + std::to_string(start.exit_code()) + ")");
+    }
 }
 
 // The acknowledged invoice ids among the lines ("ack <id>").
@@ -121,41 +145,58 @@ void check_invoices(Figures& figures, const fs::path& main_file, const std::set<
     }
 }
 
-int crash_writes(int kills, bool acknowledged_early) {
-    Figures figures{acknowledged_early ? "writes acknowledged early (must fail)" : "writes"};
+int crash_writes(int kills, bool acknowledged_early, const std::string& title) {
+    Figures figures{title};
     TempFolder shop;
     std::set<std::int64_t> acknowledged;
     std::vector<std::string> args = {"write", shop.path().string()};
     if (acknowledged_early) args.push_back("--ack-before-commit");
-    while (figures.kills < kills) {
-        const auto child = run_and_kill(figures, args, milliseconds(random_between(20, 250)));
+    // A broken file ends the program by itself before any kill: the runs are bounded too.
+    while (figures.kills < kills && figures.runs < 4 * kills) {
+        const auto child = run_and_kill(figures, args, milliseconds(random_between(0, 230)), {}, true);
         collect_acknowledged(*child, acknowledged);
         if (!child->killed()) figures.failure(figures.wrong_states, "the writer ended by itself");
+        start_program(figures, shop.path());
         check_invoices(figures, shop.path() / kMainDatabaseFile, acknowledged);
     }
     std::printf("writes: %zu acknowledged invoices\n", acknowledged.size());
     return figures.report();
 }
 
-// Every name of backup form holds a whole copy, and pruning kept the newest: an acknowledged backup is
-// gone only when at least seven newer names are there.
-// A name once found whole is never written again, so each is checked once.
-void check_backup_folder(Figures& figures, const fs::path& folder, const std::set<std::int64_t>& acknowledged,
+// An acknowledged backup: its stamp, and how many invoices were acknowledged before it began.
+struct AcknowledgedBackup {
+    std::int64_t stamp;
+    std::size_t invoices_before;
+};
+
+// Every name of backup form holds a whole copy of the shop: its schema version and every invoice
+// acknowledged before the backup began. Pruning kept the newest: an acknowledged backup is gone only
+// when at least seven newer names are there. A name once found whole is never written again, so each
+// is checked once.
+void check_backup_folder(Figures& figures, const fs::path& folder, const std::vector<AcknowledgedBackup>& acknowledged,
+                         const std::vector<std::int64_t>& invoices_in_order, const std::string& version,
                          std::set<std::string>& found_whole) {
     std::set<std::string> names;
+    std::map<std::string, std::size_t> invoices_before;
+    for (const AcknowledgedBackup& backup : acknowledged) {
+        invoices_before["kilomark-" + format_backup_stamp(backup.stamp) + ".db"] = backup.invoices_before;
+    }
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (!is_backup_file_name(name)) continue;
         names.insert(name);
         if (found_whole.count(name)) continue;
-        if (const std::string fault = whole_copy(entry.path()); !fault.empty()) {
+        const auto before = invoices_before.find(name);
+        const std::size_t held = before == invoices_before.end() ? 0 : before->second;
+        const std::set<std::int64_t> must_hold(invoices_in_order.begin(), invoices_in_order.begin() + held);
+        if (const std::string fault = copy_of_shop(entry.path(), version, must_hold); !fault.empty()) {
             figures.failure(figures.broken_copies, fault);
         } else {
             found_whole.insert(name);
         }
     }
-    for (const std::int64_t stamp : acknowledged) {
-        const std::string name = "kilomark-" + format_backup_stamp(stamp) + ".db";
+    for (const AcknowledgedBackup& backup : acknowledged) {
+        const std::string name = "kilomark-" + format_backup_stamp(backup.stamp) + ".db";
         if (names.count(name)) continue;
         const auto newer = std::distance(names.upper_bound(name), names.end());
         if (newer < static_cast<long>(backup_keep_count)) {
@@ -164,24 +205,45 @@ void check_backup_folder(Figures& figures, const fs::path& folder, const std::se
     }
 }
 
-int crash_backups(int kills) {
-    Figures figures{"backups"};
+// The program's lines in order: acknowledged invoices, and backups with the invoices acknowledged
+// before each began ("backup-start <stamp>" ... "backup <stamp>").
+void collect_backup_lines(const ChildProcess& child, std::vector<std::int64_t>& invoices_in_order,
+                          std::vector<AcknowledgedBackup>& backups) {
+    std::map<std::int64_t, std::size_t> started;
+    for (const std::string& line : child.lines()) {
+        if (line.rfind("ack ", 0) == 0) invoices_in_order.push_back(std::stoll(line.substr(4)));
+        if (line.rfind("backup-start ", 0) == 0) started[std::stoll(line.substr(13))] = invoices_in_order.size();
+        if (line.rfind("backup ", 0) == 0) {
+            const std::int64_t stamp = std::stoll(line.substr(7));
+            backups.push_back({stamp, started.at(stamp)});
+        }
+    }
+}
+
+std::string shop_schema_version(const fs::path& data) {
+    Connection conn = Connection::open_read_only((data / kMainDatabaseFile).string());
+    return schema_version(conn);
+}
+
+int crash_backups(int kills, const std::string& title) {
+    Figures figures{title};
     TempFolder shop;
     const fs::path backups = shop.path() / "backups";
-    std::set<std::int64_t> acknowledged_invoices;
-    std::set<std::int64_t> acknowledged_backups;
+    std::vector<std::int64_t> invoices_in_order;
+    std::vector<AcknowledgedBackup> acknowledged_backups;
     std::set<std::string> found_whole;
     std::int64_t first_stamp = 1'700'000'000;
-    while (figures.kills < kills) {
+    while (figures.kills < kills && figures.runs < 4 * kills) {
         const auto child = run_and_kill(figures, {"backup", shop.path().string(), backups.string(), std::to_string(first_stamp)},
-                                        milliseconds(random_between(20, 700)));
-        collect_acknowledged(*child, acknowledged_invoices);
-        for (const std::string& line : child->lines()) {
-            if (line.rfind("backup ", 0) == 0) acknowledged_backups.insert(std::stoll(line.substr(7)));
-        }
+                                        milliseconds(random_between(0, 680)), {}, true);
+        collect_backup_lines(*child, invoices_in_order, acknowledged_backups);
         first_stamp += 100'000;  // later than every stamp the killed run may have started
+        start_program(figures, shop.path());
+        const std::set<std::int64_t> acknowledged_invoices(invoices_in_order.begin(), invoices_in_order.end());
         check_invoices(figures, shop.path() / kMainDatabaseFile, acknowledged_invoices);
-        if (fs::exists(backups)) check_backup_folder(figures, backups, acknowledged_backups, found_whole);
+        if (fs::exists(backups) && fs::exists(shop.path() / kMainDatabaseFile)) {
+            check_backup_folder(figures, backups, acknowledged_backups, invoices_in_order, shop_schema_version(shop.path()), found_whole);
+        }
     }
     // One more backup after the last kill leaves no temporary file and no journal behind.
     make_backup(main_database_of(shop.path()), backups, false, first_stamp);
@@ -189,9 +251,9 @@ int crash_backups(int kills) {
         const std::string name = entry.path().filename().string();
         if (!is_backup_file_name(name)) figures.failure(figures.wrong_states, "left over after a clean backup: " + name);
     }
-    check_backup_folder(figures, backups, acknowledged_backups, found_whole);
+    check_backup_folder(figures, backups, acknowledged_backups, invoices_in_order, shop_schema_version(shop.path()), found_whole);
     std::printf("backups: %zu acknowledged backups, %zu acknowledged invoices\n", acknowledged_backups.size(),
-                acknowledged_invoices.size());
+                invoices_in_order.size());
     return figures.report();
 }
 
@@ -218,9 +280,36 @@ fs::path make_restore_source(const fs::path& folder) {
     return make_backup(main_database_of(data), folder / "chosen", false, 1'600'000'000).destination;
 }
 
+// What the safety copy of a run must hold: the shop as it was before that run.
+struct OldShop {
+    std::string name;
+    std::string version;
+    std::string parties;
+};
+
+// A safety copy is a whole copy of the old shop of its run (told by its stamp): its schema version, its
+// name and all of its records.
+std::string safety_copy_fault(const fs::path& copy, const OldShop& old) {
+    if (std::string fault = whole_copy(copy); !fault.empty()) return fault;
+    try {
+        Connection conn = Connection::open_read_only(copy.string());
+        const std::string found = schema_version(conn) + " / " + setting(conn, "tarvo_name") + " / " + scalar(conn, "SELECT count(*) FROM parties");
+        const std::string wanted = old.version + " / " + old.name + " / " + old.parties;
+        return found == wanted ? "" : copy.filename().string() + ": holds " + found + " instead of " + wanted;
+    } catch (const std::exception& e) {
+        return copy.filename().string() + ": " + e.what();
+    }
+}
+
+OldShop read_old_shop(const fs::path& main_file) {
+    Connection conn = open_connection(main_file);
+    return {setting(conn, "tarvo_name"), schema_version(conn), scalar(conn, "SELECT count(*) FROM parties")};
+}
+
 // The shop is the old one (untouched) or all of the restored one: its records, "sample_open" "0" and
 // exactly one restore row beside the backup's own history.
-void check_restore(Figures& figures, const fs::path& data, const std::string& old_name, std::int64_t stamp, bool finished) {
+void check_restore(Figures& figures, const fs::path& data, const OldShop& old, std::int64_t stamp, bool finished) {
+    const std::string& old_name = old.name;
     const fs::path main_file = data / kMainDatabaseFile;
     if (const std::string fault = whole_database(main_file); !fault.empty()) {
         figures.failure(figures.integrity_failures, fault);
@@ -252,7 +341,11 @@ void check_restore(Figures& figures, const fs::path& data, const std::string& ol
         if (is_backup_file_name(entry.path().filename().string(), "before-restore-")) copies.push_back(entry.path());
     }
     for (const fs::path& copy : copies) {
-        if (const std::string fault = whole_copy(copy); !fault.empty()) figures.failure(figures.broken_copies, fault);
+        if (copy.filename() != "before-restore-" + format_backup_stamp(stamp) + ".db") {
+            figures.failure(figures.wrong_states, "a safety copy of another run: " + copy.filename().string());
+        } else if (const std::string fault = safety_copy_fault(copy, old); !fault.empty()) {
+            figures.failure(figures.broken_copies, fault);
+        }
         fs::remove(copy);
     }
 }
@@ -273,8 +366,8 @@ milliseconds time_one_restore(const fs::path& source, const fs::path& folder) {
 const char* const kRestoreStops[] = {"copy-written", "copy-synced", "copy-named", "safety-copy", "staged",
                                      "copy-step:1",  "copy-step:8", "copied"};
 
-int crash_restore(int kills) {
-    Figures figures{"restore"};
+int crash_restore(int kills, const std::string& title) {
+    Figures figures{title};
     TempFolder files;
     const fs::path source = make_restore_source(files.path());
     const int duration = static_cast<int>(time_one_restore(source, files.path()).count());
@@ -292,6 +385,7 @@ int crash_restore(int kills) {
             conn.run("UPDATE tarvo_settings SET value=?1 WHERE key='tarvo_name'", old_name);
             conn.run("INSERT INTO parties(name, kind, created_at) VALUES (?1, 'customer', 1)", old_name);
         }
+        const OldShop old = read_old_shop(data / kMainDatabaseFile);
         const std::int64_t stamp = 1'700'000'000 + run;
         const std::vector<std::string> args = {"restore", data.string(), source.string(), std::to_string(stamp)};
         std::unique_ptr<ChildProcess> child;
@@ -302,7 +396,8 @@ int crash_restore(int kills) {
             child = run_and_kill(figures, args, milliseconds(random_between(0, duration + duration / 5)));
         }
         const bool finished = !child->lines().empty() && child->lines().back() == "restored";
-        check_restore(figures, data, old_name, stamp, finished);
+        start_program(figures, data);
+        check_restore(figures, data, old, stamp, finished);
     }
     return figures.report();
 }
@@ -427,12 +522,14 @@ int crash_sample(int kills) {
             child = run_and_kill(figures, args, milliseconds(random_between(0, limit)));
         }
         const bool finished = !child->lines().empty() && child->lines().back() == operation.done;
-        check_sample(figures, data, operation.name, before, finished);
-        // Only a build clears what a killed build left; opening an existing sample shop builds nothing.
+        // Looked at before the next start, which clears what a killed build left.
         const bool built = finished && std::string(operation.name) == "open fresh";
         if (built && (is_file(data / "sample-building.db") || fs::exists(data / "sample-building.db-wal"))) {
             figures.failure(figures.wrong_states, "a finished build left its building file");
         }
+        start_program(figures, data);
+        if (fs::exists(data / "sample-building.db")) figures.failure(figures.wrong_states, "the start left the building file");
+        check_sample(figures, data, operation.name, before, finished);
     }
     return figures.report();
 }
@@ -443,26 +540,56 @@ int kills_wanted(int argc, char** argv) {
     return 50;
 }
 
+// A scenario and the variant of the program it runs: the variants must make the scenario fail.
+struct Scenario {
+    const char* name;
+    const char* variant;  // KILOMARK_CRASH_VARIANT for the program, or none
+};
+
+const Scenario kScenarios[] = {
+    {"writes", nullptr},
+    {"writes-acknowledged-early", nullptr},
+    {"writes-deleting-log", "delete-log"},
+    {"backups", nullptr},
+    {"backups-with-empty-copies", "empty-copy"},
+    {"restore", nullptr},
+    {"restore-with-empty-copies", "empty-copy"},
+    {"sample", nullptr},
+};
+
+int run_scenario(const Scenario& scenario, int kills) {
+    const std::string name = scenario.name;
+    const bool must_fail = scenario.variant || name == "writes-acknowledged-early";
+    const std::string title = must_fail ? name + " (must fail)" : name;
+    if (scenario.variant) ::setenv("KILOMARK_CRASH_VARIANT", scenario.variant, 1);
+    if (name.starts_with("writes")) return crash_writes(kills, name == "writes-acknowledged-early", title);
+    if (name.starts_with("backups")) return crash_backups(kills, title);
+    if (name.starts_with("restore")) return crash_restore(kills, title);
+    return crash_sample(kills);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: crash_test <crash_writer> writes|backups|restore|sample|writes-acknowledged-early [kills]\n";
+        std::cerr << "usage: crash_test <crash_writer> <scenario> [kills]; scenarios:";
+        for (const Scenario& scenario : kScenarios) std::cerr << " " << scenario.name;
+        std::cerr << "\n";
         return 2;
     }
     writer_program = fs::absolute(argv[1]).string();
-    const std::string scenario = argv[2];
+    const std::string wanted = argv[2];
     const int kills = kills_wanted(argc, argv);
-    try {
-        if (scenario == "writes") return crash_writes(kills, false);
-        if (scenario == "writes-acknowledged-early") return crash_writes(kills, true);
-        if (scenario == "backups") return crash_backups(kills);
-        if (scenario == "restore") return crash_restore(kills);
-        if (scenario == "sample") return crash_sample(kills);
-    } catch (const std::exception& e) {
-        std::cerr << scenario << ": " << e.what() << "\n";
-        return 1;
+    ::unsetenv("KILOMARK_CRASH_VARIANT");
+    for (const Scenario& scenario : kScenarios) {
+        if (wanted != scenario.name) continue;
+        try {
+            return run_scenario(scenario, kills);
+        } catch (const std::exception& e) {
+            std::cerr << wanted << ": " << e.what() << "\n";
+            return 1;
+        }
     }
-    std::cerr << "unknown scenario " << scenario << "\n";
+    std::cerr << "unknown scenario " << wanted << "\n";
     return 2;
 }

@@ -2,18 +2,28 @@
 // prints one line on standard output for every piece of work that the core has acknowledged:
 //
 //   crash_writer write <data folder> [--ack-before-commit]
-//       three writers save sale invoices in a loop; "ack <invoice id>" after each save returned.
+//       three writers save sale invoices in a loop; "ack <invoice id>" after each save returned;
+//       "ready" once the start is done and the work begins (the backup mode says it too).
 //       --ack-before-commit is a hidden switch that proves the test can fail: one writer that prints
 //       the id it is about to get before saving, as a program that lied about its saves would.
 //   crash_writer backup <data folder> <backup folder> <first stamp>
 //       one writer as above, and backups in a loop with the stamps first, first+1, ...;
 //       "backup <stamp>" after each make_backup returned.
+//       "backup-start <stamp>" just before each make_backup is called.
 //   crash_writer restore <data folder> <backup file> <stamp>      "restored" at the end
 //   crash_writer open-sample <data folder> <fresh: 0|1>            "opened" at the end
 //   crash_writer leave-sample <data folder>                        "left" at the end
+//   crash_writer start <data folder>                               "started" at the end
+//       only the program's own start: what a user's next start does with the files a kill left.
+// Every mode begins with that start, as the program does.
 //
 // KILOMARK_CRASH_STOP_AT=<step>[:<n>] makes the program kill itself with SIGKILL the n-th time (1 by
 // default) the core reports that step finished, so the test can stop it exactly between two steps.
+//
+// KILOMARK_CRASH_VARIANT turns the program into one with a known loss, to show that the test sees it:
+//   delete-log   its start deletes the shop's write-ahead log before opening the shop;
+//   empty-copy   every backup and safety copy it names is an empty file (emptied after the
+//                program's own check of the copy, as a program without that check would leave it).
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,6 +45,7 @@
 #include "commands/sample/sample_files.h"
 #include "commands/sample/sample_flag.h"
 #include "app.h"
+#include "startup.h"
 #include "store.h"
 
 namespace {
@@ -56,21 +67,35 @@ void acknowledge(const std::string& line) {
 std::string stop_step;
 int stop_count = 1;
 std::atomic<int> stop_seen{0};
+std::string variant;
+std::vector<fs::path> copy_folders;  // where the empty-copy variant looks for the copy being written
 
-void stop_here_when_asked(const char* step) {
+// The temporary file of the copy in hand, emptied once the program has checked and flushed it.
+void empty_the_copy_in_hand() {
+    for (const fs::path& folder : copy_folders) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            if (entry.path().string().ends_with(".partial")) fs::resize_file(entry.path(), 0, ec);
+        }
+    }
+}
+
+void on_step(const char* step) {
+    if (variant == "empty-copy" && std::strcmp(step, "copy-synced") == 0) empty_the_copy_in_hand();
     if (stop_step != step) return;
     if (++stop_seen == stop_count) ::raise(SIGKILL);
 }
 
-void install_stop_point() {
-    const char* wanted = std::getenv("KILOMARK_CRASH_STOP_AT");
-    if (!wanted || !*wanted) return;
-    stop_step = wanted;
-    if (const auto colon = stop_step.find(':'); colon != std::string::npos) {
-        stop_count = std::atoi(stop_step.c_str() + colon + 1);
-        stop_step.resize(colon);
+void install_step_hook() {
+    if (const char* wanted = std::getenv("KILOMARK_CRASH_VARIANT")) variant = wanted;
+    if (const char* wanted = std::getenv("KILOMARK_CRASH_STOP_AT"); wanted && *wanted) {
+        stop_step = wanted;
+        if (const auto colon = stop_step.find(':'); colon != std::string::npos) {
+            stop_count = std::atoi(stop_step.c_str() + colon + 1);
+            stop_step.resize(colon);
+        }
     }
-    set_step_hook(stop_here_when_asked);
+    set_step_hook(on_step);
 }
 
 // A sale of three typed lines paid in cash: the test checks that every stored invoice has all of it.
@@ -125,15 +150,19 @@ void write_invoices_acknowledged_early(const fs::path& main_file) {
     }
 }
 
-// As the program's start leaves the shop's file: prepared (migrated, seeded, in WAL mode).
-Database prepared_shop(const fs::path& folder) {
-    fs::create_directories(folder);
-    prepare_database_file(folder / kMainDatabaseFile);
-    return main_database_of(folder);
+// The program's own start (the setup hook's file work), after the delete-log variant's damage.
+Database started_shop(const fs::path& folder) {
+    if (variant == "delete-log") {
+        fs::remove(folder / (std::string(kMainDatabaseFile) + "-wal"));
+        fs::remove(folder / (std::string(kMainDatabaseFile) + "-shm"));
+    }
+    copy_folders.push_back(folder / kBackupsFolderName);
+    return open_shop_files(folder);
 }
 
 void run_writers(const fs::path& folder, bool ack_before_commit) {
-    const Database db = prepared_shop(folder);
+    const Database db = main_database_of(started_shop(folder).data_folder);
+    acknowledge("ready");
     if (ack_before_commit) write_invoices_acknowledged_early(db.main_file());
     std::vector<std::thread> writers;
     for (std::uint64_t w = 1; w <= 3; ++w) writers.emplace_back(write_invoices, db.main_file(), w);
@@ -141,10 +170,13 @@ void run_writers(const fs::path& folder, bool ack_before_commit) {
 }
 
 void run_backups(const fs::path& folder, const fs::path& destination, std::int64_t first_stamp) {
-    const Database db = prepared_shop(folder);
+    const Database db = main_database_of(started_shop(folder).data_folder);
+    copy_folders.push_back(destination);
+    acknowledge("ready");
     std::thread writer(write_invoices, db.main_file(), 7);
     writer.detach();
     for (std::int64_t stamp = first_stamp;; ++stamp) {
+        acknowledge("backup-start " + std::to_string(stamp));
         make_backup(db, destination, false, stamp);
         acknowledge("backup " + std::to_string(stamp));
     }
@@ -159,17 +191,9 @@ public:
     void open_with_default_handler(const std::string&) override {}
 };
 
-// Runs a sample command as the program does: the flag raised at start exactly when "sample_open" is
-// "1" and "sample.db" is a file.
+// Runs a sample command as the program does after its start.
 void run_sample_command(const fs::path& folder, CommandBody body, const json& payload) {
-    Database db = prepared_shop(folder);
-    bool open = false;
-    {
-        Connection main = open_connection(db.main_file());
-        open = read_sample_open(main) && is_regular_database_file(db.sample_file());
-    }
-    if (open) prepare_database_file(db.sample_file());
-    db.sample_mode = std::make_shared<std::atomic<bool>>(open);
+    const Database db = started_shop(folder);
     NoWindow shell;
     App app(shell, 1, 1);
     app.publish_database(db);
@@ -178,17 +202,17 @@ void run_sample_command(const fs::path& folder, CommandBody body, const json& pa
 }
 
 int run(int argc, char** argv) {
-    if (argc < 3) fail("usage: crash_writer write|backup|restore|open-sample|leave-sample <data folder> ...");
+    if (argc < 3) fail("usage: crash_writer write|backup|restore|open-sample|leave-sample|start <data folder> ...");
     const std::string mode = argv[1];
     const fs::path folder = argv[2];
-    install_stop_point();
+    install_step_hook();
     if (mode == "write") {
         run_writers(folder, argc > 3 && std::strcmp(argv[3], "--ack-before-commit") == 0);
     } else if (mode == "backup" && argc == 5) {
         run_backups(folder, argv[3], std::atoll(argv[4]));
     } else if (mode == "restore" && argc == 5) {
         const std::int64_t stamp = std::atoll(argv[4]);
-        restore_from_file(prepared_shop(folder), argv[3], [stamp] { return stamp; });
+        restore_from_file(started_shop(folder), argv[3], [stamp] { return stamp; });
         acknowledge("restored");
     } else if (mode == "open-sample" && argc == 4) {
         run_sample_command(folder, open_sample, {{"fresh", std::strcmp(argv[3], "1") == 0}});
@@ -196,6 +220,9 @@ int run(int argc, char** argv) {
     } else if (mode == "leave-sample" && argc == 3) {
         run_sample_command(folder, leave_sample, json::object());
         acknowledge("left");
+    } else if (mode == "start" && argc == 3) {
+        started_shop(folder);
+        acknowledge("started");
     } else {
         fail("unknown mode or wrong arguments: " + mode);
     }

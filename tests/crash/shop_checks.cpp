@@ -54,6 +54,26 @@ std::string whole_copy(const std::filesystem::path& file) {
     }
 }
 
+std::string schema_version(Connection& conn) { return scalar(conn, "SELECT MAX(version) FROM schema_migrations"); }
+
+std::string copy_of_shop(const std::filesystem::path& file, const std::string& version,
+                         const std::set<std::int64_t>& must_hold) {
+    if (std::string fault = whole_copy(file); !fault.empty()) return fault;
+    const std::string name = file.filename().string();
+    try {
+        Connection conn = Connection::open_read_only(file.string());
+        if (const std::string found = schema_version(conn); found != version) {
+            return name + ": schema version " + found + ", the shop's is " + version;
+        }
+        if (const auto missing = missing_invoices(conn, must_hold)) {
+            return name + ": " + std::to_string(missing) + " invoices acknowledged before the copy began are missing";
+        }
+        return "";
+    } catch (const std::exception& e) {
+        return name + ": " + e.what();
+    }
+}
+
 std::int64_t missing_invoices(Connection& conn, const std::set<std::int64_t>& acknowledged) {
     conn.execute("CREATE TEMP TABLE IF NOT EXISTS acknowledged(id INTEGER PRIMARY KEY); DELETE FROM temp.acknowledged;");
     {

@@ -2,6 +2,7 @@
 // Enter, the vehicle registered and its sale written; open invoices, reminders, the passcode's silence,
 // the amount masks across a restart, and the month's invoices found by number and by plate.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -342,6 +343,37 @@ test('the sample shop on the desk, light and dark', async () => {
     await driver.findElement(By.css('button[aria-label="حالت تیره"]')).click();
     await screenshot(driver, 'counter-sample-dark.png');
     await driver.findElement(By.css('button[aria-label="حالت روشن"]')).click();
+  } finally {
+    await app.stop();
+  }
+});
+
+test('the home page warns when the daily backup has failed for more than three days', async () => {
+  const home = freshHome();
+  let app = await launch({ home });
+  try {
+    await pastFirstRun(app.driver);
+  } finally {
+    await app.stop();
+  }
+  // A success five days ago, failures since, and a success dated a year ahead (made while the clock ran
+  // ahead), which hides nothing.
+  const now = Math.floor(Date.now() / 1000);
+  const day = 86400;
+  execFileSync('sqlite3', [
+    join(home.data, 'com.kilomark.app', 'kilomark.db'),
+    `INSERT INTO backup_history(destination, created_at, success, message) VALUES
+       ('/b/1.db', ${now - 5 * day}, 1, 'ok'), ('/b/2.db', ${now - day}, 0, 'failed'), ('/b/3.db', ${now + 365 * day}, 1, 'ok');`,
+  ]);
+  app = await launch({ home });
+  const { driver } = app;
+  try {
+    await pageReady(driver, 'dashboard');
+    await waitFor('the backup alert', async () => (await count(driver, '[data-alert="backup"]')) === 1);
+    assert.equal(await textAt(driver, '[data-alert="backup"]'), 'پشتیبانگیری خودکار روزانه بیش از سه روز است که موفق نشده است پشتیبان');
+    await screenshot(driver, 'counter-backup-alert-light.png');
+    await driver.findElement(By.css('button[aria-label="حالت تیره"]')).click();
+    await screenshot(driver, 'counter-backup-alert-dark.png');
   } finally {
     await app.stop();
   }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kInsertHistory =
     "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,1,?3)";
+constexpr const char* kInsertFailure =
+    "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,0,?3)";
 constexpr const char* kNewestHistory =
     "SELECT id, destination, created_at, success, message FROM backup_history ORDER BY created_at DESC LIMIT 50";
 
@@ -40,6 +42,16 @@ void record_backup_history(const Database& db, const std::string& destination, s
 void record_backup_history(Connection& conn, const std::string& destination, std::int64_t created_at,
                            const std::string& message) {
     with_db_error("ثبت سابقه پشتیبان ناموفق بود", [&] { conn.run(kInsertHistory, destination, created_at, message); });
+}
+
+void record_failed_backup(const Database& db, const std::string& destination, std::int64_t created_at,
+                          const std::string& message) noexcept {
+    try {
+        Connection conn = open_active_connection(db);
+        conn.run(kInsertFailure, destination, created_at, message);
+    } catch (const std::exception&) {
+        // The failure itself is answered to the caller; the row only shows it later.
+    }
 }
 
 }  // namespace kilomark

@@ -18,4 +18,9 @@ void record_backup_history(const Database& db, const std::string& destination, s
 void record_backup_history(Connection& conn, const std::string& destination, std::int64_t created_at,
                            const std::string& message);
 
+// A row with success 0 for a backup or safety copy that failed; `message` is the failure's text. Best
+// effort: a shop that cannot take the row has answered the failure already.
+void record_failed_backup(const Database& db, const std::string& destination, std::int64_t created_at,
+                          const std::string& message) noexcept;
+
 }  // namespace kilomark

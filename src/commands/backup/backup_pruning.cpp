@@ -28,7 +28,8 @@ bool is_backup_file_name(std::string_view name, std::string_view prefix) {
     return name.starts_with(prefix) && matches_layout(name.substr(prefix.size()));
 }
 
-void prune_backup_folder(const std::filesystem::path& folder, std::string_view just_written) noexcept {
+void prune_backup_folder(const std::filesystem::path& folder, std::string_view just_written,
+                         std::string_view prefix) noexcept {
     try {
         std::error_code ec;
         std::filesystem::directory_iterator entries(folder, ec);
@@ -37,7 +38,7 @@ void prune_backup_folder(const std::filesystem::path& folder, std::string_view j
         for (; entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
             if (ec) break;
             std::string name = entries->path().filename().native();
-            if (is_backup_file_name(name)) names.push_back(std::move(name));
+            if (is_backup_file_name(name, prefix)) names.push_back(std::move(name));
         }
         if (names.size() <= backup_keep_count) return;
         const std::size_t surplus = names.size() - backup_keep_count;

@@ -9,11 +9,15 @@ namespace kilomark {
 
 namespace {
 
-constexpr const char* kLastSuccess = "SELECT COALESCE(MAX(created_at), 0) FROM backup_history WHERE success=1";
+// A row dated later than now (made while the clock ran ahead) would hold the next backup back for as
+// long as the clock was ahead: only rows up to now count.
+constexpr const char* kLastSuccess =
+    "SELECT COALESCE(MAX(created_at), 0) FROM backup_history WHERE success=1 AND created_at <= ?1";
 
-std::int64_t last_successful_backup(const Database& main) {
+std::int64_t last_successful_backup(const Database& main, std::int64_t now) {
     Connection conn = open_connection(main.main_file());
     auto stmt = conn.prepare(kLastSuccess);
+    stmt.bind(1, now);
     stmt.step_row();
     return integer_column(stmt, 0);
 }
@@ -30,7 +34,7 @@ bool daily_backup_pass(const Database& shared, std::int64_t now) {
         const Database main = main_database_of(shared.data_folder);
         const std::string folder = trim(resolve_backup_destination(main));
         if (folder.empty()) return false;  // no stored folder and no Documents folder
-        if (!backup_due(now, last_successful_backup(main))) return false;
+        if (!backup_due(now, last_successful_backup(main, now))) return false;
         make_backup(main, std::filesystem::path(folder), true, now);
         return true;
     } catch (const std::exception&) {

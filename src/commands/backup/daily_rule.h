@@ -1,6 +1,6 @@
 #pragma once
 // The daily backup: one minute after start, then once an hour, a backup of "kilomark.db" is made when
-// the newest successful history row is at least a day old.
+// the newest successful history row dated no later than now is at least a day old.
 #include <chrono>
 #include <cstdint>
 #include <functional>

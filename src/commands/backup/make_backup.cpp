@@ -35,14 +35,19 @@ fs::path create_backup_folder(const fs::path& folder) {
 
 BackupResult make_backup(const Database& db, const std::optional<fs::path>& destination, bool scheduled,
                          std::int64_t now) {
-    const fs::path folder = create_backup_folder(destination.value_or(db.data_folder / "backups"));
+    const fs::path requested = destination.value_or(db.data_folder / "backups");
     const std::string name = std::string(kBackupFilePrefix) + format_backup_stamp(now) + ".db";
-    const fs::path target = folder / name;
-    {
+    fs::path target;
+    try {
+        target = create_backup_folder(requested) / name;
         Connection source = open_active_connection(db);
         vacuum_into(source, target, kBackupFailed);
+    } catch (const CommandError& e) {
+        // Shown on the backup card; the daily rule and pruning count successful backups only.
+        record_failed_backup(db, path_text(requested / name), now, e.what());
+        throw;
     }
-    prune_backup_folder(folder, name);
+    prune_backup_folder(target.parent_path(), name);
     reached_step("pruned");
     const std::string message = scheduled ? kScheduledDone : kManualDone;
     record_backup_history(db, path_text(target), now, message);

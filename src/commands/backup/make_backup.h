@@ -13,7 +13,8 @@ namespace kilomark {
 // "VACUUM INTO" into destination/"kilomark-<stamp of now>.db" (written under a temporary name,
 // flushed to the disk and only then renamed, so a backup name always holds a whole copy), prunes the
 // folder to the newest seven backups and records the history row. Without a destination the "backups"
-// folder of the data folder is used. `scheduled` selects the result sentence. CommandError on failure.
+// folder of the data folder is used. `scheduled` selects the result sentence. CommandError on failure;
+// a failed folder or copy also leaves a history row with success 0 and the failure's text.
 BackupResult make_backup(const Database& db, const std::optional<std::filesystem::path>& destination,
                          bool scheduled, std::int64_t now);
 

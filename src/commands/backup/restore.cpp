@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "command_error.h"
+#include "commands/backup/backup_history.h"
+#include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/path_text.h"
@@ -31,17 +33,23 @@ std::int64_t read_live_version(const Database& db) {
     }
 }
 
-// A complete copy of the current content, kept in the data folder's own "backups" folder; nothing ever
-// removes it.
+// A complete copy of the current content, kept in the data folder's own "backups" folder beside the
+// six newest earlier ones.
 fs::path write_safety_copy(const Database& db, std::int64_t now) {
     std::error_code ec;
     const fs::path folder = fs::absolute(db.data_folder / "backups", ec);
     if (!ec) fs::create_directories(folder, ec);
     if (ec) throw CommandError("ساخت پوشه پشتیبان ایمنی ناموفق بود: " + ec.message());
-    const fs::path safety = folder / ("before-restore-" + format_backup_stamp(now) + ".db");
-    Connection live = open_active_connection(db);
-    vacuum_into(live, safety, "ساخت نسخه پشتیبان ایمنی ناموفق بود");
-    return safety;
+    const std::string name = std::string(kSafetyCopyPrefix) + format_backup_stamp(now) + ".db";
+    try {
+        Connection live = open_active_connection(db);
+        vacuum_into(live, folder / name, "ساخت نسخه پشتیبان ایمنی ناموفق بود");
+    } catch (const CommandError& e) {
+        record_failed_backup(db, path_text(folder / name), now, e.what());
+        throw;
+    }
+    prune_backup_folder(folder, name, kSafetyCopyPrefix);
+    return folder / name;
 }
 
 }  // namespace

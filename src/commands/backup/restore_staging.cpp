@@ -4,6 +4,7 @@
 
 #include "commands/backup/backup_history.h"
 #include "commands/backup/database_copy.h"
+#include "schema_check.h"
 #include "settings.h"
 #include "store.h"
 
@@ -13,6 +14,13 @@ namespace {
 // A scratch file needs no journal on the disk and no flush: whatever fails, it is thrown away, and the
 // shop's file receives its pages through its own write-ahead log.
 constexpr const char* kScratchPragmas = "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;";
+
+// Checked before anything is written into the staged content, so that nothing a backup brings (a
+// trigger above all) runs on the restore's own rows.
+void require_restorable_schema(Connection& staged) {
+    require_shop_schema(staged, "ساختار نسخه پشتیبان با ساختار این برنامه یکی نیست");
+}
+
 }  // namespace
 
 void remove_restore_staging(const std::filesystem::path& staging) noexcept {
@@ -26,6 +34,7 @@ Connection stage_restored_content(Connection& backup, const std::filesystem::pat
     with_db_error("آمادهسازی بازیابی ناموفق بود", [&] { scratch.execute(kScratchPragmas); });
     copy_database(backup, scratch, -1, std::chrono::milliseconds(0));
     run_migrations(scratch);
+    require_restorable_schema(scratch);
     write_setting(scratch, "sample_open", "0");
     record_backup_history(scratch, record.source_text, record.created_at, record.message);
     return scratch;

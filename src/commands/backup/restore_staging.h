@@ -21,8 +21,9 @@ struct RestoreRecord {
 // Removes the scratch file and its companions, what a killed restore left included. Best effort.
 void remove_restore_staging(const std::filesystem::path& staging) noexcept;
 
-// Copies `backup` into a fresh scratch file at `staging`, brings it to the current schema, marks the
-// sample shop closed (a backup taken while it was open says "1") and adds the restore's history row.
+// Copies `backup` into a fresh scratch file at `staging`, brings it to the current schema, refuses it
+// when that schema is not exactly a fresh shop's (no trigger, view, table, index or column more or
+// less, no constraint changed), marks the sample shop closed (a backup taken while it was open says "1") and adds the restore's history row.
 // Answers the open connection on the scratch file. CommandError with the failing step's text.
 Connection stage_restored_content(Connection& backup, const std::filesystem::path& staging,
                                   const RestoreRecord& record);

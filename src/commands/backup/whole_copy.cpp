@@ -13,9 +13,11 @@
 
 #include "command_error.h"
 #include "commands/backup/backup_pruning.h"
+#include "commands/backup/copy_check.h"
 #include "commands/backup/disk_sync.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/step_hook.h"
+#include "store.h"
 
 namespace kilomark {
 
@@ -26,7 +28,6 @@ namespace fs = std::filesystem;
 constexpr const char* kVacuumInto = "VACUUM INTO ?1";
 constexpr const char* kPartialSuffix = ".partial";
 constexpr const char* kJournalSuffix = "-journal";
-constexpr std::string_view kSafetyCopyPrefix = "before-restore-";
 
 // Held while a copy runs, so that one copy never removes another's temporary file as a leftover (the
 // manual and the daily backup may run at once; the program runs once per user).
@@ -58,7 +59,7 @@ void remove_with_journal(const fs::path& file) {
     ::unlink(journal.c_str());
 }
 
-void remove_leftovers(const fs::path& folder) noexcept {
+void remove_leftovers_in(const fs::path& folder) noexcept {
     try {
         std::error_code ec;
         fs::directory_iterator entries(folder, ec);
@@ -73,6 +74,19 @@ void remove_leftovers(const fs::path& folder) noexcept {
     } catch (...) {
         // Leftovers are only clutter; the copy goes on.
     }
+}
+
+// The copy of `conn` written at `partial`, with the figures of the source it must hold. The source's
+// writers wait while the copy runs (another connection holds the write lock), so the figures read under
+// that lock are exactly the content "VACUUM INTO" sees.
+CopyFigures copy_with_source_figures(Connection& conn, const fs::path& partial, const char* failure_message) {
+    return with_db_error(failure_message, [&] {
+        Connection writers_held = open_connection(sqlite3_db_filename(conn.handle(), "main"));
+        Transaction hold(writers_held);
+        const CopyFigures figures = read_copy_figures(writers_held);
+        conn.run(kVacuumInto, path_text(partial));
+        return figures;
+    });
 }
 
 // Gives the whole copy its name in one step, never over a file that appeared meanwhile. File systems
@@ -103,17 +117,23 @@ bool is_leftover_of_killed_copy(const fs::path& folder, const std::string& name)
     return journal || path_exists(folder / (name + kJournalSuffix));
 }
 
+void remove_copy_leftovers(const fs::path& folder) noexcept {
+    std::lock_guard lock(copy_in_progress());
+    remove_leftovers_in(folder);
+}
+
 void vacuum_into(Connection& conn, const fs::path& target, const char* failure_message) {
     std::lock_guard lock(copy_in_progress());
     const fs::path folder = target.parent_path();
-    remove_leftovers(folder);
+    remove_leftovers_in(folder);
     if (occupied(target)) throw CommandError(std::string(failure_message) + ": output file already exists");
 
     fs::path partial = target;
     partial += kPartialSuffix;
     try {
-        with_db_error(failure_message, [&] { conn.run(kVacuumInto, path_text(partial)); });
+        const CopyFigures source = copy_with_source_figures(conn, partial, failure_message);
         reached_step("copy-written");
+        require_whole_copy(source, partial, failure_message);
         sync_file_to_disk(partial);
         reached_step("copy-synced");
         place(partial, target);

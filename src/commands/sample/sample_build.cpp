@@ -5,6 +5,7 @@
 #include "commands/backup/step_hook.h"
 #include "commands/sample/demo/load_demo_data.h"
 #include "commands/sample/sample_flag.h"
+#include "schema_check.h"
 #include "settings.h"
 #include "store.h"
 
@@ -76,11 +77,17 @@ void build_sample_shop(const fs::path& folder, const SampleFlag& flag, bool fres
     const std::int64_t now = clock();
     const fs::path sample = folder / kSampleDatabaseFile;
     if (!fresh && is_regular_database_file(sample)) {
-        prepare_database_file(sample);  // brings an older sample file up to the current schema
+        prepare_existing_sample(sample);
     } else {
         build_fresh_sample(sample, flag, now);
     }
     mark_sample_open(folder, flag);
+}
+
+void prepare_existing_sample(const fs::path& sample) {
+    prepare_database_file(sample);  // brings an older sample file up to the current schema
+    Connection conn = open_connection(sample);
+    require_shop_schema(conn, "ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست");
 }
 
 void swap_in_sample_file(const fs::path& building, const fs::path& sample, const SampleFlag& flag,

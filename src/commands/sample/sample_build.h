@@ -18,6 +18,10 @@ using RenameFile = std::function<void(const std::filesystem::path& from, const s
 void build_sample_shop(const std::filesystem::path& folder, const SampleFlag& flag, bool fresh,
                        const Clock& clock = now_unix_seconds);
 
+// Prepares an existing "sample.db" (migrations, seed rows) and refuses it when its schema is not exactly
+// a fresh shop's. Throws CommandError.
+void prepare_existing_sample(const std::filesystem::path& sample);
+
 // Puts the finished building file in the place of "sample.db" with one rename over the old file (whose
 // log is first folded in and whose "-wal" and "-shm" are deleted), then deletes the building file's
 // companions. A kill at any moment leaves a whole "sample.db", old or new. The flag is left as it is,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { BackupHistoryEntry } from '$lib/api';
-import { formatBackupTime, lastBackupLine } from './backupLine';
+import { dailyBackupFailing, formatBackupTime, lastBackupLine } from './backupLine';
 
 const entry = (id: number, createdAt: number, success: boolean): BackupHistoryEntry => ({
   id,
@@ -28,5 +28,25 @@ describe('lastBackupLine', () => {
     const text = formatBackupTime(Date.UTC(2025, 2, 20, 8, 30) / 1000);
     expect(text).toMatch(/1403/);
     expect(text).not.toMatch(/[\u06F0-\u06F9]/);
+  });
+});
+
+describe('dailyBackupFailing', () => {
+  const day = 86400;
+  const now = 100 * day;
+  it.each([
+    ['no history', [], false],
+    ['the newest succeeded', [entry(2, now - 10, true), entry(1, now - 5 * day, false)], false],
+    ['failing for three days exactly', [entry(2, now - day, false), entry(1, now - 3 * day, true)], false],
+    ['failing for more than three days', [entry(2, now - day, false), entry(1, now - 3 * day - 1, true)], true],
+    ['never succeeded, failing since four days', [entry(2, now - day, false), entry(1, now - 4 * day, false)], true],
+    ['never succeeded, failing since today', [entry(1, now - 600, false)], false],
+    [
+      'a success dated a year ahead does not hide the failures',
+      [entry(3, now + 365 * day, true), entry(2, now - day, false), entry(1, now - 5 * day, true)],
+      true,
+    ],
+  ] as const)('%s', (_name, history, want) => {
+    expect(dailyBackupFailing(history, now)).toBe(want);
   });
 });

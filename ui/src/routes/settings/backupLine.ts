@@ -28,3 +28,19 @@ export function lastBackupLine(
   const failed = !newest.success;
   return { failed, text: ` آخرین: ${format(newest.createdAt)}${failed ? ' (ناموفق)' : ''}` };
 }
+
+/** How long the daily backup may go without success before the home page says so. */
+export const BACKUP_ALERT_AFTER_SECONDS = 3 * 86400;
+
+/**
+ * True when the newest entry failed and no backup has succeeded for more than three days: since the
+ * newest success, or since the first failure when none ever succeeded. A success dated later than now
+ * (the clock ran ahead) does not count.
+ */
+export function dailyBackupFailing(history: readonly BackupHistoryEntry[], now: number): boolean {
+  const counted = history.filter((entry) => entry.createdAt <= now);
+  if (counted.length === 0 || counted[0].success) return false;
+  const lastSuccess = counted.find((entry) => entry.success);
+  const since = lastSuccess ? lastSuccess.createdAt : counted[counted.length - 1].createdAt;
+  return now - since > BACKUP_ALERT_AFTER_SECONDS;
+}

@@ -1,0 +1,100 @@
+#include "schema_check.h"
+
+#include <map>
+#include <tuple>
+
+#include "command_error.h"
+#include "store.h"
+
+namespace kilomark {
+
+namespace {
+
+// Every entry of the schema with the statement that made it (as altered by later migrations). The
+// statistics tables that SQLite's ANALYZE adds hold no records and change nothing that is written.
+constexpr const char* kSchemaEntries =
+    "SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master"
+    " WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\'";
+
+using EntryKey = std::pair<std::string, std::string>;  // type, name
+using Entries = std::map<EntryKey, std::pair<std::string, std::string>>;  // table, statement
+
+bool is_layout_mark(char c) { return c == '(' || c == ')' || c == ','; }
+
+// The statement with its layout left out: outside quotes, letters in lower case, runs of blanks as one
+// space and no blanks around brackets and commas. A file made by an older program may spell a statement
+// with other blanks; what it declares is compared.
+std::string declared(const std::string& sql) {
+    std::string out;
+    char quote = 0;
+    bool blank = false;
+    for (const char c : sql) {
+        if (quote) {
+            out += c;
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty() && !is_layout_mark(c) && !is_layout_mark(out.back())) out += ' ';
+        blank = false;
+        if (c == '\'' || c == '"' || c == '`') quote = c;
+        if (c == '[') quote = ']';
+        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return out;
+}
+
+Entries read_entries(Connection& conn) {
+    Entries entries;
+    auto stmt = conn.prepare(kSchemaEntries);
+    while (stmt.step()) entries[{stmt.text(0), stmt.text(1)}] = {stmt.text(2), declared(stmt.text(3))};
+    return entries;
+}
+
+// Built once per process from the migrations themselves, on an empty database in memory.
+const Entries& fresh_shop_entries() {
+    static const Entries entries = [] {
+        Connection scratch = Connection::open(":memory:");
+        run_migrations(scratch);
+        return read_entries(scratch);
+    }();
+    return entries;
+}
+
+std::string kind_name(const std::string& type) {
+    if (type == "table") return "جدول";
+    if (type == "index") return "ایندکس";
+    if (type == "trigger") return "تریگر";
+    if (type == "view") return "نما";
+    return type;
+}
+
+std::string entry_phrase(const EntryKey& key, const char* state) {
+    return kind_name(key.first) + " «" + key.second + "» " + state;
+}
+
+}  // namespace
+
+std::string schema_difference(Connection& conn) {
+    const Entries& wanted = fresh_shop_entries();
+    const Entries found = read_entries(conn);
+    for (const auto& [key, made] : found) {
+        const auto fresh = wanted.find(key);
+        if (fresh == wanted.end()) return entry_phrase(key, "اضافه است");
+        if (fresh->second != made) return entry_phrase(key, "تغییر کرده است");
+    }
+    for (const auto& [key, made] : wanted) {
+        if (!found.contains(key)) return entry_phrase(key, "نیست");
+    }
+    return "";
+}
+
+void require_shop_schema(Connection& conn, const char* refusal) {
+    const std::string difference = with_db_error(refusal, [&] { return schema_difference(conn); });
+    if (!difference.empty()) throw CommandError(std::string(refusal) + ": " + difference);
+}
+
+}  // namespace kilomark
