@@ -9,7 +9,7 @@ import { By, Key } from 'selenium-webdriver';
 import { launch, programWindows, sleep, waitFor } from './harness.mjs';
 import { bothThemes, frameShown, go, pastFirstRun, screenshot } from './frame-helpers.mjs';
 import { call, clickButton, clickLabelled, dialog, dialogsClosed, pageReady, textOf, toastShown } from './books-helpers.mjs';
-import { addVehicle, invoiceForm, newInvoiceFor } from './workshop-helpers.mjs';
+import { addVehicle, invoiceForm, newInvoiceFor, product, twoAccounts } from './workshop-helpers.mjs';
 
 const FAR = 2 ** 40;
 const FRACTION_HINT = 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود';
@@ -37,17 +37,24 @@ async function openPage(driver, hash, page) {
 /** A model of `length` letters with no space, so nothing but the layout can break it. */
 const longWord = (length) => 'پژو'.repeat(Math.ceil(length / 3)).slice(0, length);
 
-/** Stores a model as the core would, or writes it into the file when the core refuses a text that long. */
-async function setModel(app, vehicleId, model) {
-  const vehicle = (await call(app.driver, 'list_vehicles')).find((v) => v.id === vehicleId);
+/**
+ * Saves `input` through `command` and answers the new row's id. When the core refuses a `column` that long,
+ * the row is saved with a short text and the long one is written into the file, as an older file holds it.
+ */
+async function saveLong(app, command, input, table, column) {
   try {
-    await call(app.driver, 'save_vehicle', { input: { ...vehicle, model } });
+    return await call(app.driver, command, { input });
   } catch {
+    const id = await call(app.driver, command, { input: { ...input, [column]: 'کوتاه' } });
     const database = join(app.home.data, 'com.kilomark.app', 'kilomark.db');
-    execFileSync('sqlite3', [database, `UPDATE vehicles SET model = '${model}' WHERE id = ${Number(vehicleId)}`]);
+    execFileSync('sqlite3', [database, `UPDATE ${table} SET ${column} = '${input[column]}' WHERE id = ${Number(id)}`]);
     await app.driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
+    return id;
   }
 }
+
+const vehicleWithModel = (app, plate, model, partyId = null) =>
+  saveLong(app, 'save_vehicle', { id: null, plate, model, year: null, color: '', note: '', partyId }, 'vehicles', 'model');
 
 // How the plate badges under `css` are drawn against the same plate standing alone in the page.
 const plateWidths = (driver, css) =>
@@ -152,10 +159,8 @@ test(
   inShop(async (app) => {
     const { driver } = app;
     const short = await addVehicle(driver, '11 ب 111 ایران 11', 'سمند');
-    const three = await addVehicle(driver, '22 د 222 ایران 22', 'پراید');
-    const thirty = await addVehicle(driver, '33 س 333 ایران 33', 'تیبا');
-    await setModel(app, three, longWord(300));
-    await setModel(app, thirty, longWord(3000));
+    const three = await vehicleWithModel(app, '22 د 222 ایران 22', longWord(300));
+    const thirty = await vehicleWithModel(app, '33 س 333 ایران 33', longWord(3000));
     await openPage(driver, '#/vehicles', 'vehicles');
     await waitFor('the long models', async () => (await driver.findElements(By.css('[data-vehicle-row]'))).length === 3);
     await sleep(300);
@@ -178,6 +183,54 @@ test(
     const [tile] = await onScreen(driver, '[data-vehicle-tile]');
     assert.ok(heading.left >= tile.left - 0.5 && heading.right <= tile.right + 0.5, `the heading stays in its tile: ${JSON.stringify({ heading, tile })}`);
     await bothThemes(driver, 'long-text-vehicle-file');
+  }),
+);
+
+test(
+  'a 300-letter word keeps the dues table, the customer picker and the product cards on screen',
+  inShop(async (app) => {
+    const { driver } = app;
+    const [cash] = await twoAccounts(driver);
+    const word = longWord(300);
+    const party = await saveLong(app, 'save_party', { name: word, kind: 'customer' }, 'parties', 'name');
+    await saveLong(app, 'save_product', product(word), 'products', 'name');
+    const vehicle = await vehicleWithModel(app, '44 ب 444 ایران 44', word, party);
+    await call(driver, 'save_invoice', {
+      input: {
+        kind: 'sale', partyId: party, at: Math.floor(Date.now() / 1000) - 60, vehicleId: vehicle, odometer: 50000,
+        items: [{ productId: null, title: 'تعویض تسمه', quantity: 1000, unitPrice: 300000, nextOdometer: 50010 }],
+        discountAmount: 0, payments: [{ accountId: cash.id, amount: 300000 }], note: '',
+      },
+    });
+
+    await openPage(driver, '#/vehicles', 'vehicles');
+    await clickButton(driver, 'سررسید سرویس');
+    await waitFor('the due row', async () => (await driver.findElements(By.css('[data-due-row]'))).length === 1);
+    await sleep(300);
+    const [table] = await onScreen(driver, '[data-dues-table] table');
+    const [action] = await onScreen(driver, '[data-due-row] button');
+    assert.ok(table.inside && action.inside, `the dues table and its action stay on screen: ${JSON.stringify({ table, action })}`);
+    await bothThemes(driver, 'long-text-dues');
+
+    await clickButton(driver, 'خودروها');
+    await newInvoiceFor(driver, vehicle);
+    await waitFor('the owner', async () => (await driver.findElements(By.css(`[data-invoice-form] [aria-label="${word} — تغییر"]`))).length > 0);
+    await driver.findElement(By.css(`[data-invoice-form] [aria-label="${word} — تغییر"]`)).click();
+    const list = await waitFor('the customer list', async () => (await driver.findElements(By.css('[role="listbox"][aria-label="طرفحسابها"]')))[0]);
+    await sleep(300);
+    const [fits] = await driver.executeScript('return [arguments[0].scrollWidth <= arguments[0].clientWidth]', list);
+    assert.ok(fits, 'the customer list has no sideways scroll');
+    const rows = await onScreen(driver, '[role="listbox"][aria-label="طرفحسابها"] [role="option"]');
+    assert.ok(rows.length === 1 && rows[0].inside, `the customer row stays on screen: ${JSON.stringify(rows)}`);
+    await bothThemes(driver, 'long-text-party-picker');
+    await driver.findElement(By.css('[role="listbox"][aria-label="طرفحسابها"] [role="option"]')).click();
+
+    await clickButton(driver, 'افزودن کالا', await invoiceForm(driver));
+    const cards = await waitFor('the product cards', async () => (await driver.findElements(By.css('[data-product-cards]')))[0]);
+    await sleep(300);
+    const [cardsFit] = await driver.executeScript('return [arguments[0].scrollWidth <= arguments[0].clientWidth]', cards);
+    assert.ok(cardsFit, 'the product cards have no sideways scroll');
+    await bothThemes(driver, 'long-text-product-picker');
   }),
 );
 

@@ -286,7 +286,8 @@ test('a long vehicle list draws the rows the view shows, and every other one as 
     // A search draws its matches from the whole list: the oldest vehicle, the list's last row.
     await typeInto(await driver.findElement(By.css('input[aria-label="جستجوی خودرو"]')), '10 ب 100');
     await waitFor('the match', async () => (await rowCount()) === 1);
-    assert.match(await driver.findElement(By.css('[data-vehicle-row]')).getText(), /خودرو 0/);
+    // The document's text: this driver leaves a cell cut with an ellipsis out of its visible text.
+    assert.match(await textOf(await driver.findElement(By.css('[data-vehicle-row]'))), /خودرو 0/);
   } finally {
     await app.stop();
   }
