@@ -14,6 +14,18 @@ export async function screenshot(driver, name) {
   await captureMainWindow(join(artifactsDir, name));
 }
 
+// The theme buttons sit behind an open dialog's overlay, so they are pressed from the page's script.
+const pressTheme = (driver, label) =>
+  driver.executeScript('document.querySelector(`[aria-label="${arguments[0]}"]`).click()', label);
+
+/** Screenshots `name`-light.png and `name`-dark.png of what is on screen, open dialogs included. */
+export async function bothThemes(driver, name) {
+  await screenshot(driver, `${name}-light.png`);
+  await pressTheme(driver, 'حالت تیره');
+  await screenshot(driver, `${name}-dark.png`);
+  await pressTheme(driver, 'حالت روشن');
+}
+
 /** Waits until the interface has mounted its frame (or a first-run dialog). */
 export const frameShown = (driver) =>
   waitFor('the frame', async () => {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.mjs';
-import { frameShown, go, pastFirstRun, screenshot } from './frame-helpers.mjs';
+import { bothThemes, frameShown, go, pastFirstRun, screenshot } from './frame-helpers.mjs';
 import { call, clickButton, clickLabelled, dialogsClosed, pageReady, textOf, toastShown, typeInto } from './books-helpers.mjs';
 import {
   addProduct,
@@ -29,17 +29,6 @@ async function startShop() {
   await frameShown(app.driver);
   await pastFirstRun(app.driver);
   return app;
-}
-
-// The theme buttons sit behind an open dialog's overlay, so they are pressed from the page's script.
-const pressTheme = (driver, label) =>
-  driver.executeScript('document.querySelector(`[aria-label="${arguments[0]}"]`).click()', label);
-
-async function bothThemes(driver, name) {
-  await screenshot(driver, `${name}-light.png`);
-  await pressTheme(driver, 'حالت تیره');
-  await screenshot(driver, `${name}-dark.png`);
-  await pressTheme(driver, 'حالت روشن');
 }
 
 async function openVehicles(driver) {
@@ -297,7 +286,8 @@ test('a long vehicle list draws the rows the view shows, and every other one as 
     // A search draws its matches from the whole list: the oldest vehicle, the list's last row.
     await typeInto(await driver.findElement(By.css('input[aria-label="جستجوی خودرو"]')), '10 ب 100');
     await waitFor('the match', async () => (await rowCount()) === 1);
-    assert.match(await driver.findElement(By.css('[data-vehicle-row]')).getText(), /خودرو 0/);
+    // The document's text: this driver leaves a cell cut with an ellipsis out of its visible text.
+    assert.match(await textOf(await driver.findElement(By.css('[data-vehicle-row]'))), /خودرو 0/);
   } finally {
     await app.stop();
   }

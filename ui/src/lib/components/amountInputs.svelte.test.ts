@@ -36,9 +36,32 @@ describe('MoneyInput', () => {
     type(input, '1,234a');
     expect([input.value, bound.value]).toEqual(['1,234', 1234]);
     type(input, '12.75');
+    expect([input.value, bound.value]).toEqual(['12.', 12]);
+    input.dispatchEvent(new FocusEvent('blur'));
+    flushSync();
     expect([input.value, bound.value]).toEqual(['12', 12]);
     type(input, '');
     expect([input.value, bound.value]).toEqual(['', 0]);
+  });
+
+  // Each key lands at the end of what the field shows, as a user typing without moving the caret.
+  it.each([
+    { keys: '12.5', shows: '12.', value: 12, hint: 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود' },
+    { keys: '12٫5', shows: '12.', value: 12, hint: 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود' },
+    { keys: '1/5', shows: '1.', value: 1, hint: 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود' },
+    { keys: '9007199254740993', shows: '900,719,925,474,099', value: 900719925474099, hint: 'بیشتر از 1,000,000,000,000,000 پذیرفته نیست' },
+    { keys: '10000000000000000020', shows: '1,000,000,000,000,000', value: 1e15, hint: 'بیشتر از 1,000,000,000,000,000 پذیرفته نیست' },
+    { keys: '-500', shows: '500', value: 500, hint: null },
+  ])('typed key by key, $keys shows $shows', ({ keys, shows, value, hint }) => {
+    const bound = $state({ value: 0 });
+    const input = mountField(MoneyInput, {
+      get value() { return bound.value; },
+      set value(v: number) { bound.value = v; },
+      suffix: '',
+    });
+    for (const key of keys) type(input, input.value + key);
+    expect([input.value, bound.value]).toEqual([shows, value]);
+    expect(input.closest('div')!.parentElement!.querySelector('[data-amount-hint]')?.textContent ?? null).toBe(hint);
   });
 
   it('follows a value set from outside', () => {

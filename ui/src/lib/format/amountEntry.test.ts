@@ -1,0 +1,66 @@
+// An amount field typed one key at a time: each row types its keys into an empty field and checks what
+// the field shows and holds after the last key, and every hint shown on the way.
+import { describe, expect, it } from 'vitest';
+import { AMOUNT_HINTS, enterAmount, MAX_AMOUNT, MAX_ODOMETER, type AmountEntry } from './amountEntry';
+
+const EMPTY: AmountEntry = { text: '', value: 0, hint: null };
+
+function typeKeys(keys: string, max = MAX_AMOUNT) {
+  let entry = EMPTY;
+  const hints = new Set<string>();
+  for (const key of keys) {
+    entry = enterAmount(entry.text + key, entry, max);
+    if (entry.hint) hints.add(entry.hint);
+  }
+  return { text: entry.text, value: entry.value, hints: [...hints], entry };
+}
+
+describe('enterAmount typed key by key', () => {
+  it.each([
+    { name: 'digits are grouped as they come', keys: '1234567', text: '1,234,567', value: 1234567, hints: [] },
+    { name: 'a decimal point keeps digits after it out of the amount', keys: '12.5', text: '12.', value: 12, hints: [AMOUNT_HINTS.fraction] },
+    { name: 'the Arabic decimal separator likewise', keys: '12٫5', text: '12.', value: 12, hints: [AMOUNT_HINTS.fraction] },
+    { name: 'a slash is a Persian decimal point', keys: '1/5', text: '1.', value: 1, hints: [AMOUNT_HINTS.fraction] },
+    { name: 'a second separator changes nothing', keys: '2.5.7', text: '2.', value: 2, hints: [AMOUNT_HINTS.fraction] },
+    { name: 'Persian digits count as digits', keys: '۱۲۳۴', text: '1,234', value: 1234, hints: [] },
+    { name: 'a minus sign is refused with a hint', keys: '-500', text: '500', value: 500, hints: [AMOUNT_HINTS.negative] },
+    { name: 'a letter disappears with a hint', keys: '12a', text: '12', value: 12, hints: [AMOUNT_HINTS.notDigit] },
+    { name: 'leading zeros vanish', keys: '007', text: '7', value: 7, hints: [] },
+    { name: 'the largest amount is taken', keys: '1000000000000000', text: '1,000,000,000,000,000', value: MAX_AMOUNT, hints: [] },
+    {
+      name: 'a 16th digit past the largest amount is refused',
+      keys: '9007199254740993',
+      text: '900,719,925,474,099',
+      value: 900719925474099,
+      hints: [AMOUNT_HINTS.tooLarge(MAX_AMOUNT)],
+    },
+    {
+      name: 'twenty digits stop at the largest amount',
+      keys: '10000000000000002000',
+      text: '1,000,000,000,000,000',
+      value: MAX_AMOUNT,
+      hints: [AMOUNT_HINTS.tooLarge(MAX_AMOUNT)],
+    },
+  ])('$name', ({ keys, text, value, hints }) => {
+    expect(typeKeys(keys)).toMatchObject({ text, value, hints });
+  });
+
+  it('an odometer field stops below ten million kilometres', () => {
+    expect(typeKeys('12345678', MAX_ODOMETER)).toMatchObject({
+      text: '1,234,567',
+      value: 1234567,
+      hints: ['بیشتر از 9,999,999 پذیرفته نیست'],
+    });
+  });
+
+  it('a pasted text past the largest amount leaves the field as it was', () => {
+    const before = typeKeys('25').entry;
+    expect(enterAmount('25000000000000000000', before)).toEqual({ ...before, hint: AMOUNT_HINTS.tooLarge(MAX_AMOUNT) });
+  });
+
+  it('a digit put before the separator joins the whole part; deleting the separator ends the hint', () => {
+    const edited = enterAmount('132.', typeKeys('12.5').entry);
+    expect(edited).toEqual({ text: '132.', value: 132, hint: AMOUNT_HINTS.fraction });
+    expect(enterAmount('132', edited)).toEqual({ text: '132', value: 132, hint: null });
+  });
+});

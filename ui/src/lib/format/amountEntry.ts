@@ -1,0 +1,57 @@
+// What an amount field does with its text at each keystroke. Amounts are whole units, so a decimal
+// separator ends the amount: digits typed after it are dropped at once and never join the whole part.
+// A text past the field's largest amount is refused whole, before a double could round its digits.
+import { formatAmount } from './amount';
+import { latinDigits } from './text';
+
+/** The largest amount of money the core accepts. */
+export const MAX_AMOUNT = 1_000_000_000_000_000;
+/** The largest odometer reading the core accepts (it refuses ten million kilometres and more). */
+export const MAX_ODOMETER = 9_999_999;
+
+export const AMOUNT_HINTS = {
+  fraction: 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود',
+  negative: 'عدد منفی پذیرفته نیست',
+  notDigit: 'فقط رقم وارد کنید',
+  tooLarge: (max: number) => `بیشتر از ${formatAmount(max)} پذیرفته نیست`,
+};
+
+export interface AmountEntry {
+  /** What the field shows: grouped digits, and "." while the typed text holds a separator. */
+  text: string;
+  value: number;
+  /** Why part of the typed text was not taken, or null. */
+  hint: string | null;
+}
+
+// "/" and the Arabic decimal separator are how a Persian keyboard writes a decimal point.
+const DECIMAL_SEPARATOR = /[.\u066b/]/;
+const MINUS = /[-\u2212]/;
+const GROUPING = /[,\u066c\u060c\s]/g;
+
+/** The field's state after its text became `typed`; `previous` stands when the text is refused. */
+export function enterAmount(typed: string, previous: AmountEntry, max = MAX_AMOUNT): AmountEntry {
+  const latin = latinDigits(typed);
+  const separatorAt = latin.search(DECIMAL_SEPARATOR);
+  const whole = separatorAt < 0 ? latin : latin.slice(0, separatorAt);
+  const digits = whole.replace(/[^0-9]/g, '').replace(/^0+/, '');
+  if (digits.length > String(max).length || Number(digits) > max) {
+    return { ...previous, hint: AMOUNT_HINTS.tooLarge(max) };
+  }
+  const value = digits === '' ? 0 : Number(digits);
+  const hasSeparator = separatorAt >= 0;
+  const text = hasSeparator ? `${formatAmount(value)}.` : shownAmount(value);
+  return { text, value, hint: entryHint(whole, hasSeparator) };
+}
+
+/** The text of a field that is not being typed in: nothing for 0. */
+export function shownAmount(value: number): string {
+  return value === 0 ? '' : formatAmount(value);
+}
+
+function entryHint(whole: string, hasSeparator: boolean): string | null {
+  if (MINUS.test(whole)) return AMOUNT_HINTS.negative;
+  if (hasSeparator) return AMOUNT_HINTS.fraction;
+  if (/[^0-9]/.test(whole.replace(GROUPING, ''))) return AMOUNT_HINTS.notDigit;
+  return null;
+}
