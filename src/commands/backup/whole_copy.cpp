@@ -14,7 +14,6 @@
 #include "command_error.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/disk_sync.h"
-#include "commands/backup/path_text.h"
 #include "commands/backup/step_hook.h"
 
 namespace kilomark {
@@ -112,7 +111,8 @@ void vacuum_into(Connection& conn, const fs::path& target, const char* failure_m
     fs::path partial = target;
     partial += kPartialSuffix;
     try {
-        with_db_error(failure_message, [&] { conn.run(kVacuumInto, path_text(partial)); });
+        // The path's own bytes: SQLite opens the file by them, so a folder whose name is not UTF-8 works.
+        with_db_error(failure_message, [&] { conn.run(kVacuumInto, partial.native()); });
         reached_step("copy-written");
         sync_file_to_disk(partial);
         reached_step("copy-synced");
