@@ -130,8 +130,12 @@ test('a month step shows the new title over no rows of the month before; a long 
     await pageReady(driver, 'sales');
     await waitFor('the month\'s row', async () => (await count(driver, '[data-invoice-row]')) === 1);
     // The lines count stays whole beside a summary that gives way.
-    const more = await driver.executeScript(`const m = document.querySelector('[data-more-items]');
-      return { text: m?.textContent.trim(), whole: m ? m.scrollWidth <= m.clientWidth + 1 && m.getBoundingClientRect().width > 0 : false };`);
+    const more = await driver.executeScript(`const m = document.querySelector('[data-invoice-row] span.text-mute');
+      if (!m) return null;
+      const r = m.getBoundingClientRect();
+      const room = m.parentElement.getBoundingClientRect();
+      const inside = r.right <= room.right + 1 && r.left >= room.left - 1 && r.top >= room.top - 1 && r.bottom <= room.bottom + 1;
+      return { text: m.textContent.trim(), whole: m.getClientRects().length === 1 && inside };`);
     assert.deepEqual(more, { text: 'و 2 قلم دیگر', whole: true });
     await bothThemes(driver, 'daily-sales');
 
@@ -152,7 +156,7 @@ test('a month step shows the new title over no rows of the month before; a long 
     // The viewer's heading keeps to two lines, however long the note.
     await driver.executeScript('return window.__kilomarkTest.openInvoiceViewer(arguments[0])', invoiceId);
     const heading = await waitFor('the viewer heading', () =>
-      driver.executeScript(`const p = document.querySelector('[data-viewer-subtitle]');
+      driver.executeScript(`const p = document.querySelector('#invoice-viewer header p');
         if (!p) return null;
         return { lines: Math.round(p.getBoundingClientRect().height / parseFloat(getComputedStyle(p).lineHeight)), tooltip: p.title };`));
     assert.deepEqual(heading, { lines: 2, tooltip: note });
@@ -192,21 +196,24 @@ test('the rail\'s badges sit at the top end corner; ".db" reads whole; the month
       input: { kind: 'expense', at: (await midnight(driver, 0)) + 3600, amount: 500000, accountId: cash.id, categoryId: null, title: 'قبض برق', note: '', paid: false },
     });
     const corner = await waitFor('the money badge', () =>
-      driver.executeScript(`const badge = document.querySelector('nav [data-rail-badge]');
+      driver.executeScript(`const badge = document.querySelector('nav button span.bg-down');
         if (!badge) return null;
-        const button = badge.parentElement.getBoundingClientRect();
+        const button = badge.closest('button').getBoundingClientRect();
         const box = badge.getBoundingClientRect();
         return { text: badge.textContent.trim(), atEndCorner: box.left < button.left + button.width / 2 && box.top < button.top + button.height / 2 };`));
     assert.deepEqual(corner, { text: '1', atEndCorner: true });
 
     await go(driver, '#/settings');
-    await waitFor('the restore row', () =>
-      driver.executeScript(`const n = document.querySelector('[data-restore-note]'); n?.scrollIntoView({ block: 'center' }); return !!n;`));
+    // Where ".", "d" and "b" are drawn, whatever the markup around them.
     const extension = await waitFor('the restore note', () =>
-      driver.executeScript(`const note = document.querySelector('[data-restore-note]');
+      driver.executeScript(`const note = [...document.querySelectorAll('[data-app-main] p')].find((p) => p.textContent.includes('(.db)'));
         if (!note) return null;
-        const bdi = note.querySelector('bdi');
-        const at = (i) => { const r = document.createRange(); r.setStart(bdi.firstChild, i); r.setEnd(bdi.firstChild, i + 1); return r.getBoundingClientRect().left; };
+        note.scrollIntoView({ block: 'center' });
+        const walker = document.createTreeWalker(note, NodeFilter.SHOW_TEXT);
+        const chars = [];
+        for (let node; (node = walker.nextNode()); ) for (let i = 0; i < node.data.length; i++) chars.push([node, i]);
+        const start = chars.map(([n, i]) => n.data[i]).join('').indexOf('.db');
+        const at = (k) => { const [n, i] = chars[start + k]; const r = document.createRange(); r.setStart(n, i); r.setEnd(n, i + 1); return r.getBoundingClientRect().left; };
         return { text: note.textContent.trim(), dotFirst: at(0) < at(1) && at(1) < at(2) };`));
     assert.deepEqual(extension, { text: 'همه اطلاعات فعلی با فایل پشتیبان انتخابی (.db) جایگزین میشود', dotFirst: true });
     await bothThemes(driver, 'daily-settings');
