@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/settings/passcode.h"
+#include "documents_home.h"
 #include "test_support.h"
 
 namespace kilomark {
@@ -111,6 +112,26 @@ TEST(Settings, BackupDestinationDefaultsToDocuments) {
     const auto o = shop.call("get_backup_setting");
     ASSERT_TRUE(o.ok) << o.error;
     EXPECT_TRUE(o.value()["destination"].get<std::string>().ends_with("/Kilomark Backups")) << o.json;
+}
+
+// A home folder whose name is not UTF-8: the setting shows the folder with U+FFFD for the bytes, and a
+// backup still goes into the real folder.
+TEST(Settings, BackupDestinationUnderAHomeThatIsNotUtf8) {
+    testing::TempFolder parent;
+    const std::filesystem::path home = parent.path() / "garage-\xE9\xFF";
+    std::filesystem::create_directories(home);
+    testing::DocumentsHome documents(home);
+    if (!testing::DocumentsHome::follows_home(home)) GTEST_SKIP() << "the desktop names its own Documents folder";
+    Shop shop;
+    ASSERT_EQ(answer(shop, "set_backup_destination", {{"destination", ""}}), "null");
+    const auto shown = (parent.path() / "garage-\uFFFD\uFFFD" / "Documents" / "Kilomark Backups").string();
+    EXPECT_EQ(answer(shop, "get_backup_setting"), json({{"destination", shown}}).dump());
+
+    const auto backup = shop.call("run_backup_now");
+    ASSERT_TRUE(backup.ok) << backup.error;
+    const auto folder = home / "Documents" / "Kilomark Backups";
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(Settings, BackupHistoryNewestFiftyFirst) {

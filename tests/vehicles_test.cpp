@@ -134,6 +134,39 @@ TEST(Vehicles, ListRefusesACellOfTheWrongType) {
     }
 }
 
+// A damaged cell the list never shows fails nothing: the invoices of a deleted vehicle, and a reading
+// older than the vehicle's newest one.
+TEST(Vehicles, ListPassesOverCellsItDoesNotShow) {
+    struct Case {
+        const char* name;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"a deleted vehicle's visit date that is text", "UPDATE invoices SET at='x' WHERE number=3"},
+        {"a deleted vehicle's reading that is text", "UPDATE invoices SET odometer='x' WHERE number=3"},
+        {"an older reading that is text", "UPDATE invoices SET odometer='x' WHERE number=1"},
+    };
+    for (const auto& c : cases) {
+        SalesShop shop;
+        const auto car = shop.add_vehicle("12 ب 345 ایران 67");
+        const auto gone = shop.add_vehicle("22 د 222 ایران 22");
+        auto conn = shop.connect();
+        const char* insert =
+            "INSERT INTO invoices(kind, number, at, items_amount, total_amount, created_at, vehicle_id, odometer)"
+            " VALUES ('sale', ?1, ?2, 0, 0, 100, ?3, ?4)";
+        conn.run(insert, std::int64_t{1}, std::int64_t{100}, car, std::int64_t{5000});
+        conn.run(insert, std::int64_t{2}, std::int64_t{200}, car, std::int64_t{6000});
+        conn.run(insert, std::int64_t{3}, std::int64_t{300}, gone, std::int64_t{7000});
+        shop.ok("delete_vehicle", {{"id", gone}});
+        const std::string before = shop.call("list_vehicles").json;
+        conn.execute(c.change);
+        const auto after = shop.call("list_vehicles");
+        ASSERT_TRUE(after.ok) << c.name << ": " << after.error;
+        EXPECT_EQ(after.json, before) << c.name;
+        EXPECT_EQ(after.value()[0]["lastOdometer"], 6000) << c.name;
+    }
+}
+
 TEST(Vehicles, DeleteKeepsTheVehicleWhenItsOpenInvoiceCannotGo) {
     SalesShop shop;
     const auto car = shop.add_vehicle("12 ب 345");

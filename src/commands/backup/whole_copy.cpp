@@ -15,7 +15,6 @@
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/copy_check.h"
 #include "commands/backup/disk_sync.h"
-#include "commands/backup/path_text.h"
 #include "commands/backup/step_hook.h"
 #include "store.h"
 
@@ -84,7 +83,8 @@ CopyFigures copy_with_source_figures(Connection& conn, const fs::path& partial, 
         Connection writers_held = open_connection(sqlite3_db_filename(conn.handle(), "main"));
         Transaction hold(writers_held);
         const CopyFigures figures = read_copy_figures(writers_held);
-        conn.run(kVacuumInto, path_text(partial));
+        // The path's own bytes: SQLite opens the file by them, so a folder whose name is not UTF-8 works.
+        conn.run(kVacuumInto, partial.native());
         return figures;
     });
 }

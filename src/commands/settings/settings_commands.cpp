@@ -2,6 +2,7 @@
 
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/backup_history.h"
+#include "commands/backup/path_text.h"
 #include "settings.h"
 #include "text.h"
 
@@ -47,8 +48,10 @@ Reply set_currency_unit(const Args& args, App& app) {
 }
 
 Reply get_backup_setting(const Args&, App& app) {
+    // Shown, not used: a folder name that is not UTF-8 is shown with U+FFFD for its bytes, while every
+    // backup resolves the real folder itself.
     const auto destination = resolve_backup_destination(main_database_of(app.database().data_folder));
-    return Reply::of(ordered_json{{"destination", destination}});
+    return Reply::of(ordered_json{{"destination", path_text(destination)}});
 }
 
 Reply set_backup_destination(const Args& args, App& app) {

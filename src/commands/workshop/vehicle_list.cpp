@@ -17,8 +17,13 @@ namespace {
 
 const std::string kActiveVehicles = std::string("SELECT ") + kVehicleColumns + " FROM " + kVehicleTables +
                                     " WHERE v.active=1 ORDER BY v.id DESC";
+// The active invoices of active vehicles only, as the per-vehicle look-ups of kVehicleVisitColumns read
+// them: a damaged cell of a deleted vehicle's invoice never fails the list. The "+" keeps the plain scan
+// of the invoices (the vehicle index would visit them one vehicle at a time).
 constexpr const char* kActiveVisits =
-    "SELECT vehicle_id, id, at, odometer FROM invoices WHERE status='active' AND vehicle_id IS NOT NULL";
+    "SELECT i.vehicle_id, i.id, i.at, i.odometer FROM invoices i"
+    " WHERE i.status='active' AND +i.vehicle_id IN (SELECT id FROM vehicles WHERE active=1)";
+constexpr const char* kVisitById = "SELECT vehicle_id, id, at, odometer FROM invoices WHERE id=?1";
 
 // A vehicle's active invoices: the newest date, their count, and the odometer of the newest one
 // (by date, then id) that has a reading. Kept small: the scan visits them in no order.
@@ -28,8 +33,20 @@ struct VisitFigures {
     std::int64_t last_visit_at = 0;
     std::int64_t visits = 0;
     std::int64_t last_odometer = 0;
+    int odometer_type = SQLITE_NULL;
     std::int64_t odometer_at = 0, odometer_id = 0;
 };
+
+// Only the newest reading is the vehicle's, so only its type is checked: an older reading the look-up
+// would pass over fails nothing. A damaged newest reading is refused by reading its row again.
+std::int64_t newest_reading(Connection& conn, const VisitFigures& f) {
+    if (f.odometer_type != SQLITE_INTEGER) {
+        auto stmt = conn.prepare(kVisitById);
+        stmt.bind(1, f.odometer_id);
+        if (stmt.step()) (void)optional_integer_column(stmt, 3);
+    }
+    return f.last_odometer;
+}
 
 ById<VisitFigures> read_visit_figures(Connection& conn) {
     ById<VisitFigures> figures;
@@ -41,10 +58,11 @@ ById<VisitFigures> read_visit_figures(Connection& conn) {
         if (!f.known || at > f.last_visit_at) f.last_visit_at = at;
         f.known = true;
         ++f.visits;
-        const auto odometer = optional_integer_column(stmt, 3);
-        if (odometer && (!f.has_odometer || std::tie(at, id) > std::tie(f.odometer_at, f.odometer_id))) {
+        const int odometer_type = sqlite3_column_type(stmt.handle(), 3);
+        if (odometer_type != SQLITE_NULL && (!f.has_odometer || std::tie(at, id) > std::tie(f.odometer_at, f.odometer_id))) {
             f.has_odometer = true;
-            f.last_odometer = *odometer;
+            f.odometer_type = odometer_type;
+            f.last_odometer = stmt.int64(3);
             f.odometer_at = at;
             f.odometer_id = id;
         }
@@ -70,7 +88,7 @@ std::string active_vehicles_json(Connection& conn) {
         if (first) reserve_rows(out, *v.id);
         if (const VisitFigures* f = figures.find(*v.id)) {
             v.last_visit_at = f->last_visit_at;
-            if (f->has_odometer) v.last_odometer = f->last_odometer;
+            if (f->has_odometer) v.last_odometer = newest_reading(conn, *f);
             v.visits = f->visits;
         }
         write_vehicle(out, v);

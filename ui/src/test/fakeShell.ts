@@ -40,6 +40,19 @@ export function deferred<T>() {
   return { promise, resolve, reject };
 }
 
+/** Answers held until the test gives them, in the order they were asked for. */
+export function heldAnswers<T>() {
+  const answers: ReturnType<typeof deferred<T>>[] = [];
+  return {
+    answers,
+    ask: () => {
+      const answer = deferred<T>();
+      answers.push(answer);
+      return answer.promise;
+    },
+  };
+}
+
 export function uninstallShell(): void {
   useShellBridge(null);
 }

@@ -2,6 +2,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import ConfirmHost from './ConfirmHost.svelte';
 import { answerConfirm, confirm } from './confirmDialog.svelte';
+import { deferred } from '../../test/fakeShell';
 import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
 
 afterEach(() => {
@@ -39,5 +40,44 @@ describe('ConfirmHost', () => {
     await settle();
     host.remove();
     expect(await answer).toBe(false);
+  });
+
+  it('holds the dialog with both buttons disabled while the confirmed command runs, then closes', async () => {
+    showHost();
+    const command = deferred<void>();
+    let runs = 0;
+    const answer = confirm({
+      title: 'فاکتور باز پاک شود؟',
+      confirmLabel: 'پاک کردن',
+      run: () => {
+        runs++;
+        return command.promise;
+      },
+    });
+    await settle();
+    buttonByText('پاک کردن')!.click();
+    await settle();
+    buttonByText('پاک کردن')!.click();
+    document.activeElement?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    await settle();
+    expect(runs).toBe(1);
+    expect(document.querySelector('[role="alertdialog"]')).not.toBeNull();
+    expect([buttonByText('پاک کردن')!.disabled, buttonByText('انصراف')!.disabled]).toEqual([true, true]);
+    expect(await confirm('دوباره؟')).toBe(false);
+
+    command.resolve();
+    expect(await answer).toBe(true);
+    await settle();
+    expect(document.querySelector('[role="alertdialog"]')).toBeNull();
+  });
+
+  it('closes after a failed command too; the caller has shown its failure', async () => {
+    showHost();
+    const answer = confirm({ title: 'حذف شود؟', confirmLabel: 'حذف', run: () => Promise.reject(new Error('x')) });
+    await settle();
+    buttonByText('حذف')!.click();
+    expect(await answer).toBe(true);
+    await settle();
+    expect(document.querySelector('[role="alertdialog"]')).toBeNull();
   });
 });

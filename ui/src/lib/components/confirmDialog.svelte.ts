@@ -1,5 +1,10 @@
 // One pending confirmation request at a time; the frame's dialog shows it and
 // answers through answerConfirm.
+//
+// A request that carries `run` keeps the dialog open on confirmation, its buttons
+// disabled, until the command answers: the button that asked sits under the
+// modal dialog, so nothing can start the command a second time meanwhile.
+//   await confirm({ title: 'پاک شود؟', run: () => remove(row) });
 
 export interface ConfirmOptions {
   title: string;
@@ -9,6 +14,8 @@ export interface ConfirmOptions {
   cancelLabel?: string;
   /** The confirm button looks destructive unless this is exactly false. */
   destructive?: boolean;
+  /** Run on confirmation while the dialog waits; its failure is the caller's to show. */
+  run?: () => Promise<unknown>;
 }
 
 export type ConfirmRequest = string | ConfirmOptions;
@@ -36,21 +43,41 @@ function normalise(request: ConfirmRequest): PendingConfirm {
 }
 
 let pending = $state<PendingConfirm | null>(null);
+let running = $state(false);
 let settle: ((confirmed: boolean) => void) | null = null;
+let work: (() => Promise<unknown>) | null = null;
 
-/** Answers the pending request, if any, and clears it. */
-export function answerConfirm(confirmed: boolean): void {
+function close(confirmed: boolean): void {
   const resolve = settle;
   settle = null;
+  work = null;
   pending = null;
   resolve?.(confirmed);
 }
 
+/** Answers the pending request, if any, and clears it; ignored while a confirmed command runs. */
+export function answerConfirm(confirmed: boolean): void {
+  if (running) return;
+  const run = work;
+  if (!confirmed || !run) {
+    close(confirmed);
+    return;
+  }
+  running = true;
+  const finish = () => {
+    running = false;
+    close(true);
+  };
+  run().then(finish, finish);
+}
+
 /** Asks for a confirmation; a new request first answers the pending one with false. */
 export function confirm(request: ConfirmRequest): Promise<boolean> {
+  if (running) return Promise.resolve(false);
   answerConfirm(false);
   return new Promise<boolean>((resolve) => {
     pending = normalise(request);
+    work = typeof request === 'string' ? null : (request.run ?? null);
     settle = resolve;
   });
 }
@@ -61,5 +88,9 @@ export const confirmDialog = {
   /** The request the dialog shows, or null. */
   get pending(): PendingConfirm | null {
     return pending;
+  },
+  /** True while a confirmed request's command runs. */
+  get running(): boolean {
+    return running;
   },
 };

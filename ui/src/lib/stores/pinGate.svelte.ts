@@ -11,6 +11,8 @@ import { settingsStore, type SettingsStore } from './settingsStore.svelte';
 
 export const PIN_LENGTH = 6;
 export const WRONG_PIN = 'کد عبور 6 رقمی وارد شده نادرست است';
+/** The core answers a failed read with the database's own (English) text; the clerk is told this. */
+export const PIN_STATUS_UNREAD = 'وضعیت رمز ورود خوانده نشد؛ دوباره تلاش کنید.';
 
 export type GateView = 'page' | 'checking' | 'locked' | 'status-error';
 
@@ -34,7 +36,7 @@ export function createPinGate(store: SettingsStore = settingsStore) {
     store.settingsUnlocked.set(true);
   }
 
-  /** Reads whether a passcode is stored. A failure leaves the gate shut with the core's text. */
+  /** Reads whether a passcode is stored. A failure leaves the gate shut behind a retry. */
   async function loadPinStatus(): Promise<void> {
     if (!isDesktopShell()) {
       store.pinRequired.set(false);
@@ -52,10 +54,10 @@ export function createPinGate(store: SettingsStore = settingsStore) {
       const required = status?.hasPassword === true;
       store.pinRequired.set(required);
       if (!required) unlock(null);
-    } catch (reason) {
+    } catch {
       if (request !== newestStatusRequest) return;
       store.pinRequired.set(null);
-      statusError = errorText(reason);
+      statusError = PIN_STATUS_UNREAD;
     } finally {
       if (request === newestStatusRequest) checking = false;
     }

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
-import { createPinGate, WRONG_PIN } from './pinGate.svelte';
+import { createPinGate, PIN_STATUS_UNREAD, WRONG_PIN } from './pinGate.svelte';
 import { createSettingsStore } from './settingsStore.svelte';
 
 afterEach(() => uninstallShell());
@@ -66,13 +66,13 @@ describe('pinGate', () => {
   it('fails closed while the status cannot be read, and opens after a good retry', async () => {
     let fail = true;
     const { gate } = gateWithPasscode(null, () => {
-      if (fail) throw 'پایگاه داده باز نشد';
+      if (fail) throw 'file is not a database';
       return { hasPassword: false };
     });
     gate.navigated('/settings');
     await settle();
     expect(gate.viewFor('/settings')).toBe('status-error');
-    expect(gate.statusError).toBe('پایگاه داده باز نشد');
+    expect(gate.statusError).toBe(PIN_STATUS_UNREAD);
 
     fail = false;
     await gate.loadPinStatus();

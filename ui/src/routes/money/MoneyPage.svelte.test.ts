@@ -130,7 +130,7 @@ describe('MoneyPage', () => {
     expect(document.querySelector('[role="dialog"]')).toBeNull();
   });
 
-  it('shows every failed load, and keeps the rows it had', async () => {
+  it('shows every failed load; a month that failed shows its failure, never the rows of the month kept', async () => {
     core.listTransactions.mockResolvedValueOnce([row(5, { title: 'قبض برق' })]);
     await openPage();
     core.listTransactions.mockRejectedValue('خواندن تراکنشها ناموفق بود: disk I/O error');
@@ -140,7 +140,24 @@ describe('MoneyPage', () => {
       ['خواندن تراکنشها ناموفق بود: disk I/O error'],
       ['خواندن تراکنشها ناموفق بود: disk I/O error'],
     ]);
+    expect(document.querySelector('tr[data-row-id="5"]')).toBeNull();
+    expect(document.querySelector('[data-period-failed]')?.textContent).toBe('خواندن تراکنشها ناموفق بود: disk I/O error');
+    expect(card('پول رفته در ماه')).toBe('…');
+
+    // Back to the month that was read: its rows at once, while it is asked again.
+    core.listTransactions.mockImplementation(() => new Promise(() => {}));
+    (document.querySelector('[aria-label="ماه قبل"]') as HTMLElement).click();
+    (document.querySelector('[aria-label="ماه قبل"]') as HTMLElement).click();
+    await settle();
     expect(document.querySelector('tr[data-row-id="5"]')).not.toBeNull();
+  });
+
+  it('before the first answer shows neither the empty-month text nor zero cards', async () => {
+    core.listTransactions.mockImplementation(() => new Promise(() => {}));
+    await openPage();
+    expect(document.body.textContent).not.toContain('در این ماه ردیفی ثبت نشده است.');
+    expect(document.querySelector('[data-period-waiting]')).not.toBeNull();
+    expect(card('پول آمده در ماه')).toBe('…');
   });
 
   it('shows only the answer of the newest month after two quick changes', async () => {

@@ -3,7 +3,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { deferred, installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
+import { heldAnswers, installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
 import { DATA_CHANGED_EVENT, type ReportRows } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { addDays, addJalaliMonths, jalaliMonthStart, jalaliYearStart, toUnixSeconds } from '$lib/format';
@@ -85,13 +85,9 @@ describe('the period and its load', () => {
   });
 
   it('shows only the newest answer and reloads on a data change', async () => {
-    const answers: ReturnType<typeof deferred<ReportRows>>[] = [];
+    const { answers, ask } = heldAnswers<ReportRows>();
     const page = mountReports({
-      get_report_rows: () => {
-        const answer = deferred<ReportRows>();
-        answers.push(answer);
-        return answer.promise;
-      },
+      get_report_rows: ask,
     });
     click(byLabel(page, 'بعدی'));
     await settle();
@@ -179,5 +175,25 @@ describe('the figures of one reply', () => {
     expect([...page.querySelectorAll('p')].map((p) => p.textContent?.trim())).toEqual(
       expect.arrayContaining(['چیزی ثبت نشده است.', 'در این بازه فروشی ثبت نشده است.']),
     );
+  });
+
+  it('says nothing of a period before its answer: no empty notes, no zero cards, no older period', async () => {
+    const { answers, ask } = heldAnswers<ReportRows>();
+    const page = mountReports({
+      get_report_rows: ask,
+    });
+    const notes = () => [...page.querySelectorAll('p')].map((p) => p.textContent?.trim());
+    await settle();
+    expect(notes()).not.toContain('چیزی ثبت نشده است.');
+    expect(notes()).not.toContain('در این بازه فروشی ثبت نشده است.');
+    expect(cards(page)[0]).toEqual(['فروش (… فاکتور)', '…']);
+
+    answers[0].resolve(monthReply);
+    await settle();
+    expect(cards(page)[0]).toEqual(['فروش (1 فاکتور)', '1,000,000']);
+    click(byLabel(page, 'قبلی'));
+    await settle();
+    expect(cards(page)[0][1]).toBe('…');
+    expect(page.querySelector('[data-period-waiting]')).not.toBeNull();
   });
 });

@@ -2,7 +2,7 @@
 // page), the kind choice, the month stepper, the figures and the empty notes.
 import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { deferred, installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
+import { heldAnswers, installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
 import { DATA_CHANGED_EVENT, type InvoiceListRow } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { addJalaliMonths, jalaliMonthName, jalaliMonthStart, jalaliParts, toUnixSeconds } from '$lib/format';
@@ -70,13 +70,9 @@ describe('the month\'s load', () => {
   });
 
   it('an older month that answers late never replaces the newer one', async () => {
-    const answers: ReturnType<typeof deferred<InvoiceListRow[]>>[] = [];
+    const { answers, ask } = heldAnswers<InvoiceListRow[]>();
     const page = mountSales({
-      list_invoices: () => {
-        const answer = deferred<InvoiceListRow[]>();
-        answers.push(answer);
-        return answer.promise;
-      },
+      list_invoices: ask,
       get_report_rows: () => report(),
     });
     answers[0].resolve([listRow(1)]);
@@ -94,7 +90,7 @@ describe('the month\'s load', () => {
     expect(page.querySelector('[data-month-title]')?.textContent).toBe(`${jalaliMonthName(shown)} ${jalaliParts(shown).year}`);
   });
 
-  it('a failed load shows its text every time and keeps the rows and figures', async () => {
+  it('a failed load shows its text every time; a month that failed shows its failure, not the month kept', async () => {
     const error = vi.spyOn(toast, 'error').mockImplementation(() => {});
     let fail = false;
     const page = mountSales({
@@ -106,16 +102,48 @@ describe('the month\'s load', () => {
     });
     await settle();
     fail = true;
-    click(byLabel(page, 'ماه قبل'));
-    await settle();
     window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+    await settle();
+    expect(numbers(page)).toEqual(['5']); // the same month read again and failed: its rows stay
+    click(byLabel(page, 'ماه قبل'));
     await settle();
     expect(error.mock.calls).toEqual([
       ['خطا در خواندن فاکتورها: database is locked'],
       ['خطا در خواندن فاکتورها: database is locked'],
     ]);
+    expect(numbers(page)).toEqual([]);
+    expect(page.querySelector('[data-period-failed]')?.textContent).toBe('خطا در خواندن فاکتورها: database is locked');
+    expect(page.querySelector('[data-empty]')).toBeNull();
+
+    click(byLabel(page, 'ماه بعد'));
+    flushSync();
     expect(numbers(page)).toEqual(['5']);
     expect(figures(page)[0]).toEqual(['فروش ماه (1 فاکتور)', '800,000']);
+  });
+
+  it('right after a month step, while its answer is on the way: the new title, no rows, no empty text', async () => {
+    const { answers, ask } = heldAnswers<InvoiceListRow[]>();
+    const page = mountSales({
+      list_invoices: ask,
+      get_report_rows: () => report(reportRow('sale', 800_000, 800_000)),
+    });
+    flushSync();
+    expect(page.querySelector('[data-empty]')).toBeNull();
+    expect(figures(page)[0]).toEqual(['فروش ماه (… فاکتور)', '…']);
+    answers[0].resolve([listRow(1)]);
+    await settle();
+    expect(numbers(page)).toEqual(['1']);
+
+    click(byLabel(page, 'ماه قبل'));
+    flushSync();
+    const previous = addJalaliMonths(jalaliMonthStart(new Date()), -1);
+    expect(page.querySelector('[data-month-title]')?.textContent).toBe(`${jalaliMonthName(previous)} ${jalaliParts(previous).year}`);
+    expect(numbers(page)).toEqual([]);
+    expect(page.querySelector('[data-empty]')).toBeNull();
+    expect(page.querySelector('[data-period-waiting]')).not.toBeNull();
+    answers[1].resolve([]);
+    await settle();
+    expect(page.querySelector('[data-empty]')?.textContent?.trim()).toBe('در این ماه فروشی ثبت نشده است.');
   });
 });
 
