@@ -249,15 +249,15 @@ test(
     await sleep(200);
     await region.sendKeys(Key.ENTER);
     const form = await waitFor('the vehicle form', async () => (await driver.findElements(By.css('[data-vehicle-form]')))[0]);
-    await waitFor('focus on the model', async () => (await driver.executeScript('return document.activeElement?.id')) === 'vehicle-model');
-    await form.findElement(By.id('vehicle-model')).sendKeys('پژو 405');
-    assert.equal(await form.findElement(By.id('vehicle-model')).getAttribute('value'), 'پژو 405');
-
+    await sleep(300);
     const [plate] = await driver.executeScript(`const form = document.querySelector('[data-vehicle-form]').getBoundingClientRect();
       const plate = document.querySelector('[data-vehicle-form] [role="group"].plate').getBoundingClientRect();
       return [{ plateWidth: plate.width, formWidth: form.width, offCentre: (plate.left + plate.right) / 2 - (form.left + form.right) / 2 }];`);
     assert.ok(plate.plateWidth < plate.formWidth * 0.6, `the plate keeps a plate's width: ${JSON.stringify(plate)}`);
     assert.ok(Math.abs(plate.offCentre) < 2, `the plate stands in the middle: ${JSON.stringify(plate)}`);
+    await waitFor('focus on the model', async () => (await driver.executeScript('return document.activeElement?.id')) === 'vehicle-model');
+    await form.findElement(By.id('vehicle-model')).sendKeys('پژو 405');
+    assert.equal(await form.findElement(By.id('vehicle-model')).getAttribute('value'), 'پژو 405');
     await bothThemes(driver, 'long-text-vehicle-form-from-plate');
   }),
 );
