@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "kept_versions.h"
 #include "log_keeper.h"
 
 namespace kilomark {
@@ -52,6 +53,11 @@ private:
 
 class KeptServiceDues;  // commands/workshop/kept_service_dues.h
 
+// The versions of each list the page keeps, by which it is sent only what changed since it last asked.
+struct ListVersionsOfLists {
+    ListVersions vehicles, parties, products, accounts, categories, service_dues, due_expenses, due_cheques;
+};
+
 struct KeptAnswers {
     KeptAnswer<KeptServiceDues> service_dues;  // the reminders but their estimated odometers
     // Replies in which nothing moves with the clock: the lookup lists every page and picker asks for.
@@ -59,6 +65,8 @@ struct KeptAnswers {
     KeptAnswer<std::string> vehicles;
     KeptAnswer<std::string> parties;
     KeptAnswer<std::string> accounts;
+    ListVersionsOfLists versions;
 };
+
 
 }  // namespace kilomark

@@ -11,6 +11,8 @@
 
 namespace kilomark {
 
+class ListVersions;  // kept_versions.h
+
 // A command's success value: JSON text, or (for a picture) raw bytes with their content type.
 struct Reply {
     // Read through `take_json_text`: a reply may leave its text to be made only when a reader needs it.
@@ -26,6 +28,9 @@ struct Reply {
     // 0 in each record's place for it, and these are this call's numbers, in record order.
     std::string moving_key;
     std::vector<std::int64_t> moving_numbers;
+    // For a list the page keeps: the versions of its content, by which a page holding one is sent only
+    // what changed (kept_versions.h). A caller that names no version gets the text as it stands.
+    ListVersions* versions = nullptr;
 
     static Reply null() { return Reply{}; }
     static Reply of(const ordered_json& value) { return json_written(value.dump()); }
@@ -53,6 +58,11 @@ struct Reply {
         reply.moving_key = std::move(key);
         reply.moving_numbers = std::move(numbers);
         return reply;
+    }
+    // This reply, as a content of the list whose versions are `list`.
+    Reply versioned_by(ListVersions& list) && {
+        versions = &list;
+        return std::move(*this);
     }
     // The JSON text, made now if it was left to be made.
     std::string take_json_text() {

@@ -12,6 +12,7 @@
 #include "clock.h"
 #include "commands/workshop/kept_service_dues.h"
 #include "commands/workshop/service_dues.h"
+#include "kept_versions.h"
 #include "sales_fixture.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"
@@ -20,6 +21,7 @@ namespace kilomark {
 namespace {
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 using testing::hand_line;
 using testing::kDay;
 using testing::Outcome;
@@ -269,6 +271,187 @@ TEST(KeptAnswers, TheEstimateFollowsTheClockFromMemory) {
         write_service_dues(out, computed);
         EXPECT_EQ(kept.reply_at(now), out.text()) << now;
     }
+}
+
+// The lists the page keeps, each as the page asks for it.
+struct PageList {
+    const char* command;
+    const char* args;
+};
+
+const PageList kPageLists[] = {{"list_service_dues", "{}"},        {"list_products", "{}"},
+                               {"list_vehicles", "{}"},            {"list_parties", "{}"},
+                               {"list_accounts", "{}"},            {"list_categories", "{}"},
+                               {"list_due_expenses", R"({"until":4102444800})"},
+                               {"list_due_cheques", R"({"until":4102444800})"}};
+
+// What a page holding version `held` of a list is sent, beside the reply's own text.
+struct PageAnswer {
+    ListAnswer answer;
+    std::string text;  // the whole reply, as a caller naming no version receives it
+};
+
+PageAnswer ask_holding(SalesShop& shop, const PageList& list, ListVersion held) {
+    struct Channel : ReplyChannel {
+        explicit Channel(ListVersion held) : held(held) {}
+        void resolve(Reply reply) override {
+            PageAnswer out;
+            if (reply.versions) out.answer = reply.versions->answer(reply, held);
+            out.text = reply.take_json_text();
+            promise.set_value(std::move(out));
+        }
+        void reject(std::string error) override { promise.set_value({{}, "error: " + error}); }
+        ListVersion held;
+        std::promise<PageAnswer> promise;
+    };
+    auto channel = std::make_shared<Channel>(held);
+    auto answer = channel->promise.get_future();
+    EXPECT_TRUE(dispatch_command(shop.app, CommandCall{list.command, list.args, channel}));
+    return answer.get();
+}
+
+// The list a page builds from the one it holds and the changes it is sent, written out again.
+std::string applied(const std::string& held_text, const ListAnswer& answer) {
+    const auto held = ordered_json::parse(held_text);
+    const auto sent = ordered_json::parse(answer.rows);
+    ordered_json made = ordered_json::array();
+    std::size_t next_sent = 0;
+    for (std::size_t i = 0; i + 1 < answer.steps.size(); i += 2) {
+        const std::int64_t start = answer.steps[i];
+        for (std::int64_t k = 0; k < answer.steps[i + 1]; ++k) made.push_back(start < 0 ? sent.at(next_sent++) : held.at(start + k));
+    }
+    EXPECT_EQ(next_sent, sent.size()) << "every record sent has its place";
+    return made.dump();
+}
+
+// More of everything, so that one change is a small part of each list.
+void add_neighbours(Workshop& shop) {
+    for (int i = 10; i < 22; ++i) {
+        const std::string n = std::to_string(i);
+        const std::int64_t party = shop.add_party("همسایه " + n);
+        shop.add_product({{"name", "کالای " + n}, {"salePrice", 10 + i}});
+        const std::int64_t vehicle = shop.add_vehicle(n + " د " + n + "5", {{"model", "سمند"}, {"partyId", party}});
+        shop.save_invoice(sale({hand_line("بازدید " + n, 1000, 10, {{"nextOdometer", 90'000 + i}})},
+                               {{"vehicleId", vehicle}, {"odometer", 80'000 + i}, {"at", days_ago(30 + i)}, {"partyId", party}}));
+    }
+}
+
+// Where a small change must reach the page as changes, not as the whole list.
+const std::pair<const char*, Moves> kSentAsChanges[] = {{"an invoice saved", Moves(kBoth | kVehicles)},
+                                                        {"a vehicle edited", kReminders},
+                                                        {"an owner renamed", Moves(kVehicles | kParties)},
+                                                        {"a product renamed", kProducts}};
+
+TEST(ListVersions, APageHoldingAnOlderListIsSentWhatMakesTheNewOneByteForByte) {
+    using Kind = ListAnswer::Kind;
+    for (const ChangeCase& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        Workshop shop;
+        add_neighbours(shop);
+        if (c.before) c.before(shop);
+        std::vector<PageAnswer> held;
+        for (const PageList& list : kPageLists) {
+            held.push_back(ask_holding(shop, list, 0));
+            EXPECT_EQ(held.back().answer.kind, Kind::whole) << list.command;
+            EXPECT_NE(held.back().answer.version, 0u) << list.command;
+            const PageAnswer again = ask_holding(shop, list, held.back().answer.version);
+            EXPECT_EQ(again.answer.kind, Kind::unchanged) << list.command;
+        }
+
+        c.change(shop);
+
+        int moved = 0, sent_as_changes = 0;
+        int must_send_changes = 0;
+        for (const auto& [name, lists] : kSentAsChanges) {
+            if (std::string_view(name) == c.name) must_send_changes = lists;
+        }
+        for (std::size_t i = 0; i < std::size(kPageLists); ++i) {
+            const PageList& list = kPageLists[i];
+            SCOPED_TRACE(list.command);
+            const PageAnswer now = ask_holding(shop, list, held[i].answer.version);
+            EXPECT_EQ(now.text, shop.call(list.command, std::string(list.args)).json) << "a caller naming no version gets the whole";
+            const std::string expected = ordered_json::parse(now.text).dump();
+            switch (now.answer.kind) {
+                case Kind::unchanged:
+                    EXPECT_EQ(now.text, held[i].text);
+                    EXPECT_EQ(now.answer.version, held[i].answer.version);
+                    break;
+                case Kind::changes:
+                    if (i < std::size(kKeptLists)) sent_as_changes |= kKeptLists[i].moves;
+                    EXPECT_EQ(applied(held[i].text, now.answer), expected);
+                    break;
+                case Kind::whole:
+                    break;
+            }
+            if (now.text != held[i].text) {
+                if (i < std::size(kKeptLists)) moved |= kKeptLists[i].moves;
+                EXPECT_NE(now.answer.kind, Kind::unchanged);
+                EXPECT_NE(now.answer.version, held[i].answer.version);
+            }
+            // Holding the new version, nothing more is sent; a version never handed out gets the whole.
+            EXPECT_EQ(ask_holding(shop, list, now.answer.version).answer.kind, Kind::unchanged);
+            EXPECT_EQ(ask_holding(shop, list, now.answer.version + 1000).answer.kind, Kind::whole);
+        }
+        EXPECT_EQ(moved & c.moves, c.moves) << "a list did not follow the change";
+        EXPECT_EQ(sent_as_changes & must_send_changes, must_send_changes) << "a small change is sent as changes";
+    }
+}
+
+TEST(ListVersions, AVersionOlderThanTheKeptContentsGetsTheWholeList) {
+    Workshop shop;
+    for (int i = 0; i < 20; ++i) shop.add_party("مشتری قدیمی " + std::to_string(i));
+    const PageList& parties = kPageLists[3];
+    const PageAnswer first = ask_holding(shop, parties, 0);
+    std::vector<ListVersion> versions{first.answer.version};
+    for (std::size_t i = 0; i < ListVersions::kKeptContents; ++i) {
+        shop.ok("save_party", {{"input", {{"name", "مشتری " + std::to_string(i)}, {"kind", "customer"}}}});
+        versions.push_back(ask_holding(shop, parties, versions.back()).answer.version);
+    }
+    EXPECT_EQ(ask_holding(shop, parties, versions.front()).answer.kind, ListAnswer::Kind::whole);
+    const PageAnswer from_second = ask_holding(shop, parties, versions[1]);
+    EXPECT_EQ(from_second.answer.kind, ListAnswer::Kind::changes);
+    EXPECT_EQ(ordered_json::parse(from_second.answer.rows).size(), ListVersions::kKeptContents - 1);
+}
+
+TEST(ListVersions, AListBackToAnEarlierContentGetsThatContentsVersion) {
+    Workshop shop;
+    const PageList& accounts = kPageLists[4];
+    const PageAnswer first = ask_holding(shop, accounts, 0);
+    const std::int64_t id = shop.ok("save_account", {{"input", {{"name", "صندوق دوم"}, {"kind", "cash"}}}}).get<std::int64_t>();
+    EXPECT_NE(ask_holding(shop, accounts, first.answer.version).answer.kind, ListAnswer::Kind::unchanged);
+    shop.ok("delete_account", {{"id", id}});
+    EXPECT_EQ(ask_holding(shop, accounts, first.answer.version).answer.kind, ListAnswer::Kind::unchanged);
+}
+
+TEST(ListVersions, StepsTakeHeldRecordsInRunsWhereverTheyMoved) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> held, now;
+        ListSteps steps;
+        std::vector<std::size_t> sent;
+    };
+    const Case cases[] = {
+        {"nothing changed", {1, 2, 3}, {1, 2, 3}, {0, 3}, {}},
+        {"one added in front", {1, 2, 3}, {9, 1, 2, 3}, {-1, 1, 0, 3}, {0}},
+        {"one changed in the middle", {1, 2, 3, 4}, {1, 2, 7, 4}, {0, 2, -1, 1, 3, 1}, {2}},
+        {"one removed", {1, 2, 3, 4}, {1, 2, 4}, {0, 2, 3, 1}, {}},
+        {"one moved to the end", {1, 2, 3, 4}, {2, 3, 4, 1}, {1, 3, 0, 1}, {}},
+        {"all new", {1, 2}, {5, 6}, {-1, 2}, {0, 1}},
+        {"emptied", {1, 2}, {}, {}, {}},
+        {"equal records", {5, 5, 6}, {5, 5, 5}, {0, 1, 0, 1, 0, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        const ListChanges changes = changes_between(c.held, c.now);
+        EXPECT_EQ(changes.steps, c.steps) << c.name;
+        EXPECT_EQ(changes.sent, c.sent) << c.name;
+    }
+}
+
+TEST(ListVersions, TheHeldVersionIsReadFromDigitsOnly) {
+    const std::pair<const char*, ListVersion> cases[] = {{"17", 17},  {"0", 0},    {"", 0},   {"-3", 0},
+                                                         {"12a", 0},  {" 12", 0},  {"1e3", 0}, {"18446744073709551616", 0},
+                                                         {"18446744073709551615", UINT64_MAX}};
+    for (const auto& [text, version] : cases) EXPECT_EQ(held_version(text), version) << text;
 }
 
 }  // namespace

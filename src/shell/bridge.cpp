@@ -154,7 +154,14 @@ gboolean Bridge::on_invoke_message(WebKitUserContentManager*, JSCValue* message,
         take_message(message, reply, "name", "args").reply->reject(not_allowed(string_property(message, "name"), page->label));
         return TRUE;
     }
-    page->bridge->when_ready([page, call = take_message(message, reply, "name", "args")]() mutable {
+    // A call for a list the page keeps names the version it holds; its answer says what changed.
+    std::string name = string_property(message, "name");
+    std::optional<HeldList> held;
+    if (jsc_value_is_object(message) && jsc_value_object_has_property(message, "version"))
+        held = HeldList{name, held_version(string_property(message, "version"))};
+    PageMessage call{message_reply_channel(reply, jsc_value_get_context(message), std::move(held)), std::move(name),
+                     string_property(message, "args")};
+    page->bridge->when_ready([page, call = std::move(call)]() mutable {
         page->bridge->call(*page, call.first, std::move(call.second), call.reply);
     });
     return TRUE;

@@ -79,6 +79,42 @@ constexpr const char* kBridgeScript = R"JS((() => {
     return rows;
   }
 
+  // The reply to a call for a list the page keeps (one that named the version it holds): "~", the
+  // version, then "=" (the page holds it already), ":" and the list, or "+", the steps as JSON, a line
+  // feed and the records sent (src/shell/page_text.h).
+  function parseListReply(reply) {
+    if (reply.charCodeAt(0) !== 126) return { version: '', rows: parseReply(reply) };
+    let at = 1;
+    while (reply.charCodeAt(at) >= 48 && reply.charCodeAt(at) <= 57) at++;
+    const version = reply.slice(1, at);
+    if (reply[at] === '=') return { version, unchanged: true };
+    if (reply[at] === ':') return { version, rows: parseReply(reply.slice(at + 1)) };
+    const line = reply.indexOf('\n', at);
+    return { version, steps: JSON.parse(reply.slice(at + 1, line)), rows: parseReply(reply.slice(line + 1)) };
+  }
+
+  function postInvoke(message, parse, resolve, reject) {
+    handlers.invoke.postMessage(message).then(
+      (reply) => {
+        try {
+          resolve(parse(reply));
+        } catch (error) {
+          reject(textOf(error));
+        }
+      },
+      (reason) => reject(textOf(reason)),
+    );
+  }
+
+  // A list command's arguments are small: always a script message. Arguments that cannot be written
+  // as JSON reject with the error's text.
+  function invokeList(name, args, version) {
+    return new Promise((resolve, reject) => {
+      const message = { name: String(name), args: JSON.stringify(args === undefined ? {} : args), version: String(version || '') };
+      postInvoke(message, parseListReply, resolve, reject);
+    }).catch((reason) => Promise.reject(typeof reason === 'string' ? reason : textOf(reason)));
+  }
+
   async function invokeByFetch(name, request) {
     const response = await fetch('app://localhost/__invoke/' + encodeURIComponent(name), { method: 'POST', ...request });
     if (!response.ok) throw await response.text();
@@ -106,16 +142,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
         invokeByFetch(command, { headers: { 'Content-Type': 'application/json' }, body }).then(resolve, (reason) => reject(typeof reason === 'string' ? reason : textOf(reason)));
         return;
       }
-      handlers.invoke.postMessage({ name: command, args: body }).then(
-        (reply) => {
-          try {
-            resolve(parseReply(reply));
-          } catch (error) {
-            reject(textOf(error));
-          }
-        },
-        (reason) => reject(textOf(reason)),
-      );
+      postInvoke({ name: command, args: body }, parseReply, resolve, reject);
     });
   }
 
@@ -151,7 +178,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
   }
 
   Object.defineProperty(window, '__kilomarkShell', {
-    value: Object.freeze({ invoke, emit, listen }),
+    value: Object.freeze({ invoke, invokeList, emit, listen }),
     writable: false,
     configurable: false,
     enumerable: false,

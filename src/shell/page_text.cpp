@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ascii_json.h"
+#include "json_args.h"
 #include "row_packing.h"
 
 namespace kilomark::shell {
@@ -77,6 +78,27 @@ std::shared_ptr<const std::string> page_text(Reply reply) {
     if (made.places && made.places->size() == reply.moving_numbers.size())
         return std::make_shared<const std::string>(with_numbers_at(*made.text, *made.places, reply.moving_numbers));
     return std::make_shared<const std::string>(made_for_page(reply.take_json_text()));
+}
+
+std::shared_ptr<const std::string> list_page_text(Reply reply, ListVersion held) {
+    ListAnswer answer = reply.versions ? reply.versions->answer(reply, held) : ListAnswer{};
+    std::string text = "~" + std::to_string(answer.version);
+    switch (answer.kind) {
+        case ListAnswer::Kind::unchanged:
+            text += '=';
+            break;
+        case ListAnswer::Kind::changes:
+            text += '+';
+            text += json(answer.steps).dump();
+            text += '\n';
+            text += made_for_page(std::move(answer.rows));
+            break;
+        case ListAnswer::Kind::whole:
+            text += ':';
+            text += *page_text(std::move(reply));
+            break;
+    }
+    return std::make_shared<const std::string>(std::move(text));
 }
 
 }  // namespace kilomark::shell

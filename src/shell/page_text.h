@@ -9,11 +9,19 @@
 #include <memory>
 #include <string>
 
+#include "kept_versions.h"
 #include "reply.h"
 
 namespace kilomark::shell {
 
 // The page's text of a JSON reply (not raw bytes).
 std::shared_ptr<const std::string> page_text(Reply reply);
+
+// The page's text of a reply to a call that named the version `held` of a list the page keeps
+// (kept_versions.h; 0: it holds none): "~", the version it will hold, then
+//   "="                                 it holds the list already;
+//   ":" and the page's text of the list  the whole list;
+//   "+", the steps as a JSON array, a line feed, and the page's text of the records sent.
+std::shared_ptr<const std::string> list_page_text(Reply reply, ListVersion held);
 
 }  // namespace kilomark::shell

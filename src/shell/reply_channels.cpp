@@ -7,6 +7,7 @@
 #include "json_args.h"
 #include "main_thread.h"
 #include "page_text.h"
+#include "reply_log.h"
 #include "scheme_response.h"
 
 namespace kilomark::shell {
@@ -35,8 +36,10 @@ JSCValue* string_value(JSCContext* context, std::shared_ptr<const std::string> t
 
 class MessageReplyChannel final : public ReplyChannel {
 public:
-    MessageReplyChannel(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+    MessageReplyChannel(WebKitScriptMessageReply* reply, JSCContext* context, std::optional<HeldList> held)
+        : reply_(webkit_script_message_reply_ref(reply)),
+          context_(JSC_CONTEXT(g_object_ref(context))),
+          held_(std::move(held)) {}
     ~MessageReplyChannel() override { reject(kNoAnswer); }
 
     void resolve(Reply reply) override {
@@ -46,8 +49,11 @@ public:
         answer_once(
             answered_,
             [&] {
-                return reply.is_bytes ? std::make_shared<const std::string>(bytes_as_json_array(reply.bytes))
-                                      : page_text(std::move(reply));
+                if (reply.is_bytes) return std::make_shared<const std::string>(bytes_as_json_array(reply.bytes));
+                if (!held_) return page_text(std::move(reply));
+                auto text = list_page_text(std::move(reply), held_->version);
+                log_list_reply(held_->command, *text);
+                return text;
             },
             [&](std::shared_ptr<const std::string> text) {
                 run_on_main([reply = reply_, context = context_, text = std::move(text)]() mutable {
@@ -80,6 +86,7 @@ private:
 
     WebKitScriptMessageReply* reply_;
     JSCContext* context_;
+    std::optional<HeldList> held_;
     std::atomic<bool> answered_{false};
 };
 
@@ -134,8 +141,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<ReplyChannel> message_reply_channel(WebKitScriptMessageReply* reply, JSCContext* context) {
-    return std::make_shared<MessageReplyChannel>(reply, context);
+std::shared_ptr<ReplyChannel> message_reply_channel(WebKitScriptMessageReply* reply, JSCContext* context,
+                                                    std::optional<HeldList> held) {
+    return std::make_shared<MessageReplyChannel>(reply, context, std::move(held));
 }
 
 std::shared_ptr<ReplyChannel> request_reply_channel(WebKitURISchemeRequest* request) {

@@ -2,7 +2,8 @@
 // command's name, a line feed, then the argument text as the page would send it; the name line is
 // fuzzed as much as the arguments. What must hold for every input:
 //   - the call is answered exactly once (a call never answered is caught by the fuzzer's timeout);
-//   - a success is valid JSON (a picture's bytes excepted);
+//   - a success is valid JSON (a picture's bytes excepted), and so are the changed records a list sends a
+//     page that names as the version it holds the digits of the argument text;
 //   - the shop's read commands still answer afterwards.
 // A crash, a sanitizer report or an abort below is a finding.
 #include <atomic>
@@ -19,6 +20,7 @@
 
 #include "app.h"
 #include "dispatcher.h"
+#include "kept_versions.h"
 #include "store.h"
 
 namespace {
@@ -47,8 +49,13 @@ struct Answer {
 
 class CountingChannel : public ReplyChannel {
 public:
-    explicit CountingChannel(std::string name) : name_(std::move(name)) {}
+    CountingChannel(std::string name, std::string held) : name_(std::move(name)), held_(std::move(held)) {}
     void resolve(Reply reply) override {
+        if (reply.versions) {
+            const ListAnswer list = reply.versions->answer(reply, held_version(held_));
+            if (list.kind == ListAnswer::Kind::changes && !nlohmann::json::accept(list.rows))
+                finding("changed records that are not JSON", name_);
+        }
         answer(Answer{true, reply.is_bytes, reply.take_json_text()});
     }
     void reject(std::string error_text) override { answer(Answer{false, false, std::move(error_text)}); }
@@ -60,6 +67,7 @@ private:
         promise_.set_value(std::move(a));
     }
     std::string name_;
+    std::string held_;  // the version a page would name
     std::atomic<int> answers_{0};
     std::promise<Answer> promise_;
 };
@@ -92,7 +100,11 @@ public:
     }
 
     Answer call(const std::string& name, std::string args) {
-        auto channel = std::make_shared<CountingChannel>(name);
+        std::string digits;
+        for (const char c : args) {
+            if (c >= '0' && c <= '9') digits += c;
+        }
+        auto channel = std::make_shared<CountingChannel>(name, std::move(digits));
         auto answered = channel->future();
         if (!dispatch_command(*app_, CommandCall{name, std::move(args), channel})) {
             channel->reject(command_not_found(name));

@@ -75,7 +75,7 @@ void remove_account(Connection& conn, std::int64_t id) {
 }
 
 Reply list_accounts(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().accounts, [](Connection& conn) {
+    return kept_list_reply(app, app.kept_answers().accounts, app.kept_answers().versions.accounts, [](Connection& conn) {
         JsonText out;
         out.begin_array();
         for (const Account& account : query_accounts(conn)) write_account(out, account);

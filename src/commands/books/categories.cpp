@@ -39,7 +39,8 @@ std::int64_t write_category(Connection& conn, const Category& category) {
 
 Reply list_categories(const Args&, App& app) {
     auto conn = open_active_connection(app.database());
-    return Reply::json_written(rows_json(conn, "خواندن دستهها ناموفق بود", kSelectCategories, {}, write_category_row));
+    return Reply::json_written(rows_json(conn, "خواندن دستهها ناموفق بود", kSelectCategories, {}, write_category_row))
+        .versioned_by(app.kept_answers().versions.categories);
 }
 
 Reply save_category(const Args& args, App& app) {

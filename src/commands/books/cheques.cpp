@@ -108,7 +108,7 @@ Reply list_cheques(const Args&, App& app) {
 Reply list_due_cheques(const Args& args, App& app) {
     const auto until = args.integer("until");
     auto conn = open_active_connection(app.database());
-    return Reply::json_written(cheque_list_json(conn, kDueTail, {until}));
+    return Reply::json_written(cheque_list_json(conn, kDueTail, {until})).versioned_by(app.kept_answers().versions.due_cheques);
 }
 
 Reply save_cheque(const Args& args, App& app) {

@@ -60,7 +60,8 @@ Reply add_monthly_expenses(const Args& args, App& app) {
 Reply list_due_expenses(const Args& args, App& app) {
     const auto until = args.integer("until");
     auto conn = open_active_connection(app.database());
-    return Reply::json_written(transaction_list_json(conn, kDueTail, {until}));
+    return Reply::json_written(transaction_list_json(conn, kDueTail, {until}))
+        .versioned_by(app.kept_answers().versions.due_expenses);
 }
 
 Reply pay_expense(const Args& args, App& app) {

@@ -134,7 +134,7 @@ void deactivate_party(Connection& conn, std::int64_t id) {
 }
 
 Reply list_parties(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().parties, [](Connection& conn) { return party_list_json(conn); });
+    return kept_list_reply(app, app.kept_answers().parties, app.kept_answers().versions.parties, [](Connection& conn) { return party_list_json(conn); });
 }
 
 Reply save_party(const Args& args, App& app) {

@@ -85,7 +85,7 @@ std::string products_json(Connection& conn) {
 
 // Kept while the shop is unchanged: the product picker and the products page ask on every opening.
 Reply list_products(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().products, [](Connection& conn) {
+    return kept_list_reply(app, app.kept_answers().products, app.kept_answers().versions.products, [](Connection& conn) {
         return with_db_error("خواندن کالاها ناموفق بود", [&] { return products_json(conn); });
     });
 }

@@ -512,7 +512,8 @@ Reply list_service_dues(const Args&, App& app) {
     std::vector<std::int64_t> estimates = kept->estimates_at(now);
     auto reply_text = [kept, estimates] { return kept->reply_with(estimates); };
     return Reply::kept_with_moving(std::move(reply_text), kept->text_with_gaps(), "estimatedOdometer",
-                                   std::move(estimates));
+                                   std::move(estimates))
+        .versioned_by(app.kept_answers().versions.service_dues);
 }
 
 Reply close_service_reminder(const Args& args, App& app) {

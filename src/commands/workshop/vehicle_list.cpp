@@ -100,7 +100,7 @@ std::string active_vehicles_json(Connection& conn) {
 }  // namespace
 
 Reply list_vehicles(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().vehicles, [](Connection& conn) {
+    return kept_list_reply(app, app.kept_answers().vehicles, app.kept_answers().versions.vehicles, [](Connection& conn) {
         return with_db_error("خواندن خودروها ناموفق بود", [&] { return active_vehicles_json(conn); });
     });
 }

@@ -1,5 +1,5 @@
 // A stand-in for the desktop shell's bridge, for unit tests.
-import { useShellBridge, type ShellBridge } from '$lib/api/bridge';
+import { useShellBridge, type ListReply, type ShellBridge } from '$lib/api/bridge';
 
 export interface Call {
   name: string;
@@ -9,7 +9,10 @@ export interface Call {
 /** Answers a command: return the reply, or throw to reject. */
 export type Answer = (args: Record<string, unknown>) => unknown;
 
-export function installFakeShell(answers: Record<string, Answer> = {}) {
+/** Answers a list command asked with the version the page holds (a shell with versions). */
+export type ListAnswer = (version: string, args: Record<string, unknown>) => ListReply | Promise<ListReply>;
+
+export function installFakeShell(answers: Record<string, Answer> = {}, listAnswers?: Record<string, ListAnswer>) {
   const calls: Call[] = [];
   const emitted: { event: string; payload: unknown }[] = [];
   const bridge: ShellBridge = {
@@ -25,6 +28,13 @@ export function installFakeShell(answers: Record<string, Answer> = {}) {
       return () => {};
     },
   };
+  if (listAnswers) {
+    bridge.invokeList = async (name, args, version) => {
+      calls.push({ name, args: { ...(args as Record<string, unknown>), version } });
+      const answer = listAnswers[name];
+      return answer ? answer(version, args as Record<string, unknown>) : { version: '1', rows: [] };
+    };
+  }
   useShellBridge(bridge);
   return { bridge, calls, emitted, answers };
 }

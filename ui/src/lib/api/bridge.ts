@@ -5,9 +5,24 @@
 
 export type Unlisten = () => void;
 
+/**
+ * The reply to a call for a list the page keeps, which named the version the page holds ('' for none):
+ * the version the page holds once it has taken the reply, and either `unchanged`, the whole list as
+ * `rows`, or `steps` that build the new list from the held one and the records they take from `rows`.
+ */
+export interface ListReply {
+  version: string;
+  unchanged?: boolean;
+  rows?: unknown;
+  /** Pairs (start, count): `count` held records from `start`, or with start -1 the next `count` of `rows`. */
+  steps?: number[];
+}
+
 export interface ShellBridge {
   /** Resolves with the parsed JSON reply (an ArrayBuffer for raw replies) or rejects with the error text. */
   invoke(name: string, args: object): Promise<unknown>;
+  /** A list command, answered with what changed since `version`; absent where the shell has no versions. */
+  invokeList?(name: string, args: object, version: string): Promise<ListReply>;
   emit(event: string, payload?: unknown): void;
   listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
 }

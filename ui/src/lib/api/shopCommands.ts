@@ -2,6 +2,7 @@
 // changes go through invokeMutation so open screens reload.
 import { toArrayBuffer, toBytes } from './bytes';
 import { invokeCommand as query, invokeMutation as change } from './invoke';
+import { queryKeptList as keptList } from './keptLists';
 import type {
   Account,
   AccountInput,
@@ -34,15 +35,15 @@ import type {
 } from './types';
 
 // Accounts, categories, parties
-export const listAccounts = () => query<Account[]>('list_accounts');
+export const listAccounts = () => keptList<Account>('list_accounts');
 export const saveAccount = (input: AccountInput) => change<Id>('save_account', { input });
 export const deleteAccount = (id: Id) => change<null>('delete_account', { id });
 
-export const listCategories = () => query<Category[]>('list_categories');
+export const listCategories = () => keptList<Category>('list_categories');
 export const saveCategory = (input: CategoryInput) => change<Id>('save_category', { input });
 export const deleteCategory = (id: Id) => change<null>('delete_category', { id });
 
-export const listParties = () => query<Party[]>('list_parties');
+export const listParties = () => keptList<Party>('list_parties');
 export const saveParty = (input: PartyInput) => change<Id>('save_party', { input });
 export const deleteParty = (id: Id) => change<null>('delete_party', { id });
 export const getPartyStatement = (partyId: Id) =>
@@ -52,7 +53,7 @@ export const getPartyStatement = (partyId: Id) =>
 export const listTransactions = (from: UnixSeconds, to: UnixSeconds) =>
   query<Transaction[]>('list_transactions', { from, to });
 export const listDueExpenses = (until: UnixSeconds) =>
-  query<Transaction[]>('list_due_expenses', { until });
+  keptList<Transaction>('list_due_expenses', { until });
 export const saveTransaction = (input: TransactionInput) => change<Id>('save_transaction', { input });
 export const addMonthlyExpenses = (input: TransactionInput, dates: UnixSeconds[]) =>
   change<number>('add_monthly_expenses', { input, dates });
@@ -63,7 +64,7 @@ export const deleteTransaction = (id: Id, following = false) =>
 
 // Cheques
 export const listCheques = () => query<Cheque[]>('list_cheques');
-export const listDueCheques = (until: UnixSeconds) => query<Cheque[]>('list_due_cheques', { until });
+export const listDueCheques = (until: UnixSeconds) => keptList<Cheque>('list_due_cheques', { until });
 export const saveCheque = (input: ChequeInput) => change<Id>('save_cheque', { input });
 export const clearCheque = (id: Id, accountId: Id, at: UnixSeconds) =>
   change<null>('clear_cheque', { id, accountId, at });
@@ -72,11 +73,11 @@ export const reopenCheque = (id: Id) => change<null>('reopen_cheque', { id });
 export const deleteCheque = (id: Id) => change<null>('delete_cheque', { id });
 
 // Vehicles and service reminders
-export const listVehicles = () => query<Vehicle[]>('list_vehicles');
+export const listVehicles = () => keptList<Vehicle>('list_vehicles');
 export const saveVehicle = (input: VehicleInput) => change<Id>('save_vehicle', { input });
 export const deleteVehicle = (id: Id) => change<null>('delete_vehicle', { id });
 export const getVehicleFile = (id: Id) => query<VehicleFileReply>('get_vehicle_file', { id });
-export const listServiceDues = () => query<ServiceDue[]>('list_service_dues');
+export const listServiceDues = () => keptList<ServiceDue>('list_service_dues');
 export const closeServiceReminder = (itemId: Id) =>
   change<null>('close_service_reminder', { itemId });
 
@@ -89,7 +90,7 @@ export const deleteInvoiceDraft = (vehicleId: Id) =>
   change<null>('delete_invoice_draft', { vehicleId });
 
 // Products, stock and pictures
-export const listProducts = () => query<Product[]>('list_products');
+export const listProducts = () => keptList<Product>('list_products');
 export const saveProduct = (input: ProductInput) => change<Id>('save_product', { input });
 export const deleteProduct = (id: Id) => change<null>('delete_product', { id });
 export const getProductImage = async (productId: Id): Promise<ArrayBuffer> =>

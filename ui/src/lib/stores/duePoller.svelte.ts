@@ -66,6 +66,10 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
   function startDuePoller(): () => void {
     void refreshDueItems();
     const timer = setInterval(tick, POLL_INTERVAL_MS);
+    // Under WebDriver only (navigator.webdriver): the tests and benchmarks run the minute's poll at once.
+    if (typeof navigator !== 'undefined' && navigator.webdriver) {
+      (window as Window & { __kilomarkPollDue?: () => void }).__kilomarkPollDue = tick;
+    }
     const onChange = () => void refreshDueItems();
     window.addEventListener(DATA_CHANGED_EVENT, onChange);
     return () => {

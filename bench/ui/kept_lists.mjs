@@ -1,0 +1,101 @@
+// How long the page's one thread stalls on the ten-year shop while its lists follow the shop: a lag
+// monitor in the page (a 10 ms interval timer; a tick more than 30 ms late is a stall, its lateness the
+// time the page was blocked) through
+//   - two refreshes with nothing changed (the data-changed event, which reloads the lookup lists and the
+//     due lists, more than the minute's poll; the program under test also runs two minute's polls);
+//   - the 3 s after a sale is saved (save_invoice through the bridge, then the data-changed event, as the
+//     invoice form does).
+// Medians of 5. Runs this build's program and, given one, another beside it (run alternately):
+//   bench/ui/kept_lists.sh [/work/main/build/kilomark]
+import { loadavg } from 'node:os';
+import { launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
+import { RUNS, median, homeWithShop, must } from './common.mjs';
+
+const [shopFile, otherProgram] = process.argv.slice(2);
+const programs = [{ name: 'this build', binary: programPath }];
+if (otherProgram) programs.push({ name: 'other', binary: otherProgram });
+
+const MONITOR = `window.__stalls = [];
+  let last = performance.now();
+  setInterval(() => {
+    const now = performance.now();
+    const late = now - last - 10;
+    if (late > 30) window.__stalls.push(late);
+    last = now;
+  }, 10);`;
+
+const stallsDuring = async (driver, work, ms) => {
+  await driver.executeScript('window.__stalls.length = 0');
+  await work();
+  await driver.sleep(ms);
+  return driver.executeScript('return [...window.__stalls]');
+};
+
+for (const program of programs) {
+  program.home = homeWithShop(shopFile);
+  const app = await launch({ home: program.home, binary: program.binary });
+  try {
+    await must(app.driver, 'leave_sample', {});
+    await must(app.driver, 'finish_setup', {});
+  } finally {
+    await app.stop();
+  }
+  program.quiet = [];
+  program.idle = [];
+  program.polls = [];
+  program.saleTotal = [];
+  program.saleLongest = [];
+}
+
+const loads = [];
+for (let run = 0; run < RUNS; run++) {
+  for (const program of programs) {
+    const app = await launch({ home: program.home, binary: program.binary });
+    const { driver } = app;
+    try {
+      const marks = "return ['kilomark-lookup-loaded', 'kilomark-due-loaded'].every((m) => performance.getEntriesByName(m).length)";
+      await waitFor('the lists loaded', () => driver.executeScript(marks), { timeout: 120000 });
+      const [vehicle] = await must(driver, 'list_vehicles', {});
+      const [account] = await must(driver, 'list_accounts', {});
+      await driver.sleep(3000);
+      await driver.executeScript(MONITOR);
+      loads.push(loadavg()[0]);
+      // The floor under this machine's load: the same monitor with nothing asked of the page.
+      program.quiet.push(Math.max(0, ...(await stallsDuring(driver, async () => {}, 6000))));
+      const changed = () => driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
+      const refreshes = [...(await stallsDuring(driver, changed, 5000)), ...(await stallsDuring(driver, changed, 5000))];
+      program.idle.push(Math.max(0, ...refreshes));
+      if (await driver.executeScript('return typeof window.__kilomarkPollDue === "function"')) {
+        const poll = () => driver.executeScript('window.__kilomarkPollDue()');
+        program.polls.push(Math.max(0, ...(await stallsDuring(driver, poll, 4000)), ...(await stallsDuring(driver, poll, 4000))));
+      }
+      const sale = async () => {
+        await must(driver, 'save_invoice', {
+          input: {
+            kind: 'sale', partyId: vehicle.partyId, at: Math.floor(Date.now() / 1000) - 60, vehicleId: vehicle.id,
+            odometer: (vehicle.lastOdometer ?? 0) + 500 + run,
+            items: [{ productId: null, title: 'بازدید', quantity: 1000, unitPrice: 1000, nextOdometer: (vehicle.lastOdometer ?? 0) + 5000 }],
+            discountAmount: 0, payments: [{ accountId: account.id, amount: 1000 }], note: '',
+          },
+        });
+        await changed();
+      };
+      const afterSale = await stallsDuring(driver, sale, 3000);
+      program.saleTotal.push(afterSale.reduce((a, b) => a + b, 0));
+      program.saleLongest.push(Math.max(0, ...afterSale));
+      console.error(program.name, 'run', run, JSON.stringify({ idle: program.idle.at(-1), polls: program.polls.at(-1), afterSale }));
+    } finally {
+      await app.stop();
+    }
+  }
+}
+
+const figure = (values) => (values.length ? median(values).toFixed(0) : '-');
+console.log(`| page stalls (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, median of ${RUNS}, load average ${median(loads).toFixed(1)}) | ${programs.map((p) => p.name).join(' | ')} | target ms |`);
+console.log(`|---|${programs.map(() => '---|').join('')}---|`);
+const row = (what, key, target) => console.log(`| ${what} | ${programs.map((p) => figure(p[key])).join(' | ')} | ${target} |`);
+row('longest stall, 6 s with nothing asked (the machine\'s floor)', 'quiet', '-');
+row('longest stall, two refreshes with nothing changed', 'idle', 50);
+row('longest stall, two minute polls', 'polls', 50);
+row('blocked in the 3 s after a sale, in total', 'saleTotal', 150);
+row('longest stall in the 3 s after a sale', 'saleLongest', 100);
