@@ -8,6 +8,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { createServer } from 'node:http';
+import { By } from 'selenium-webdriver';
+import { clickLabelled } from './books-helpers.mjs';
+import { go, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 import { freshHome, homeEnv, invoke, launch, programPath, programWindows, sleep, waitFor } from './harness.mjs';
 
 const root = mkdtempSync(join(tmpdir(), 'kilomark-e2e-update-'));
@@ -23,9 +26,9 @@ function sh(program, args) {
   return execFileSync(program, args, { encoding: 'utf8' });
 }
 
-function publish(signatureFile) {
+function publish(signatureFile, version = '1.2.0') {
   const description = {
-    version: '1.2.0',
+    version,
     notes: 'Faster lists',
     pub_date: '2025-02-01T10:00:00Z',
     platforms: {
@@ -78,6 +81,32 @@ async function launchCopy(name) {
   });
   return { app, binary };
 }
+
+test('an older build signed for its own version, offered as newer, is refused and the page says why', async () => {
+  // The package of 1.2.0, correctly signed as "kilomark 1.2.0", described as 9.9.9.
+  publish(join(root, 'good.minisig'), '9.9.9');
+  // Named as the program, so its windows carry the program's class and can be captured.
+  const { app, binary } = await launchCopy('kilomark');
+  const { driver } = app;
+  try {
+    const before = readFileSync(binary);
+    await pastFirstRun(driver);
+    await go(driver, '#/settings');
+    await waitForHeading(driver, 'تنظیمات');
+    await waitFor('the offer', async () => (await textOf(driver, '[data-update-offer]'))?.includes('v9.9.9'));
+    await driver.findElement(By.xpath('//button[normalize-space()="نصب بهروزرسانی"]')).click();
+    const refusal = 'بهروزرسانی انجام نشد. امضای بسته برای نسخه 9.9.9 نیست (kilomark 1.2.0)؛ چیزی نصب نشد';
+    await waitFor('the refusal', async () => (await textOf(driver, '[data-update-error]')) === refusal);
+    assert.ok(readFileSync(binary).equals(before), 'the program file is unchanged');
+    assert.equal(existsSync(restartLog), false, 'nothing was restarted');
+    await screenshot(driver, 'settings-update-refused-light.png');
+    await clickLabelled(driver, 'حالت تیره');
+    await screenshot(driver, 'settings-update-refused-dark.png');
+    await clickLabelled(driver, 'حالت روشن');
+  } finally {
+    await app.stop();
+  }
+});
 
 /** Runs download-and-install on the page, collecting the progress events it listens to. */
 function downloadAndInstall(driver, version) {
