@@ -113,6 +113,18 @@ TEST(Settings, BackupDestinationDefaultsToDocuments) {
     EXPECT_TRUE(o.value()["destination"].get<std::string>().ends_with("/Kilomark Backups")) << o.json;
 }
 
+TEST(Settings, RelativeBackupFolderIsRefusedAndKeepsTheStoredOne) {
+    Shop shop;
+    ASSERT_EQ(answer(shop, "set_backup_destination", {{"destination", "/srv/backups"}}), "null");
+    for (const char* relative : {"backups", "./backups", "../srv", "~/backups", " پشتیبان "}) {
+        EXPECT_EQ(answer(shop, "set_backup_destination", {{"destination", relative}}),
+                  "error: مسیر پوشه پشتیبان باید کامل و از ریشه باشد، مثل /home/ali/backups")
+            << relative;
+    }
+    auto conn = shop.connect();
+    EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='backup_destination'"), "/srv/backups");
+}
+
 TEST(Settings, BackupHistoryNewestFiftyFirst) {
     Shop shop;
     auto conn = shop.connect();
