@@ -211,6 +211,15 @@ async function largestDifference(a, b, crop) {
   return Number(stdout);
 }
 
+test('a 15-digit amount stays inside its cells', async () => {
+  const title = 'تعویض روغن';
+  const huge = await oneLinePage('invoice-huge-amount', { title, unitPrice: 999_999_999_999_999 });
+  const small = await oneLinePage('invoice-small-amount', { title, unitPrice: 1 });
+  // Three units either side of the rule between the unit price and the total (x = 160), the whole page
+  // high: the rule and every other mark are the same on both pages; a figure running over it is not.
+  assert.ok((await largestDifference(huge, small, '6x1123+157+0')) < 0.3, 'no figure crosses the rule');
+});
+
 test('a long line title is cut before its deduction', async () => {
   const title = 'تعویض روغن و فیلتر و بازدید کامل '.repeat(6).trim();
   // The same total with and without a deduction: only the description's last line tells them apart.

@@ -120,7 +120,7 @@ class PageWriter {
 
   /** A figure centred in a cell `width` wide, drawn smaller when it is too wide: digits are never cut. */
   figure(text: string, middle: number, y: number, width: number, style: TextStyle = {}): void {
-    // 8 units each side: on paper the bold figures came out a few percent wider than measured.
+    // 8 units each side: drawn figures came out up to a few percent wider than measured.
     const size = fitSize(this.measure, text, width - 16, style.size ?? 12, style.weight ?? 400);
     this.text(text, middle, y, 'center', { ...style, size, ltr: true });
   }
