@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "command_error.h"
+#include "commands/settings/passcode_wait.h"
 #include "kept_answers.h"
 #include "log_keeper.h"
 #include "shell_port.h"
@@ -39,6 +40,8 @@ public:
     const LogKeeper& log_keeper() const { return log_keeper_; }
     // The lists kept in memory while the shop is unchanged.
     KeptAnswers& kept_answers() { return kept_answers_; }
+    // Wrong settings passcodes are counted for as long as the program runs.
+    PasscodeWait& passcode_wait() { return passcode_wait_; }
 
     ShellPort& shell() { return shell_; }
     // Command tasks run here.
@@ -51,6 +54,7 @@ private:
     std::optional<Database> database_;
     LogKeeper log_keeper_;  // closed after the pools have finished every command
     KeptAnswers kept_answers_;
+    PasscodeWait passcode_wait_;
     asio::thread_pool workers_;
     asio::thread_pool blocking_;
 };

@@ -32,7 +32,7 @@ constexpr CommandEntry kCommands[] = {
     {"list_backup_history", Runs::now, list_backup_history},
     // Settings passcode
     {"set_settings_password", Runs::now, set_settings_password},
-    {"verify_settings_password", Runs::now, verify_settings_password},
+    {"verify_settings_password", Runs::as_task, verify_settings_password},
     {"get_settings_password_status", Runs::now, get_settings_password_status},
     // Invoices
     {"save_invoice", Runs::as_task, save_invoice},

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "command_error.h"
+#include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 #include "write_transaction.h"
@@ -24,13 +25,12 @@ std::optional<std::string> query_setting(Connection& conn, const std::string& ke
 
 struct DetailLimit {
     const char* key;
-    const char* label;
-    std::size_t most;
+    const TextLimit& limit;
 };
 constexpr DetailLimit kDetailLimits[] = {
-    {"shop_phone", "تلفن", 60},
-    {"shop_address", "نشانی", 200},
-    {"invoice_note", "توضیح پایین فاکتور", 400},
+    {"shop_phone", text_limit::shop_phone},
+    {"shop_address", text_limit::shop_address},
+    {"invoice_note", text_limit::shop_invoice_note},
 };
 
 }  // namespace
@@ -94,12 +94,8 @@ void save_invoice_details(const Database& db, const std::string& phone, const st
     WriteTransaction tx(conn, kFailed);
     const std::string* values[] = {&phone, &address, &note};
     for (std::size_t i = 0; i < std::size(kDetailLimits); ++i) {
-        const DetailLimit& limit = kDetailLimits[i];
-        const std::string trimmed = trim(*values[i]);
-        if (code_point_count(trimmed) > limit.most) {
-            throw CommandError(std::string(limit.label) + " حداکثر " + std::to_string(limit.most) + " نویسه است");
-        }
-        write_setting(conn, limit.key, trimmed, kFailed);
+        const DetailLimit& detail = kDetailLimits[i];
+        write_setting(conn, detail.key, trimmed_within(*values[i], detail.limit), kFailed);
     }
     tx.commit();
 }

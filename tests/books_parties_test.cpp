@@ -102,7 +102,7 @@ TEST(BooksParties, DeleteNeedsNoPendingChequeAndAZeroBalance) {
     EXPECT_EQ(answer(shop.call("delete_party", json{{"id", 2}})), "null");
 
     EXPECT_EQ(answer(shop.call("delete_party", json{{"id", 2}})), "null") << "a deleted party is deactivated again";
-    EXPECT_EQ(answer(shop.call("delete_party", json{{"id", 77}})), "خواندن مانده طرفحساب ناموفق بود: Query returned no rows");
+    EXPECT_EQ(answer(shop.call("delete_party", json{{"id", 77}})), "طرفحساب پیدا نشد") << "no database text for an unknown id";
     EXPECT_EQ(reply(shop.call("list_parties")).size(), 0u);
     EXPECT_EQ(answer(shop.call("save_party", json{{"input", {{"id", 2}, {"name", "owes"}, {"kind", "customer"}}}})),
               "طرفحساب پیدا نشد");

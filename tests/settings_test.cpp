@@ -134,6 +134,18 @@ TEST(Settings, BackupDestinationUnderAHomeThatIsNotUtf8) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(Settings, RelativeBackupFolderIsRefusedAndKeepsTheStoredOne) {
+    Shop shop;
+    ASSERT_EQ(answer(shop, "set_backup_destination", {{"destination", "/srv/backups"}}), "null");
+    for (const char* relative : {"backups", "./backups", "../srv", "~/backups", " پشتیبان "}) {
+        EXPECT_EQ(answer(shop, "set_backup_destination", {{"destination", relative}}),
+                  "error: مسیر پوشه پشتیبان باید کامل و از ریشه باشد، مثل /home/ali/backups")
+            << relative;
+    }
+    auto conn = shop.connect();
+    EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='backup_destination'"), "/srv/backups");
+}
+
 TEST(Settings, BackupHistoryNewestFiftyFirst) {
     Shop shop;
     auto conn = shop.connect();

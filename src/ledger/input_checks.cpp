@@ -1,6 +1,7 @@
 #include "ledger/input_checks.h"
 
 #include "command_error.h"
+#include "ledger/text_limits.h"
 #include "text.h"
 
 namespace kilomark {
@@ -47,7 +48,7 @@ std::int64_t check_not_future(std::int64_t date, std::int64_t now) {
 std::string require_item_title(std::string_view title) {
     std::string trimmed = trim(title);
     if (trimmed.empty()) throw CommandError("شرح قلم را وارد کنید");
-    return trimmed;
+    return check_length(trimmed, text_limit::invoice_item_title);
 }
 
 void require_active_row(Connection& conn, std::string_view table, std::int64_t id, std::string_view not_found) {

@@ -195,6 +195,39 @@ test('a 40-line invoice gives two pages; cancelled, it carries the stamp on each
   }
 });
 
+/** A one-line sale to the shop's customer, as a PDF page rendered at 96 dpi (one pixel per page unit). */
+async function oneLinePage(name, item) {
+  const id = await call('save_invoice', {
+    input: { kind: 'sale', partyId: shop.customer, at: (seconds += 60), items: [{ quantity: 1000, ...item }], payments: [] },
+  });
+  await saveFrom(id, 'pdf', `${SAVED}.pdf`);
+  const [page] = await rasterPages(`${SAVED}.pdf`, name, 96);
+  return page;
+}
+
+/** The largest difference (0 to 1) between two pages inside `crop`. */
+async function largestDifference(a, b, crop) {
+  const { stdout } = await run('convert', [a, b, '-crop', crop, '+repage', '-compose', 'difference', '-composite', '-format', '%[fx:maxima]', 'info:']);
+  return Number(stdout);
+}
+
+test('a 15-digit amount stays inside its cells', async () => {
+  const title = 'تعویض روغن';
+  const huge = await oneLinePage('invoice-huge-amount', { title, unitPrice: 999_999_999_999_999 });
+  const small = await oneLinePage('invoice-small-amount', { title, unitPrice: 1 });
+  // Three units either side of the rule between the unit price and the total (x = 160), the whole page
+  // high: the rule and every other mark are the same on both pages; a figure running over it is not.
+  assert.ok((await largestDifference(huge, small, '6x1123+157+0')) < 0.3, 'no figure crosses the rule');
+});
+
+test('a long line title is cut before its deduction', async () => {
+  const title = 'تعویض روغن و فیلتر و بازدید کامل '.repeat(6).trim();
+  // The same total with and without a deduction: only the description's last line tells them apart.
+  const deducted = await oneLinePage('invoice-deduction', { title, unitPrice: 10000, deduction: 2500 });
+  const plain = await oneLinePage('invoice-no-deduction', { title, unitPrice: 7500 });
+  assert.ok((await largestDifference(deducted, plain, '248x1123+390+0')) > 0.5, 'the deduction is drawn');
+});
+
 test('a sale saved as a picture is one JPEG 1588 wide, or scaled to 16000 high when very long', async () => {
   for (const [lines, check] of [
     [3, (w, h) => w === 1588 && h % 2 === 0 && h > 1000 && h < 2246],

@@ -7,6 +7,7 @@
 #include "kept_list.h"
 #include "json_text.h"
 #include "ledger/ledger_sums.h"
+#include "ledger/text_limits.h"
 #include "row_queries.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
@@ -41,10 +42,10 @@ std::int64_t read_count(Connection& conn, const char* sql, std::int64_t id) {
 }  // namespace
 
 std::int64_t write_account(Connection& conn, const Account& account, std::int64_t created_at) {
-    const std::string name = require_name(account.name, "نام حساب");
+    const std::string name = check_length(require_name(account.name, "نام حساب"), text_limit::account_name);
     if (account.kind != "cash" && account.kind != "bank") throw CommandError("نوع حساب را انتخاب کنید");
     check_opening_balance(account.opening_balance, "موجودی اولیه");
-    const std::string note = trim(account.note);
+    const std::string note = trimmed_within(account.note, text_limit::account_note);
     return with_db_error(kSaveFailed, [&]() -> std::int64_t {
         if (account.id) {
             conn.run(kUpdateAccount, name, account.kind, account.opening_balance, note, *account.id);

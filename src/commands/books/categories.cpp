@@ -3,6 +3,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "ledger/text_limits.h"
 #include "row_text.h"
 #include "sqlite/column_reads.h"
 
@@ -20,7 +21,7 @@ constexpr const char* kDeactivateCategory = "UPDATE categories SET active=0 WHER
 }  // namespace
 
 std::int64_t write_category(Connection& conn, const Category& category) {
-    const std::string name = require_name(category.name, "نام دسته");
+    const std::string name = check_length(require_name(category.name, "نام دسته"), text_limit::category_name);
     if (category.kind != "income" && category.kind != "expense") throw CommandError("نوع دسته را انتخاب کنید");
     return with_db_error("ذخیره دسته ناموفق بود", [&]() -> std::int64_t {
         auto taken = conn.prepare(kNameTaken);

@@ -4,6 +4,7 @@
 #include "command_error.h"
 #include "commands/books/books_commands.h"
 #include "ledger/input_checks.h"
+#include "ledger/text_limits.h"
 #include "row_text.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
@@ -61,7 +62,9 @@ std::int64_t write_cheque(Connection& conn, const Cheque& cheque, std::int64_t c
     if (cheque.id && read_cheque_status(conn, *cheque.id) != "pending") {
         throw CommandError("فقط چک در جریان قابل ویرایش است");
     }
-    const std::string number = trim(cheque.number), bank = trim(cheque.bank), note = trim(cheque.note);
+    const std::string number = trimmed_within(cheque.number, text_limit::cheque_number);
+    const std::string bank = trimmed_within(cheque.bank, text_limit::cheque_bank);
+    const std::string note = trimmed_within(cheque.note, text_limit::cheque_note);
     return with_db_error(kSaveFailed, [&]() -> std::int64_t {
         if (cheque.id) {
             conn.run(kUpdateCheque, cheque.party_id, category_id, cheque.amount, cheque.due_at, number, bank, note,

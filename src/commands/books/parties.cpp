@@ -8,6 +8,7 @@
 #include "kept_list.h"
 #include "json_text.h"
 #include "ledger/ledger_sums.h"
+#include "ledger/text_limits.h"
 #include "row_text.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
@@ -34,6 +35,8 @@ constexpr const char* kHasPendingCheque =
 constexpr const char* kDeactivateParty = "UPDATE parties SET active=0 WHERE id=?1";
 
 constexpr const char* kDeleteFailed = "حذف طرفحساب ناموفق بود";
+// Deleted parties count: deleting one again is no fault.
+constexpr const char* kPartyExists = "SELECT EXISTS(SELECT 1 FROM parties WHERE id=?1)";
 
 // A balance the three scans cannot give (it leaves 64 bits): the list is then read with the expression.
 struct BalanceNotSummed {};
@@ -69,12 +72,12 @@ std::string phone_digits(std::string_view phone) {
 }
 
 std::int64_t write_party(Connection& conn, const Party& party, std::int64_t created_at) {
-    const std::string name = require_name(party.name, "نام طرفحساب");
+    const std::string name = check_length(require_name(party.name, "نام طرفحساب"), text_limit::party_name);
     if (party.kind != "customer" && party.kind != "supplier") throw CommandError("نوع طرفحساب را انتخاب کنید");
     check_opening_balance(party.opening_balance, "مانده اولیه");
-    const std::string phone = phone_digits(party.phone);
-    const std::string address = trim(party.address);
-    const std::string note = trim(party.note);
+    const std::string phone = check_length(phone_digits(party.phone), text_limit::party_phone);
+    const std::string address = trimmed_within(party.address, text_limit::party_address);
+    const std::string note = trimmed_within(party.note, text_limit::party_note);
     return with_db_error("ذخیره طرفحساب ناموفق بود", [&]() -> std::int64_t {
         if (party.id) {
             conn.run(kUpdateParty, name, phone, address, note, party.kind, party.opening_balance, *party.id);
@@ -122,12 +125,16 @@ std::string party_list_json(Connection& conn) {
 }
 
 void deactivate_party(Connection& conn, std::int64_t id) {
-    const bool pending = with_db_error(kDeleteFailed, [&] {
-        auto stmt = conn.prepare(kHasPendingCheque);
-        stmt.bind(1, id);
-        stmt.step_row();
-        return boolean_column(stmt, 0);
-    });
+    const auto ask = [&](const char* sql) {
+        return with_db_error(kDeleteFailed, [&] {
+            auto stmt = conn.prepare(sql);
+            stmt.bind(1, id);
+            stmt.step_row();
+            return boolean_column(stmt, 0);
+        });
+    };
+    if (!ask(kPartyExists)) throw CommandError("طرفحساب پیدا نشد");
+    const bool pending = ask(kHasPendingCheque);
     if (pending) throw CommandError("این طرفحساب چک در جریان دارد");
     if (party_balance(conn, id) != 0) throw CommandError("مانده این طرفحساب صفر نیست؛ ابتدا حساب را تسویه کنید");
     with_db_error(kDeleteFailed, [&] { conn.run(kDeactivateParty, id); });

@@ -7,6 +7,7 @@
 #include "command_error.h"
 #include "commands/books/books_commands.h"
 #include "ledger/input_checks.h"
+#include "ledger/text_limits.h"
 #include "row_text.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
@@ -81,8 +82,8 @@ struct StoredRow {
 std::int64_t write_transaction(Connection& conn, const Transaction& row, std::int64_t now) {
     check_positive_amount(row.amount, "مبلغ");
     const CheckedRefs refs = check_kind_rules(conn, row, now);
-    const std::string title = trim(row.title);
-    const std::string note = trim(row.note);
+    const std::string title = trimmed_within(row.title, text_limit::transaction_title);
+    const std::string note = trimmed_within(row.note, text_limit::transaction_note);
     if (row.id) {
         if (check_transaction_editable(conn, *row.id) != row.kind) throw CommandError("نوع تراکنش قابل تغییر نیست");
     }

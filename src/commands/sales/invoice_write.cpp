@@ -10,6 +10,7 @@
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
+#include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 #include "write_transaction.h"
@@ -59,6 +60,7 @@ struct CheckedInvoice {
     std::map<std::int64_t, SaleQuantity> sale_quantities;  // by ascending product id
     std::int64_t items_amount = 0;
     std::int64_t total = 0;
+    std::string note;
 };
 
 template <typename Work>
@@ -156,6 +158,7 @@ CheckedInvoice check_invoice(Connection& conn, const InvoiceInput& input) {
     CheckedInvoice invoice;
     invoice.is_sale = input.kind == "sale";
     check_header(conn, input, invoice.is_sale);
+    invoice.note = trimmed_within(input.note, text_limit::invoice_note);
     invoice.lines.reserve(input.items.size());
     for (const auto& item : input.items) invoice.lines.push_back(prepare_line(conn, input, item, invoice));
     check_nonnegative_amount(input.discount_amount, "تخفیف");
@@ -172,7 +175,7 @@ std::int64_t insert_invoice(Connection& conn, const InvoiceInput& input, const C
     return as_invoice_error([&] {
         const std::int64_t number = next_invoice_number(conn, input.kind);
         conn.run(kInsertInvoice, input.kind, number, input.party_id, input.at, invoice.items_amount,
-                 input.discount_amount, invoice.total, trim(input.note), now, input.vehicle_id, input.odometer);
+                 input.discount_amount, invoice.total, invoice.note, now, input.vehicle_id, input.odometer);
         const std::int64_t invoice_id = conn.last_insert_rowid();
         if (input.vehicle_id) conn.run(kDeleteVehicleDraft, *input.vehicle_id);
 

@@ -6,6 +6,7 @@
 #include "command_error.h"
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
+#include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 #include "write_transaction.h"
@@ -15,7 +16,6 @@ namespace kilomark {
 namespace {
 
 constexpr const char* kSaveProductFailed = "ذخیره کالا ناموفق بود";
-constexpr std::size_t kLongestCode = 20;
 
 constexpr const char* kCodeTaken =
     "SELECT EXISTS(SELECT 1 FROM products WHERE active=1 AND code=?1 AND id IS NOT ?2)";
@@ -68,9 +68,7 @@ std::string next_numeric_code(Connection& conn) {
 std::string resolve_product_code(Connection& conn, std::string_view typed, std::optional<std::int64_t> product_id) {
     std::string code = trim(typed);
     if (code.empty()) return next_numeric_code(conn);
-    if (code_point_count(code) > kLongestCode) {
-        throw CommandError("کد کالا حداکثر " + std::to_string(kLongestCode) + " نویسه است");
-    }
+    check_length(code, text_limit::product_code);
     const bool taken = with_db_error(kSaveProductFailed, [&] {
         auto stmt = conn.prepare(kCodeTaken);
         stmt.bind_all(code, product_id);
@@ -82,18 +80,18 @@ std::string resolve_product_code(Connection& conn, std::string_view typed, std::
 }
 
 std::int64_t write_product(Connection& conn, const Product& product, std::int64_t now) {
-    const std::string name = trim(product.name);
+    const std::string name = trimmed_within(product.name, text_limit::product_name);
     if (name.empty()) throw CommandError("نام کالا را وارد کنید");
     check_nonnegative_amount(product.sale_price, "قیمت فروش");
     check_nonnegative_amount(product.buy_price, "قیمت خرید");
     check_nonnegative_amount(product.low_stock, "حد هشدار موجودی");
     check_nonnegative_amount(product.service_interval_km, "فاصله سرویس");
-    std::string unit = trim(product.unit);
+    std::string unit = trimmed_within(product.unit, text_limit::product_unit);
     if (unit.empty()) unit = "عدد";
 
+    const std::string service_name = trimmed_within(product.service_name, text_limit::product_service_name);
     WriteTransaction transaction(conn, kSaveProductFailed);
     const std::string code = resolve_product_code(conn, product.code, product.id);
-    const std::string service_name = trim(product.service_name);
     std::int64_t id = 0;
     if (product.id) {
         const int changed = with_db_error(kSaveProductFailed, [&] {

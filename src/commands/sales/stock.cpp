@@ -6,6 +6,7 @@
 #include "json_text.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
+#include "ledger/text_limits.h"
 #include "reply.h"
 #include "row_text.h"
 #include "sqlite/column_reads.h"
@@ -35,13 +36,14 @@ void write_stock_movement_row(JsonText& out, const Statement& row) { write_field
 void record_stock_adjustment(Connection& conn, std::int64_t product_id, std::int64_t counted, std::string_view note,
                              std::int64_t at) {
     check_nonnegative_amount(counted, "موجودی");
+    const std::string trimmed_note = trimmed_within(note, text_limit::stock_count_note);
     WriteTransaction transaction(conn, kWriteCountFailed);
     require_active_row(conn, "products", product_id, "کالا پیدا نشد");
     const std::int64_t current = product_stock(conn, product_id);
     with_db_error(kWriteCountFailed, [&] {
         std::int64_t difference = 0;
         if (__builtin_sub_overflow(counted, current, &difference)) throw SqliteError(SQLITE_TOOBIG, "integer overflow");
-        if (difference != 0) conn.run(kInsertAdjustment, product_id, difference, trim(note), at);
+        if (difference != 0) conn.run(kInsertAdjustment, product_id, difference, trimmed_note, at);
     });
     transaction.commit();
 }

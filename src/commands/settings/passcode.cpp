@@ -87,7 +87,8 @@ Reply verify_settings_password(const Args& args, App& app) {
     const auto password = args.secret_text("password");
     const auto stored = read_settings_password_hash(app.database());
     if (!stored) return Reply::of(json(true));
-    return Reply::of(json(passcode_digest(trim_view(password)) == *stored));
+    const bool right = app.passcode_wait().attempt([&] { return passcode_digest(trim_view(password)) == *stored; });
+    return Reply::of(json(right));
 }
 
 Reply get_settings_password_status(const Args&, App& app) {

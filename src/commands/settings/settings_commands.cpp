@@ -1,8 +1,11 @@
 #include "commands/settings/settings_commands.h"
 
+#include <filesystem>
+
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/backup_history.h"
 #include "commands/backup/path_text.h"
+#include "ledger/text_limits.h"
 #include "settings.h"
 #include "text.h"
 
@@ -23,7 +26,7 @@ Reply set_invoice_details(const Args& args, App& app) {
 }
 
 Reply set_tarvo_name(const Args& args, App& app) {
-    std::string name = trim(args.text("name"));
+    std::string name = trimmed_within(args.text("name"), text_limit::shop_name);
     if (name.empty()) name = kDefaultBusinessName;
     Connection conn = open_active_connection(app.database());
     write_setting(conn, "tarvo_name", name, "ذخیره نام برنامه ناموفق بود");
@@ -34,7 +37,7 @@ Reply set_tarvo_name(const Args& args, App& app) {
 Reply get_tarvo_data(const Args&, App& app) { return Reply::of(to_json(read_tarvo_data(app.database()))); }
 
 Reply set_window_title(const Args& args, App& app) {
-    const auto title = args.text("title");
+    const auto title = check_length(args.text("title"), text_limit::window_title);
     if (app.shell().has_main_window()) app.shell().set_main_window_title(title);
     return Reply::null();
 }
@@ -55,7 +58,11 @@ Reply get_backup_setting(const Args&, App& app) {
 }
 
 Reply set_backup_destination(const Args& args, App& app) {
-    const auto destination = trim(args.text("destination"));
+    const auto destination = trimmed_within(args.text("destination"), text_limit::backup_destination);
+    // A relative folder would follow whatever the working folder of the program happens to be.
+    if (!destination.empty() && !std::filesystem::path(destination).is_absolute()) {
+        throw CommandError("مسیر پوشه پشتیبان باید کامل و از ریشه باشد، مثل /home/ali/backups");
+    }
     Connection conn = open_connection(app.database().main_file());
     write_setting(conn, "backup_destination", destination, "ذخیره مقصد پشتیبان ناموفق بود");
     return Reply::null();

@@ -5,6 +5,7 @@
 #include "commands/workshop/plate_text.h"
 #include "commands/workshop/workshop_commands.h"
 #include "ledger/input_checks.h"
+#include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 #include "write_transaction.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr const char* kSaveVehicleFailed = "ذخیره خودرو ناموفق بود";
 constexpr const char* kDeleteVehicleFailed = "حذف خودرو ناموفق بود";
-constexpr std::size_t kLongestPlate = 30;
+constexpr std::size_t kLongestPlate = text_limit::vehicle_plate.most;
 
 constexpr const char* kActiveVehicleWithKey = "SELECT id FROM vehicles WHERE plate_key=?1 AND active=1";
 constexpr const char* kInsertVehicle =
@@ -45,9 +46,9 @@ std::int64_t write_vehicle(Connection& conn, const Vehicle& vehicle, std::int64_
     if (vehicle.year && (*vehicle.year < 1300 || *vehicle.year > 2100)) {
         throw CommandError("مدل خودرو (سال ساخت) نامعتبر است");
     }
-    const std::string model = normalize_text(vehicle.model);
-    const std::string color = trim(vehicle.color);
-    const std::string note = trim(vehicle.note);
+    const std::string model = check_length(normalize_text(vehicle.model), text_limit::vehicle_model);
+    const std::string color = trimmed_within(vehicle.color, text_limit::vehicle_color);
+    const std::string note = trimmed_within(vehicle.note, text_limit::vehicle_note);
 
     if (!vehicle.id) {
         return with_db_error(kSaveVehicleFailed, [&] {

@@ -35,13 +35,14 @@ describe('lines table', () => {
     expect(findText(page, '130,000')).toBeTruthy();
   });
 
-  it('cuts a long title with its deduction to three lines with …, the row growing to fit', () => {
+  it('cuts a long title, never its deduction, to three lines, the row growing to fit', () => {
     const input = inputOf({}, 1);
     input.invoice.items[0] = line(1, { title: 'تعویض '.repeat(60).trim(), deduction: 2500 });
     const [page] = layoutInvoice(input, true, measure);
-    const rows = texts(page).filter((op) => op.size === 12 && op.weight === 500 && op.text.startsWith('تعویض'));
-    expect(rows).toHaveLength(3);
-    expect(rows[2].text.endsWith('…')).toBe(true);
+    const descriptionRight = tableColumns(false)[2].right - 10;
+    const rows = texts(page).filter((op) => op.size === 12 && op.weight === 500 && op.x === descriptionRight);
+    expect(rows.map((op) => op.text.endsWith('…'))).toEqual([false, true, false]);
+    expect(rows[2].text).toBe('(کسر 2,500)');
     // Three lines: a row 3 × 18 + 12 = 66 high, lines 18 apart about its middle.
     expect(rows[1].y - rows[0].y).toBe(18);
     const short = inputOf({}, 1);

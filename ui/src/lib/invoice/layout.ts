@@ -1,7 +1,7 @@
 // Lays out one invoice on A4 pages as recorded drawing operations: the shop's
 // header, the party with the vehicle, the lines table, the totals with the
 // amount in words and the invoice note, the shop's note and the signatures.
-import type { InvoiceDetail } from '$lib/api';
+import type { InvoiceDetail, InvoiceLine } from '$lib/api';
 import { kindTitle, type DrawingInput } from './drawingInput';
 import { formatAmount, formatDate, formatQuantity, formatTime } from './formats';
 import {
@@ -16,7 +16,7 @@ import {
   type Page,
   type TextOp,
 } from './page';
-import { fit, wrap, wrapWhole, type MeasureText } from './textFit';
+import { fit, fitSize, wrap, wrapWhole, type MeasureText } from './textFit';
 import { amountInWords } from './words';
 
 const BOLD = 700;
@@ -116,6 +116,13 @@ class PageWriter {
   box(x: number, y: number, w: number, h: number, filled = true): void {
     const fill = filled ? COLORS.boxFill : undefined;
     this.ops.push({ kind: 'round', x: x + 0.5, y: y + 0.5, w: w - 1, h: h - 1, radius: 6, fill, stroke: COLORS.rule, lineWidth: 1 });
+  }
+
+  /** A figure centred in a cell `width` wide, drawn smaller when it is too wide: digits are never cut. */
+  figure(text: string, middle: number, y: number, width: number, style: TextStyle = {}): void {
+    // 8 units each side: drawn figures came out up to a few percent wider than measured.
+    const size = fitSize(this.measure, text, width - 16, style.size ?? 12, style.weight ?? 400);
+    this.text(text, middle, y, 'center', { ...style, size, ltr: true });
   }
 
   /** The label at x in muted, the value right-aligned after it in the given style. */
@@ -231,8 +238,7 @@ export function layoutInvoice(input: DrawingInput, paged: boolean, measure: Meas
   };
   tableHeader();
   invoice.items.forEach((item, index) => {
-    const deduction = item.deduction ? ` (کسر ${formatAmount(item.deduction)})` : '';
-    const lines = wrap(measure, item.title + deduction, description.right - description.left - 20, 12, MEDIUM, LINE_LIMIT);
+    const lines = descriptionLines(measure, item, description.right - description.left - 20);
     const rowHeight = Math.max(30, lines.length * 18 + 12);
     if (w.y + rowHeight > bottom) {
       closeTable();
@@ -245,13 +251,14 @@ export function layoutInvoice(input: DrawingInput, paged: boolean, measure: Meas
     lines.forEach((line, i) => {
       w.text(line, description.right - 10, c + (i - (lines.length - 1) / 2) * 18, 'right', { size: 12, weight: MEDIUM });
     });
-    w.text(formatQuantity(item.quantity), col('مقدار')!.middle, c, 'center', { size: 12, ltr: true });
+    const cell = (title: string) => col(title)!.right - col(title)!.left;
+    w.figure(formatQuantity(item.quantity), col('مقدار')!.middle, c, cell('مقدار'));
     w.text(fitText(item.unit ?? '', 48, LABEL_SIZE), col('واحد')!.middle, c, 'center', { size: LABEL_SIZE, color: COLORS.muted });
-    w.text(formatAmount(item.unitPrice), col('قیمت واحد')!.middle, c, 'center', { size: 12, ltr: true });
-    w.text(formatAmount(item.totalAmount), col('مبلغ کل')!.middle, c, 'center', { size: 12, weight: BOLD, ltr: true });
+    w.figure(formatAmount(item.unitPrice), col('قیمت واحد')!.middle, c, cell('قیمت واحد'));
+    w.figure(formatAmount(item.totalAmount), col('مبلغ کل')!.middle, c, cell('مبلغ کل'), { weight: BOLD });
     const nextKm = col('کیلومتر بعدی');
     if (nextKm && item.nextOdometer !== null && item.nextOdometer !== undefined) {
-      w.text(formatAmount(item.nextOdometer), nextKm.middle, c, 'center', { size: 12, ltr: true });
+      w.figure(formatAmount(item.nextOdometer), nextKm.middle, c, nextKm.right - nextKm.left);
     }
     w.y += rowHeight;
     w.rect(LEFT, w.y, WIDTH, 1, COLORS.rule);
@@ -261,6 +268,18 @@ export function layoutInvoice(input: DrawingInput, paged: boolean, measure: Meas
   layoutTotals(w, input, measure);
   layoutFooter(w, input, paged, measure);
   return w.pages;
+}
+
+/**
+ * A line's description in at most LINE_LIMIT lines. Its deduction explains the
+ * line's amount, so when both do not fit the title is cut and the deduction kept.
+ */
+function descriptionLines(measure: MeasureText, item: InvoiceLine, width: number): string[] {
+  const deduction = item.deduction ? `(کسر ${formatAmount(item.deduction)})` : '';
+  const together = wrap(measure, deduction ? `${item.title} ${deduction}` : item.title, width, 12, MEDIUM, LINE_LIMIT);
+  if (!deduction || together.join(' ').endsWith(deduction)) return together;
+  const deductionLines = wrap(measure, deduction, width, 12, MEDIUM, 1);
+  return [...wrap(measure, item.title, width, 12, MEDIUM, LINE_LIMIT - 1), ...deductionLines];
 }
 
 interface TotalsRow {
@@ -321,11 +340,10 @@ function layoutTotals(w: PageWriter, input: DrawingInput, measure: MeasureText):
       weight: row.strong ? BOLD : 400,
       color: labelColor,
     });
-    w.text(formatAmount(row.amount), (boxLeft + totalRight) / 2, middle, 'center', {
+    w.figure(formatAmount(row.amount), (boxLeft + totalRight) / 2, middle, totalRight - boxLeft, {
       size: row.strong ? 13 : 12,
       weight: row.strong ? BOLD : MEDIUM,
       color: row.main ? accent : COLORS.ink,
-      ltr: true,
     });
   });
   w.rect(totalRight, top, 1, boxHeight, COLORS.rule);

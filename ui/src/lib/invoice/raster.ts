@@ -13,6 +13,9 @@ export interface PageRaster {
   height: number;
 }
 
+/** Pages are drawn at up to twice their unit size (rasterScale). */
+const MEASURE_SCALE = 2;
+
 let fontsReady: Promise<void> | null = null;
 
 /**
@@ -50,8 +53,10 @@ export function createMeasurer(): MeasureText {
     const key = `${weight}|${size}|${text}`;
     let width = known.get(key);
     if (width === undefined) {
-      ctx.font = fontOf(size, weight);
-      width = ctx.measureText(text).width;
+      // At the raster's scale: at small pixel sizes the engine rounds each advance, and a row of
+      // figures measured at 12 px came out several units off what the page drew.
+      ctx.font = fontOf(size * MEASURE_SCALE, weight);
+      width = ctx.measureText(text).width / MEASURE_SCALE;
       known.set(key, width);
     }
     return width;

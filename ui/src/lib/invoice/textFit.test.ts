@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fit, wrap, wrapWhole, type MeasureText } from './textFit';
+import { fit, fitSize, wrap, wrapWhole, type MeasureText } from './textFit';
 
 // Every character is `size` units wide: widths are easy to count.
 const measure: MeasureText = (text, size) => Array.from(text).length * size;
@@ -35,5 +35,44 @@ describe('wrapWhole', () => {
     expect(lines).toEqual(['abcde', 'fghij', 'kl', 'mn', 'op']);
     expect(lines.join('').replace(/\s/g, '')).toBe(text.replace(/\s/g, ''));
     expect(wrapWhole(measure, 'a '.repeat(500), 10, 10)).toHaveLength(500);
+  });
+});
+
+describe('fitting cost', () => {
+  /** Runs `work` on a text of n characters; how many measures it took and how many characters they read. */
+  function cost(n: number, work: (m: MeasureText, text: string) => unknown): { calls: number; chars: number } {
+    let calls = 0;
+    let chars = 0;
+    const counting: MeasureText = (text, size, weight) => {
+      calls += 1;
+      chars += text.length;
+      return measure(text, size, weight);
+    };
+    work(counting, 'ک'.repeat(n));
+    return { calls, chars };
+  }
+
+  // n log n grows by 8 * log(8n) / log(n) from n to 8n: under 11 for n = 500; n squared grows by 64.
+  it.each([
+    ['fit, cut to half', (m: MeasureText, t: string) => fit(m, t, t.length * 5, 10)],
+    ['fit, cut to a cell', (m: MeasureText, t: string) => fit(m, t, 400, 10)],
+    ['wrap of one long word', (m: MeasureText, t: string) => wrap(m, t, 400, 10)],
+    ['wrapWhole of one long word', (m: MeasureText, t: string) => wrapWhole(m, t, 400, 10)],
+    ['wrapWhole of words', (m: MeasureText, t: string) => wrapWhole(m, t.replace(/(.{7})/g, '$1 '), 400, 10)],
+  ])('%s grows at most n log n', (_name, work) => {
+    const small = cost(500, work);
+    const large = cost(4000, work);
+    expect(large.calls).toBeLessThanOrEqual(11 * Math.max(small.calls, 1));
+    expect(large.chars).toBeLessThanOrEqual(11 * small.chars);
+  });
+});
+
+describe('fitSize', () => {
+  it.each([
+    ['a figure that fits keeps its size', '123', 40, 10],
+    ['a wider figure is made smaller to fit', '1234567890', 50, 5],
+    ['and is rounded down', '123', 20, 6.66],
+  ])('%s', (_name, text, max, expected) => {
+    expect(fitSize(measure, text, max, 10)).toBe(expected);
   });
 });

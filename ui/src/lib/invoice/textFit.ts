@@ -6,13 +6,55 @@ export type MeasureText = (text: string, size: number, weight: number) => number
 
 const ELLIPSIS = '…';
 
+/**
+ * How many of `chars` from `from` on (at least one, at most all) fit `max` with
+ * `suffix` after them. The count is first doubled until it is too many, then
+ * halved into place, so taking k characters costs about log k measures of at
+ * most 2k characters, however long the text (bench/invoice-paper.sh prints the
+ * longest texts). Widths grow with the characters taken.
+ */
+function longestFitting(
+  measure: MeasureText,
+  chars: string[],
+  from: number,
+  max: number,
+  size: number,
+  weight: number,
+  suffix = '',
+): number {
+  const available = chars.length - from;
+  const fits = (count: number) => measure(chars.slice(from, from + count).join('') + suffix, size, weight) <= max;
+  let good = 1;
+  let over = available + 1;
+  for (let probe = 2; probe <= available; probe *= 2) {
+    if (!fits(probe)) {
+      over = probe;
+      break;
+    }
+    good = probe;
+  }
+  while (over - good > 1) {
+    const middle = Math.floor((good + over) / 2);
+    if (fits(middle)) good = middle;
+    else over = middle;
+  }
+  return good;
+}
+
 /** The text itself when it fits; else shortened from its end and closed with "…". */
 export function fit(measure: MeasureText, text: string, max: number, size: number, weight = 400): string {
   if (measure(text, size, weight) <= max) return text;
   // Code points, so a character outside the basic plane is never split.
   const chars = Array.from(text);
-  while (chars.length > 1 && measure(chars.join('') + ELLIPSIS, size, weight) > max) chars.pop();
-  return chars.join('').trimEnd() + ELLIPSIS;
+  const kept = longestFitting(measure, chars, 0, max, size, weight, ELLIPSIS);
+  return chars.slice(0, kept).join('').trimEnd() + ELLIPSIS;
+}
+
+/** The size at which the text fits `max`, `size` when it fits already: a figure is drawn smaller, never cut. */
+export function fitSize(measure: MeasureText, text: string, max: number, size: number, weight = 400): number {
+  const width = measure(text, size, weight);
+  // Widths grow in step with the size; rounded down so the smaller text surely fits.
+  return width <= max ? size : Math.floor((size * max * 100) / width) / 100;
 }
 
 /** Words of the hard lines filled greedily into lines at most `max` wide. */
@@ -67,16 +109,12 @@ export function wrapWhole(measure: MeasureText, text: string, max: number, size:
       lines.push(line);
       continue;
     }
-    let piece = '';
-    for (const char of Array.from(line)) {
-      if (piece && measure(piece + char, size, weight) > max) {
-        lines.push(piece);
-        piece = char;
-      } else {
-        piece += char;
-      }
+    const chars = Array.from(line);
+    for (let start = 0; start < chars.length; ) {
+      const taken = longestFitting(measure, chars, start, max, size, weight);
+      lines.push(chars.slice(start, start + taken).join(''));
+      start += taken;
     }
-    if (piece) lines.push(piece);
   }
   return lines;
 }

@@ -1,0 +1,21 @@
+#include "ledger/text_limits.h"
+
+#include "command_error.h"
+#include "text.h"
+
+namespace kilomark {
+
+const std::string& check_length(const std::string& text, const TextLimit& limit) {
+    if (code_point_count(text) > limit.most) {
+        throw CommandError(std::string(limit.label) + " حداکثر " + std::to_string(limit.most) + " نویسه است");
+    }
+    return text;
+}
+
+std::string trimmed_within(std::string_view text, const TextLimit& limit) {
+    std::string trimmed = trim(text);
+    check_length(trimmed, limit);
+    return trimmed;
+}
+
+}  // namespace kilomark
