@@ -89,7 +89,7 @@ void touch_shop() {
         "COMMIT;");
 }
 
-// The first call after a change, as every call was before the lists were kept in memory.
+// The first call after a change, when the kept list is stale and the command reads the shop again.
 void run_after_change(benchmark::State& state, const Query& q) {
     auto& shop = BenchShop::instance();
     for (auto _ : state) {

@@ -198,12 +198,6 @@ std::optional<std::string> RecordReader::optional_text(const char* key) const {
     return ValueReader::text(*v);
 }
 
-std::optional<bool> RecordReader::optional_boolean(const char* key) const {
-    const json* v = find(key);
-    if (!v || v->is_null()) return std::nullopt;
-    return ValueReader::boolean(*v);
-}
-
 std::int64_t RecordReader::integer_or(const char* key, std::int64_t fallback) const {
     return has(key) ? integer(key) : fallback;
 }

@@ -56,7 +56,6 @@ public:
     std::string text(const char* key) const;
     std::optional<std::string> optional_text(const char* key) const;
     bool boolean(const char* key) const;
-    std::optional<bool> optional_boolean(const char* key) const;
     std::vector<std::uint8_t> bytes(const char* key) const;
     std::vector<std::int64_t> integers(const char* key) const;
     // A list of records: read(element) builds one element from its JSON value.

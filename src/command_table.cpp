@@ -1,5 +1,6 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
-// `as_task` runs on the worker pool and may answer out of order.
+// `as_task` runs on the worker pool and may answer out of order. `Replies::bytes` marks a reply of raw
+// bytes, which the page receives as an ArrayBuffer.
 #include "commands/backup/backup_commands.h"
 #include "commands/books/books_commands.h"
 #include "commands/export/export_commands.h"
@@ -10,6 +11,8 @@
 #include "commands/settings/settings_commands.h"
 #include "commands/workshop/workshop_commands.h"
 #include "dispatcher.h"
+
+#include <algorithm>
 
 namespace kilomark {
 
@@ -45,7 +48,7 @@ constexpr CommandEntry kCommands[] = {
     {"delete_product", Runs::as_task, delete_product},
     {"adjust_product_stock", Runs::as_task, adjust_product_stock},
     {"list_stock_movements", Runs::as_task, list_stock_movements},
-    {"get_product_image", Runs::as_task, get_product_image},
+    {"get_product_image", Runs::as_task, get_product_image, Replies::bytes},
     {"set_product_image", Runs::as_task, set_product_image},
     {"delete_product_image", Runs::as_task, delete_product_image},
     // Open invoices
@@ -97,8 +100,21 @@ constexpr CommandEntry kCommands[] = {
     {"get_sample_status", Runs::as_task, get_sample_status},
 };
 
+constexpr NameLengths name_lengths_of(std::span<const CommandEntry> commands) {
+    NameLengths lengths{commands.front().name.size(), commands.front().name.size()};
+    for (const CommandEntry& entry : commands) {
+        lengths.shortest = std::min(lengths.shortest, entry.name.size());
+        lengths.longest = std::max(lengths.longest, entry.name.size());
+    }
+    return lengths;
+}
+
+constexpr NameLengths kNameLengths = name_lengths_of(kCommands);
+
 }  // namespace
 
 std::span<const CommandEntry> command_table() { return kCommands; }
+
+NameLengths command_name_lengths() { return kNameLengths; }
 
 }  // namespace kilomark

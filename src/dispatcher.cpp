@@ -29,8 +29,8 @@ void run_command(const CommandEntry& command, const std::string& args_json, Byte
 }  // namespace
 
 const CommandEntry* find_command(std::string_view name) {
-    constexpr std::size_t kShortest = 10, kLongest = 28;
-    if (name.size() < kShortest || name.size() > kLongest) return nullptr;
+    const NameLengths lengths = command_name_lengths();
+    if (name.size() < lengths.shortest || name.size() > lengths.longest) return nullptr;
     for (const CommandEntry& entry : command_table()) {
         if (entry.name.size() == name.size() && entry.name == name) return &entry;
     }

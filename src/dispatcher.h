@@ -14,16 +14,29 @@ namespace kilomark {
 
 enum class Runs { now, as_task };
 
+// How the page receives a command's success value: parsed JSON, or an ArrayBuffer of raw bytes (the
+// bridge's script fetches those commands' replies; bridge_script.cpp reads which from this table).
+enum class Replies { json, bytes };
+
 using CommandBody = Reply (*)(const Args& args, App& app);
 
 struct CommandEntry {
     std::string_view name;
     Runs runs;
     CommandBody body;
+    Replies replies = Replies::json;
 };
 
-// The command table, in one place (command_table.cpp).
+// The command table, in one place (command_table.cpp): the only list a new command joins.
 std::span<const CommandEntry> command_table();
+
+// The shortest and longest name in the table: a name outside them is refused before any comparison.
+struct NameLengths {
+    std::size_t shortest;
+    std::size_t longest;
+};
+NameLengths command_name_lengths();
+
 // Finds a command by its exact name: by length first, then by bytes; no allocation.
 const CommandEntry* find_command(std::string_view name);
 

@@ -17,9 +17,9 @@ void stop_sqlite_memory_counting();
 
 // Has every connection read the database file through a memory map of it (up to 1 GiB of it) instead of
 // copying each page into its own cache. A read of a whole table, as the reminders' is, then takes the
-// system's cached pages where they lie, and fills no fresh memory for them: on the ten-year shop the first
-// reading of the reminders as the program starts went from 980-1150 to 780-860 ms. Writes still go
-// through SQLite's own file calls. Called once, before the first connection is opened.
+// system's cached pages where they lie, and fills no fresh memory for them (bench/ui/counter.sh times
+// the due items after the hand-over, which wait for that reading). Writes still go through SQLite's own
+// file calls. Called once, before the first connection is opened.
 void map_database_files();
 
 }  // namespace kilomark

@@ -1,6 +1,6 @@
 #pragma once
 // Rows of a statement written straight into a reply's JSON text, with the refusals of the typed reads
-// of sqlite/column_reads.h in the order they come, as when rows were read whole before any was written.
+// of sqlite/column_reads.h in the order they come: the first row that cannot be read is the one refused.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>

@@ -103,11 +103,6 @@ void prepare_database_file(const std::filesystem::path& path) {
     with_db_error("درج دادههای پیشفرض ناموفق بود", [&] { conn.execute(kSeedSettings); });
 }
 
-void open_migrated_connection(const Database& db) {
-    Connection conn = open_active_connection(db);
-    run_migrations(conn);
-}
-
 void run_migrations(Connection& conn) {
     with_db_error("آمادهسازی مهاجرتها ناموفق بود", [&] { conn.execute(kCreateMigrationsTable); });
     // Preparing the check is part of checking: a table of that name from elsewhere, without a version

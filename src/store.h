@@ -33,8 +33,6 @@ Database main_database_of(const std::filesystem::path& data_folder);
 
 // WAL journal, migrations and seed rows; closes its connection.
 void prepare_database_file(const std::filesystem::path& path);
-// Brings the active file's schema up to date and closes the connection again.
-void open_migrated_connection(const Database& db);
 // Applies every migration not yet recorded; the connection stays open.
 void run_migrations(Connection& conn);
 

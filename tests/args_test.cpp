@@ -286,16 +286,14 @@ TEST(Dispatcher, NamesMatchExactly) {
         {"get_tarvo_data ", false},
         {" get_tarvo_data", false},
         {"get_tarvo_dat", false},
-        {"abcdefghi", false},                      // 9 characters
-        {std::string(29, 'a'), false},             // 29 characters
-        {"get_settings_password_status", true},    // 28 characters, the longest
+        {"abcdefghi", false},                      // shorter than any name
+        {std::string(29, 'a'), false},             // longer than any name
+        {"get_settings_password_status", true},    // the longest name
+        {"save_party", true},                      // the shortest name
     };
     for (const auto& c : cases) EXPECT_EQ(find_command(c.name) != nullptr, c.known) << "'" << c.name << "'";
-    for (const auto& entry : command_table()) {
-        EXPECT_EQ(find_command(entry.name), &entry);
-        EXPECT_GE(entry.name.size(), 10u);
-        EXPECT_LE(entry.name.size(), 28u);
-    }
+    // The length window is the table's own: every entry, the shortest and longest included, is found.
+    for (const auto& entry : command_table()) EXPECT_EQ(find_command(entry.name), &entry) << entry.name;
     EXPECT_EQ(command_not_found("nope_nope_nope"), "Command nope_nope_nope not found");
 }
 
@@ -313,8 +311,7 @@ TEST(Dispatcher, SettingsAndShellCommandsRunAtOnceTheRestAsTasks) {
         names.insert(entry.name);
         EXPECT_EQ(entry.runs, at_once.contains(entry.name) ? Runs::now : Runs::as_task) << entry.name;
     }
-    EXPECT_EQ(command_table().size(), 68u);
-    EXPECT_EQ(names.size(), 68u) << "no name twice";
+    EXPECT_EQ(names.size(), command_table().size()) << "no name twice";
     for (const auto name : at_once) EXPECT_TRUE(names.contains(name)) << name;
 }
 

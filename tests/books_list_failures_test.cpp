@@ -6,7 +6,7 @@
 namespace kilomark::testing {
 namespace {
 
-// Lists written row by row still answer as when every row was read before any was written: the first
+// Lists written row by row answer a failure by its place in the list: the first
 // row that cannot be read, in the list's order, is the one reported, whether a column has the wrong
 // type or holds text that is not UTF-8, and a party balance past 64 bits is answered by the balance
 // expression itself.

@@ -1,4 +1,5 @@
 import { fileURLToPath } from 'node:url';
+import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import tailwindcss from '@tailwindcss/vite';
@@ -40,5 +41,8 @@ export default defineConfig({
     // A test that imports fresh modules transforms the page's module graph
     // first; on a busy machine that alone can pass Vitest's 5 s default.
     testTimeout: 30000,
+    // Vitest's own default leaves one core to its main process, which mostly waits: on two cores that is
+    // one worker. Two keep both cores busy.
+    maxWorkers: Math.max(2, availableParallelism() - 1),
   },
 });

@@ -2,9 +2,8 @@
 // JSON replies cross to the page as ASCII: every character beyond ASCII written as its \u escape (a
 // surrogate pair above U+FFFF). The page's JSON.parse gives the same value. The web view keeps an ASCII
 // string at one byte a character and a string with any Persian letter at two, and handing a reply to the
-// page costs in proportion to that size: measured on the ten-year shop's reminders (17 MB), the escaped
-// form took about half the processor time in the program's main thread and in the page, and about half
-// the wall time, of the UTF-8 form.
+// page costs in proportion to that size, so the escaped form takes less time in the program's main
+// thread and in the page than the UTF-8 one (bench/ui/counter.sh's due items).
 #include <string>
 
 namespace kilomark::shell {

@@ -1,5 +1,6 @@
 #include "bridge_script.h"
 
+#include "dispatcher.h"
 #include "json_args.h"
 
 namespace kilomark::shell {
@@ -16,7 +17,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const handlers = window.webkit.messageHandlers;
   const deliveryEvent = 'kilomark-shell:event';
   const largeArguments = 1 << 20;
-  const bytesReplies = new Set(['get_product_image']);
+  const bytesReplies = new Set(BYTES_REPLY_NAMES);
 
   const textOf = (reason) =>
     reason !== null && typeof reason === 'object' && 'message' in reason ? String(reason.message) : String(reason);
@@ -24,7 +25,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   const asUint8 = (value) =>
     value instanceof ArrayBuffer ? new Uint8Array(value) : new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
-  // With more than one byte argument every one goes as numbers, as before.
+  // With more than one byte argument every one goes as numbers, the form the core reads in any call.
   const bytesAsNumbers = (_key, value) => (isBytes(value) ? Array.from(asUint8(value)) : value);
 
   function byteArgumentKey(args) {
@@ -186,9 +187,23 @@ constexpr const char* kBridgeScript = R"JS((() => {
 })();
 )JS";
 
+// The commands whose reply is raw bytes, as the command table marks them, written as a JSON array.
+std::string bytes_reply_names() {
+    nlohmann::json names = nlohmann::json::array();
+    for (const CommandEntry& entry : command_table()) {
+        if (entry.replies == Replies::bytes) names.push_back(entry.name);
+    }
+    return names.dump();
+}
+
 }  // namespace
 
-std::string bridge_script() { return kBridgeScript; }
+std::string bridge_script() {
+    std::string script = kBridgeScript;
+    constexpr std::string_view kNamesMarker = "BYTES_REPLY_NAMES";
+    script.replace(script.find(kNamesMarker), kNamesMarker.size(), bytes_reply_names());
+    return script;
+}
 
 std::string event_delivery_script(const std::string& event, const std::string& payload_json) {
     nlohmann::json payload = kilomark::parse_limited_json(payload_json);

@@ -1,11 +1,11 @@
 #pragma once
 // The text a JSON reply crosses to the page as: a long list packed (row_packing.h), then made ASCII
-// (ascii_json.h). Both cost in proportion to the reply's length (the ten-year shop's vehicles: 6.8 MB
+// (ascii_json.h). Both cost in proportion to the reply's length (a large shop's vehicles are megabytes
 // read again and written out), so for a list the core keeps in memory (Reply::kept_text) the text is made
 // once and kept while the core keeps the list; the lists read as the program starts are made ready here
 // before the page asks. The reminders are kept too, but each call brings its own estimated odometers
 // (Reply::moving_numbers): their kept text is made for the page once, and each call's numbers are put in
-// the places it marks (the ten-year shop's reminders: about 220 ms of packing a call, now a few).
+// the places it marks, so a call does not pack the whole list again (bench/ui/counter.sh's due items).
 #include <memory>
 #include <string>
 

@@ -23,7 +23,7 @@ std::string bytes_as_json_array(const std::vector<std::uint8_t>& bytes) { return
 
 // The reply as a string of the page's script engine. From a counted buffer, an ASCII text becomes a
 // one-byte string in a single copy; from a C string the engine first converts the whole text to two-byte
-// characters (measured on the ten-year shop's packed reminders, 6.2 MB: 33-128 ms against 137-380).
+// characters, several times slower for the reminders (bench/ui/counter.sh's due items).
 JSCValue* string_value(JSCContext* context, std::shared_ptr<const std::string> text) {
     using Held = std::shared_ptr<const std::string>;
     auto* held = new Held(std::move(text));

@@ -1,8 +1,8 @@
 #pragma once
 // A long list reply crosses to the page with each object's keys written once. Handing a reply over costs
 // in proportion to its length (see ascii_json.h), and in a list of records the keys and the repeated
-// texts (a plate, an owner's name, a service title on every reminder) are most of it: the ten-year shop's
-// reminders go from 20.8 MB to 6.5 MB. The bridge script in the page rebuilds the same array of objects,
+// texts (a plate, an owner's name, a service title on every reminder) are most of it: packed, the
+// benchmarks' ten-year shop's reminders take under a third of their plain length. The bridge script in the page rebuilds the same array of objects,
 // keys in the same order, that JSON.parse would have given.
 //
 // The packed text is "#" followed by the JSON array [keys, textColumns, texts, values]:

@@ -51,7 +51,7 @@ void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec
         "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
     if (software_gl_) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // The second window's page shares the first one's web process: starting a process of its own beside
-    // the splash's cost the main window about 150 ms of its start here. A related view takes its context
+    // the splash's delays the main window (bench/startup.sh). A related view takes its context
     // and automation flag from the view it shares with (the web view refuses either given beside it), so
     // under automation both views carry the flag.
     WebKitWebView* first = splash_.view ? splash_.view : main_.view;

@@ -3,7 +3,7 @@
 // the served pages and the limits put on pages.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { invoke, launch } from './harness.mjs';
+import { invoke, launch, scriptScaledBySample } from './harness.mjs';
 
 const OPEN_ANSWER = '/tmp/kilomark-chosen-backup.db';
 let app;
@@ -113,16 +113,24 @@ test('a product picture comes back as the raw bytes that were stored', async () 
   assert.equal(result.versionIsNumber, true);
 });
 
-test('a 64 MiB byte array travels as an argument', async () => {
-  const result = await script(`const done = arguments[0];
-    const blob = new Array(64 * 1024 * 1024);
+const largeArgumentCalls = (length) => `const done = arguments[0];
+    const blob = new Array(${length});
     for (let i = 0; i < blob.length; i++) blob[i] = i & 255;
     (async () => {
       const data = await window.__kilomarkShell.invoke('get_tarvo_data', { blob });
       const unknown = await window.__kilomarkShell.invoke('no_such_command', { blob }).then(() => 'resolved', (e) => e);
       done({ name: data.tarvoName, unknown });
-    })().catch((e) => done({ error: String(e) }));`);
-  assert.deepEqual(result, { name: 'کیلومارک', unknown: 'Command no_such_command not found' });
+    })().catch((e) => done({ error: String(e) }));`;
+
+test('a 64 MiB byte array travels as an argument', async () => {
+  // Its wait follows this machine's pace with the same calls on 4 MiB.
+  const result = await scriptScaledBySample(app.driver, {
+    sample: largeArgumentCalls(4 * 1024 * 1024),
+    full: largeArgumentCalls(64 * 1024 * 1024),
+    scale: 16,
+  });
+  const answered = { name: 'کیلومارک', unknown: 'Command no_such_command not found' };
+  assert.deepEqual(result, { sampled: answered, full: answered });
 });
 
 test('the shell operations the pages use answer on the main window', async () => {

@@ -92,6 +92,24 @@ const alive = (pid) => {
   }
 };
 
+// Generous: a loaded machine must not fail a test that is about behaviour, not speed.
+export const SCRIPT_LIMIT_MS = 180000;
+
+// Runs `full`, a script whose work grows with its data, under a limit scaled from `sample`, the same
+// work on 1/`scale` of the data timed first in the same page: a slower or busier machine waits longer,
+// a hang still fails. Answers both scripts' results.
+export async function scriptScaledBySample(driver, { sample, full, scale, margin = 4 }) {
+  const startedAt = Date.now();
+  const sampled = await driver.executeAsyncScript(sample);
+  const limit = Math.max(SCRIPT_LIMIT_MS, (Date.now() - startedAt) * scale * margin);
+  await driver.manage().setTimeouts({ script: limit });
+  try {
+    return { sampled, full: await driver.executeAsyncScript(full) };
+  } finally {
+    await driver.manage().setTimeouts({ script: SCRIPT_LIMIT_MS });
+  }
+}
+
 // Launches the program through WebKitWebDriver. `env` adds test settings to the program's environment;
 // `binary` runs another copy of the program.
 export async function launch({ home = freshHome(), env = {}, binary = programPath } = {}) {
@@ -116,8 +134,7 @@ export async function launch({ home = freshHome(), env = {}, binary = programPat
     throw error;
   }
   const programPid = childrenOf(driverProcess.pid)[0];
-  // Generous: a loaded machine must not fail a test that is about behaviour, not speed.
-  await driver.manage().setTimeouts({ script: 180000 });
+  await driver.manage().setTimeouts({ script: SCRIPT_LIMIT_MS });
 
   async function stop() {
     try {

@@ -62,7 +62,7 @@ std::string party_statement_json(Connection& conn, std::int64_t party_id) {
     with_db_error("خواندن صورتحساب ناموفق بود", [&] {
         auto stmt = conn.prepare(kSelectStatement);
         stmt.bind(1, party_id);
-        // Each column is read in turn, so a refused one is the first in column order, as before.
+        // Each column is read in turn, so a refused one is the first in column order.
         write_rows(stmt, out, [&](JsonText& to, const Statement& row) {
             const std::int64_t at = integer_column(row, 0);
             const std::string_view kind = text_column_view(row, 1);

@@ -63,8 +63,8 @@ std::optional<std::string> read_settings_password_hash(const Database& db) {
     }
 }
 
-// Changing or removing a stored passcode needs the current one: an empty current passcode no longer
-// skips the check, so an unlocked screen left open cannot be used to take the lock away silently.
+// Changing or removing a stored passcode needs the current one, even when the current one sent is empty,
+// so an unlocked screen left open cannot be used to take the lock away silently.
 Reply set_settings_password(const Args& args, App& app) {
     const auto current = args.optional_secret_text("currentPassword").value_or("");
     const auto next = args.optional_secret_text("newPassword").value_or("");

@@ -10,12 +10,6 @@ export function toBytes(bytes: Bytes): Uint8Array {
   return Uint8Array.from(bytes);
 }
 
-/** Bytes as the JSON array of byte values that commands also accept. */
-export function toByteArray(bytes: Bytes): number[] {
-  if (bytes instanceof ArrayBuffer) return Array.from(new Uint8Array(bytes));
-  return Array.from(bytes);
-}
-
 /** A binary reply as raw bytes, whether it came raw or as an array of byte values. */
 export function toArrayBuffer(reply: unknown): ArrayBuffer {
   if (reply instanceof ArrayBuffer) return reply;

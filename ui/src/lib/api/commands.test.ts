@@ -277,7 +277,9 @@ afterEach(() => uninstallShell());
 
 describe('command wrappers', () => {
   it('cover every command of the core', () => {
-    expect(coreCommands).toHaveLength(68);
+    // Every entry of the table is read: as many names as lines that give a command how it runs.
+    expect(coreCommands.length).toBeGreaterThan(0);
+    expect(coreCommands).toHaveLength(commandTable.match(/Runs::/g)?.length ?? 0);
     expect(new Set(cases.map((c) => c.command))).toEqual(new Set(coreCommands));
   });
 

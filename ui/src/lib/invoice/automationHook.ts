@@ -1,5 +1,6 @@
 // A test entry present only while WebDriver drives the program (navigator.webdriver is true only
-// under --automation): it mounts the invoice viewer for an invoice id, since no page opens it yet.
+// under --automation): it mounts the invoice viewer for an invoice id, so the tests reach the viewer
+// without a page's way to it.
 // In a normal run this module is never loaded.
 import { mount, unmount } from 'svelte';
 import InvoiceViewer from './InvoiceViewer.svelte';

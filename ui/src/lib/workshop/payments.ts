@@ -17,7 +17,7 @@ export function followTotal(map: PaymentMap, choice: DefaultAccount, accounts: r
   return id === null ? map : { [id]: total };
 }
 
-/** Typing into an account: no default any more; the other entries stay. */
+/** Typing into an account ends the default's claim on the total; the other entries stay. */
 export const typedAmount = (map: PaymentMap, accountId: Id, amount: number) => ({
   choice: null as DefaultAccount,
   map: { ...map, [accountId]: amount } as PaymentMap,

@@ -117,7 +117,7 @@ class Folding {
   }
 }
 
-/** Vehicles folded in one slice of `prepareInSteps`: about 15 ms of the page's thread in this web view. */
+/** Vehicles folded in one slice of `prepareInSteps`: a click waits for one slice at most (bench/ui/counter.sh). */
 const FOLD_STEP = 4000;
 
 const indexes = new WeakMap<readonly object[], VehicleIndex<unknown>>();
