@@ -9,6 +9,7 @@
 
 #include "commands/backup/daily_backup.h"
 #include "commands/sample/sample_flag.h"
+#include "failure_kind.h"
 #include "settings.h"
 #include "store.h"
 #include "text.h"
@@ -43,7 +44,7 @@ bool is_existing_file(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-void rethrow_as_startup_error(const CommandError& e) { throw StartupError(e.what()); }
+void rethrow_as_startup_error(const CommandError& e) { throw StartupError(explained_failure(e), StartupFailure::shop_file); }
 
 // At start-up the sample shop stays open across restarts when "sample.db" can be prepared.
 void open_sample_when_left_open(const std::filesystem::path& data_folder, std::atomic<bool>& sample_mode) {
@@ -92,13 +93,12 @@ std::string splash_title_script(const std::string& name) {
            literal + "; document.title = " + literal + ";";
 }
 
+std::optional<std::filesystem::path> setup_data_folder(const SetupOptions& options) {
+    return options.data_home ? std::optional(*options.data_home / kApplicationId) : app_data_folder();
+}
+
 void setup_app(App& app, StartupShell& shell, const SetupOptions& options) {
-    shell.listen(kAppReadyEvent, [&app, &shell] { on_app_ready(app, shell); });
-
-    std::thread(run_splash_fallback, std::ref(shell), options.splash_fallback_delay).detach();
-
-    const std::optional<std::filesystem::path> data_folder =
-        options.data_home ? std::optional(*options.data_home / kApplicationId) : app_data_folder();
+    const std::optional<std::filesystem::path> data_folder = setup_data_folder(options);
     if (!data_folder) throw StartupError(std::string(kDataPathMissing) + kUnknownPath);
     create_folder(*data_folder, kDataFolderFailed);
     create_folder(*data_folder / kBackupsFolderName, kBackupsFolderFailed);
@@ -106,10 +106,16 @@ void setup_app(App& app, StartupShell& shell, const SetupOptions& options) {
     auto sample_mode = std::make_shared<std::atomic<bool>>(false);
     try {
         prepare_database_file(*data_folder / kMainDatabaseFile);
+    } catch (const NewerSchemaError& e) {
+        throw StartupError(e.what(), StartupFailure::newer_shop);
     } catch (const CommandError& e) {
-        rethrow_as_startup_error(e);
+        throw StartupError(explained_failure(e), StartupFailure::shop_file);
     }
     open_sample_when_left_open(*data_folder, *sample_mode);
+
+    // Once the shop file is known to open, so that a start tried again after a restore listens once.
+    shell.listen(kAppReadyEvent, [&app, &shell] { on_app_ready(app, shell); });
+    std::thread(run_splash_fallback, std::ref(shell), options.splash_fallback_delay).detach();
 
     Database db{*data_folder, sample_mode};
     apply_titles(shell, db);
