@@ -1,14 +1,21 @@
 #pragma once
+#include <exception>
 #include <stdexcept>
 #include <string>
 
 namespace kilomark {
 
 // The one error a command answers with: a fixed Persian sentence, a message joined with an underlying
-// error's text, or the underlying text alone. what() is the text handed to the page.
+// error's text, or the underlying text alone. what() is the text handed to the page. Built inside a
+// catch block, it keeps the exception being handled as its cause, so the reply can tell a full disk or a
+// damaged file by its code whatever sentence the command chose.
 class CommandError : public std::runtime_error {
 public:
-    explicit CommandError(const std::string& text) : std::runtime_error(text) {}
+    explicit CommandError(const std::string& text) : std::runtime_error(text), cause_(std::current_exception()) {}
+    const std::exception_ptr& cause() const { return cause_; }
+
+private:
+    std::exception_ptr cause_;
 };
 
 // message + ": " + the error's own text, nothing trimmed or added.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "failure_kind.h"
+
 namespace kilomark {
 
 namespace {
@@ -17,12 +19,12 @@ void run_command(const CommandEntry& command, const std::string& args_json, Byte
         if (!bytes.key.empty()) parsed.put_bytes(bytes.key, std::move(bytes.data));
         reply.resolve(command.body(Args(command.name, parsed), app));
     } catch (const CommandError& e) {
-        reply.reject(e.what());
+        reply.reject(explained_failure(e));
     } catch (const std::bad_alloc&) {
         reply.reject("حافظه کافی نیست");
     } catch (const std::exception& e) {
         // A failure no command turned into its own sentence: still answered, never fatal for bad input.
-        reply.reject(e.what());
+        reply.reject(explained_failure(e));
     }
 }
 

@@ -53,16 +53,20 @@ std::string splash_title_script(const std::string& name) {
            literal + "; document.title = " + literal + ";";
 }
 
+std::optional<std::filesystem::path> setup_data_folder(const SetupOptions& options) {
+    return options.data_home ? std::optional(*options.data_home / kApplicationId) : app_data_folder();
+}
+
 void setup_app(App& app, StartupShell& shell, const SetupOptions& options) {
-    shell.listen(kAppReadyEvent, [&app, &shell] { on_app_ready(app, shell); });
-
-    std::thread(run_splash_fallback, std::ref(shell), options.splash_fallback_delay).detach();
-
-    const std::optional<std::filesystem::path> data_folder =
-        options.data_home ? std::optional(*options.data_home / kApplicationId) : app_data_folder();
+    const std::optional<std::filesystem::path> data_folder = setup_data_folder(options);
     if (!data_folder) throw StartupError(std::string(kDataPathMissing) + kUnknownPath);
 
     Database db = open_shop_files(*data_folder);
+
+    // Once the shop file is known to open, so that a start tried again after a restore listens once.
+    shell.listen(kAppReadyEvent, [&app, &shell] { on_app_ready(app, shell); });
+    std::thread(run_splash_fallback, std::ref(shell), options.splash_fallback_delay).detach();
+
     apply_titles(shell, db);
     app.publish_database(std::move(db));
     start_daily_backup(app);

@@ -37,10 +37,22 @@ public:
     virtual void run_splash_script(const std::string& script) = 0;
 };
 
-// A failed setup step; what() is the step's message.
+// What stopped the start, as far as the owner can act on it.
+enum class StartupFailure {
+    setup,       // the data folder or another step outside the shop file
+    shop_file,   // "kilomark.db" cannot be opened or read: a backup can take its place
+    newer_shop,  // "kilomark.db" was made by a later version: only that version may open it
+};
+
+// A failed setup step; what() is the step's message, in Persian.
 class StartupError : public std::runtime_error {
 public:
-    explicit StartupError(const std::string& text) : std::runtime_error(text) {}
+    explicit StartupError(const std::string& text, StartupFailure failure = StartupFailure::setup)
+        : std::runtime_error(text), failure_(failure) {}
+    StartupFailure failure() const { return failure_; }
+
+private:
+    StartupFailure failure_;
 };
 
 struct SetupOptions {
@@ -63,7 +75,11 @@ Database open_shop_files(const std::filesystem::path& data_folder);
 // data folder's "backups" folder and in the backup folder in effect. Best effort.
 void remove_leftovers_of_killed_runs(const std::filesystem::path& data_folder) noexcept;
 
-// The setup hook. Throws StartupError with the failed step's message; the caller ends the process.
+// The data folder that setup_app uses with these options; none when it cannot be had.
+std::optional<std::filesystem::path> setup_data_folder(const SetupOptions& options);
+
+// The setup hook. Throws StartupError with the failed step's message, leaving the shop file as it was;
+// the caller may call it again once the owner has restored a backup.
 void setup_app(App& app, StartupShell& shell, const SetupOptions& options = {});
 
 // The listener of "app-ready": titles, shows and focuses the main window and closes the splash window.

@@ -9,6 +9,7 @@
 #include "commands/backup/whole_copy.h"
 #include "commands/sample/sample_build.h"
 #include "commands/sample/sample_flag.h"
+#include "failure_kind.h"
 #include "schema_check.h"
 #include "text.h"
 
@@ -34,7 +35,7 @@ bool is_existing_file(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-void rethrow_as_startup_error(const CommandError& e) { throw StartupError(e.what()); }
+void rethrow_as_startup_error(const CommandError& e) { throw StartupError(explained_failure(e), StartupFailure::shop_file); }
 
 // The shop's file as the migrations leave it, refused when it was replaced from outside by a file that
 // carries more or other than the shop's schema (the file itself is left as it is).
@@ -43,6 +44,8 @@ void prepare_main_file(const fs::path& main_file) {
         prepare_database_file(main_file);
         Connection conn = open_connection(main_file);
         require_shop_schema(conn, kShopSchemaRefused);
+    } catch (const NewerSchemaError& e) {
+        throw StartupError(e.what(), StartupFailure::newer_shop);
     } catch (const CommandError& e) {
         rethrow_as_startup_error(e);
     }

@@ -24,6 +24,7 @@ constexpr const char* kCreateMigrationsTable =
     " version INTEGER PRIMARY KEY,"
     " applied_at INTEGER NOT NULL)";
 
+constexpr const char* kNewestRecorded = "SELECT COALESCE(MAX(version), 0) FROM schema_migrations";
 constexpr const char* kIsApplied = "SELECT EXISTS(SELECT 1 FROM schema_migrations WHERE version = ?1)";
 constexpr const char* kRecordMigration = "INSERT INTO schema_migrations(version, applied_at) VALUES (?1, ?2)";
 
@@ -62,7 +63,19 @@ void apply_migration(Connection& conn, const Migration& migration) {
     }
 }
 
+void refuse_newer_schema(Connection& conn) {
+    const std::int64_t newest = with_db_error(kVersionCheckFailed, [&] {
+        auto stmt = conn.prepare(kNewestRecorded);
+        stmt.step_row();
+        return stmt.int64(0);
+    });
+    if (newest > static_cast<std::int64_t>(migrations().back().version)) throw NewerSchemaError();
+}
+
 }  // namespace
+
+NewerSchemaError::NewerSchemaError()
+    : CommandError("این فایل را نسخه جدیدتری از کیلومارک ساخته است؛ برای باز کردن آن نسخه جدیدتر برنامه را نصب کنید") {}
 
 std::filesystem::path Database::active_file() const {
     return sample_active() ? sample_file() : main_file();
@@ -108,6 +121,7 @@ void run_migrations(Connection& conn) {
     // Preparing the check is part of checking: a table of that name from elsewhere, without a version
     // column, is refused with the check's own message rather than a bare SQLite text.
     auto is_applied = with_db_error(kVersionCheckFailed, [&] { return conn.prepare(kIsApplied); });
+    refuse_newer_schema(conn);
     for (const Migration& migration : migrations()) {
         const bool applied = with_db_error(kVersionCheckFailed, [&] {
             is_applied.reset();

@@ -5,12 +5,19 @@
 #include <memory>
 #include <string>
 
+#include "command_error.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
 
 inline constexpr const char* kMainDatabaseFile = "kilomark.db";
 inline constexpr const char* kSampleDatabaseFile = "sample.db";
+
+// A file made by a later version of the program: its tables may hold what this version would break.
+class NewerSchemaError : public CommandError {
+public:
+    NewerSchemaError();
+};
 
 // The shared state every command receives. Copies share the sample mode flag; a value without a flag
 // always means "kilomark.db".
@@ -33,7 +40,8 @@ Database main_database_of(const std::filesystem::path& data_folder);
 
 // WAL journal, migrations and seed rows; closes its connection.
 void prepare_database_file(const std::filesystem::path& path);
-// Applies every migration not yet recorded; the connection stays open.
+// Applies every migration not yet recorded; the connection stays open. A file that records a version
+// above this program's is refused with NewerSchemaError before anything is written to it.
 void run_migrations(Connection& conn);
 
 std::string format_migration_commit_error(std::uint64_t version, const SqliteError& error);

@@ -215,7 +215,7 @@ TEST(SaveExportFile, FailedWriteKeepsTheExistingFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous_handler);
 
-    EXPECT_EQ(outcome.error, "ذخیره فایل ناموفق بود: File too large");
+    EXPECT_EQ(outcome.error, "ذخیره فایل ناموفق بود: دیسک پر است؛ کمی از فضای دیسک را خالی کنید و دوباره امتحان کنید (File too large)");
     EXPECT_EQ(testing::read_text_file(chosen), "the old workbook");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }

@@ -73,6 +73,16 @@ void prepare_main(const TempFolder& home, const std::map<std::string, std::strin
     for (const auto& [key, value] : settings) store_setting(main, key, value);
 }
 
+// The error a start in `home` ends with; none when it starts.
+std::optional<StartupError> failed_setup(App& app, RecordingShell& shell, const TempFolder& home) {
+    try {
+        setup_app(app, shell, options_for(home));
+    } catch (const StartupError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 TEST(SetupApp, FirstStartMakesTheDataFolderAndTitlesBothWindows) {
@@ -192,15 +202,66 @@ TEST(SetupApp, FolderFailuresEndStartUpWithTheStepsMessage) {
         write_file(blocked, "not a folder");
         RecordingShell shell;
         App app(shell);
-        try {
-            setup_app(app, shell, options_for(home));
-            ADD_FAILURE() << c.name << ": no failure";
-        } catch (const StartupError& e) {
-            const std::string text = e.what();
+        if (const auto failure = failed_setup(app, shell, home)) {
+            const std::string text = failure->what();
             EXPECT_TRUE(text.starts_with(c.want_prefix)) << c.name << ": " << text;
             EXPECT_GT(text.size(), std::string(c.want_prefix).size()) << c.name << ": the system's text follows";
+        } else {
+            ADD_FAILURE() << c.name << ": no failure";
         }
         EXPECT_THROW(app.database(), CommandError) << c.name << ": no state published";
+    }
+}
+
+// A shop file that cannot be opened, or that a later version made, stops the start with a sentence the
+// owner can act on, says whether a backup can take its place, and is left exactly as it was.
+TEST(SetupApp, UnopenableOrNewerShopStopsTheStartAndStaysUntouched) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const fs::path& shop);
+        StartupFailure want_failure;
+        const char* want_text;  // a part of the message
+    };
+    const Case cases[] = {
+        {"truncated", [](const fs::path& shop) { fs::resize_file(shop, 4096 + 100); }, StartupFailure::shop_file,
+         "فایل پایگاه داده آسیب دیده است و خوانده نمیشود"},
+        {"overwritten header",
+         [](const fs::path& shop) {
+             std::fstream file(shop, std::ios::in | std::ios::out | std::ios::binary);
+             file << std::string(100, 'Z');
+         },
+         StartupFailure::shop_file, "فایل پایگاه داده آسیب دیده است و خوانده نمیشود (file is not a database)"},
+        {"made by a later version",
+         [](const fs::path& shop) {
+             Connection conn = Connection::open(shop.string());
+             conn.execute("INSERT INTO schema_migrations(version, applied_at) VALUES (9999, 1)");
+         },
+         StartupFailure::newer_shop, "این فایل را نسخه جدیدتری از کیلومارک ساخته است"},
+    };
+    for (const Case& c : cases) {
+        TempFolder home;
+        prepare_main(home, {});
+        const fs::path shop = data_folder_of(home) / kMainDatabaseFile;
+        {
+            Connection conn = Connection::open(shop.string());
+            conn.execute("INSERT INTO tarvo_settings(key, value) VALUES ('filler', printf('%.20000c', 'x'));"
+                         "PRAGMA wal_checkpoint(TRUNCATE);");
+        }
+        c.spoil(shop);
+        std::ifstream before_file(shop, std::ios::binary);
+        const std::string before(std::istreambuf_iterator<char>(before_file), {});
+
+        RecordingShell shell;
+        App app(shell);
+        if (const auto failure = failed_setup(app, shell, home)) {
+            EXPECT_EQ(failure->failure(), c.want_failure) << c.name;
+            EXPECT_NE(std::string(failure->what()).find(c.want_text), std::string::npos) << c.name << ": " << failure->what();
+        } else {
+            ADD_FAILURE() << c.name << ": no failure";
+        }
+        std::ifstream after_file(shop, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after_file), {}), before) << c.name;
+        EXPECT_TRUE(shell.listeners.empty()) << c.name << ": a start tried again would listen twice";
     }
 }
 

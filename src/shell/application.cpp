@@ -13,6 +13,7 @@
 #include "app_context.h"
 #include "bridge.h"
 #include "process_memory.h"
+#include "start_failure_dialog.h"
 #include "startup.h"
 #include "test_settings.h"
 #include "updater/program_file.h"
@@ -71,14 +72,21 @@ void start(Program& program) {
     program.server.bridge = program.bridge.get();
 
     program.shell->create_windows(program.application, *program.bridge);
-    try {
-        setup_app(*program.app, *program.shell);
-    } catch (const std::system_error&) {
-        std::fputs("failed to spawn thread\n", stderr);
-        end_process(101);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Failed to setup app: %s\n", e.what());
-        end_process(1);
+    for (bool started = false; !started;) {
+        try {
+            setup_app(*program.app, *program.shell);
+            started = true;
+        } catch (const std::system_error&) {
+            std::fputs("failed to spawn thread\n", stderr);
+            end_process(101);
+        } catch (const StartupError& e) {
+            std::fprintf(stderr, "Failed to setup app: %s\n", e.what());
+            // The owner sees it too, and a restored backup lets the start go on.
+            if (!offer_way_back(e, setup_data_folder({}))) end_process(1);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Failed to setup app: %s\n", e.what());
+            end_process(1);
+        }
     }
     program.bridge->set_ready();
     warm_up_kept_lists(*program.app);

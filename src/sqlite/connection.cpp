@@ -22,8 +22,9 @@ Connection Connection::open_with_flags(const std::string& path, int flags) {
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const int system_errno = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        throw SqliteError(rc, text);
+        throw SqliteError(rc, text, system_errno);
     }
     sqlite3_extended_result_codes(db, 1);
     return Connection(db);
@@ -40,7 +41,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 Connection::~Connection() { sqlite3_close_v2(db_); }
 
 void Connection::throw_last_error() const {
-    throw SqliteError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+    throw SqliteError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), sqlite3_system_errno(db_));
 }
 
 void Connection::execute(const char* sql) {
@@ -49,7 +50,7 @@ void Connection::execute(const char* sql) {
     if (rc != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errstr(rc);
         sqlite3_free(message);
-        throw SqliteError(rc, text);
+        throw SqliteError(rc, text, sqlite3_system_errno(db_));
     }
 }
 

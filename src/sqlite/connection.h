@@ -14,14 +14,18 @@
 
 namespace kilomark {
 
-// A failure reported by SQLite; what() is SQLite's own error text.
+// A failure reported by SQLite; what() is SQLite's own error text. system_errno() is the operating
+// system's error behind an I/O or open failure (0 when there was none).
 class SqliteError : public std::runtime_error {
 public:
-    SqliteError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    SqliteError(int code, const std::string& text, int system_errno = 0)
+        : std::runtime_error(text), code_(code), system_errno_(system_errno) {}
     int code() const { return code_; }
+    int system_errno() const { return system_errno_; }
 
 private:
     int code_;
+    int system_errno_;
 };
 
 // The store's error when a query that must answer a row answers none.

@@ -7,12 +7,15 @@
 #include "commands/backup/backup_history.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
+#include "commands/backup/damaged_shop_copy.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/restore_checks.h"
 #include "commands/backup/restore_staging.h"
 #include "commands/backup/step_hook.h"
 #include "commands/backup/whole_copy.h"
+#include "failure_kind.h"
+#include "migrations.h"
 
 namespace kilomark {
 
@@ -24,12 +27,31 @@ constexpr int kPagesPerStep = 64;
 constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(10);
 constexpr const char* kRestored = "اطلاعات از نسخه پشتیبان بازیابی شد؛ نسخه ایمنی: ";
 
+bool is_damaged(const std::exception& error) { return failure_of(error) == FailureKind::damaged_file; }
+
+// A damaged shop cannot tell its version; any backup this program can read may replace it.
 std::int64_t read_live_version(const Database& db) {
-    Connection live = open_active_connection(db);
     try {
-        return read_schema_version(live);
-    } catch (const SqliteError& e) {
-        throw CommandError(e.what());
+        Connection live = open_active_connection(db);
+        try {
+            return read_schema_version(live);
+        } catch (const SqliteError& e) {
+            throw CommandError(e.what());
+        }
+    } catch (const CommandError& e) {
+        if (!is_damaged(e)) throw;
+        return static_cast<std::int64_t>(migrations().back().version);
+    }
+}
+
+// A damaged shop goes aside byte for byte; one with no SQLite header is then emptied, since the copy
+// into it needs a file SQLite can open.
+void set_damaged_shop_aside(const Database& db, const fs::path& safety) {
+    copy_damaged_shop_aside(db.active_file(), safety);
+    try {
+        check_sqlite_header(db.active_file());
+    } catch (const CommandError&) {
+        empty_unreadable_shop(db.active_file());
     }
 }
 
@@ -41,15 +63,19 @@ fs::path write_safety_copy(const Database& db, std::int64_t now) {
     if (!ec) fs::create_directories(folder, ec);
     if (ec) throw CommandError("ساخت پوشه پشتیبان ایمنی ناموفق بود: " + ec.message());
     const std::string name = std::string(kSafetyCopyPrefix) + format_backup_stamp(now) + ".db";
+    const fs::path safety = folder / name;
     try {
         Connection live = open_active_connection(db);
-        vacuum_into(live, folder / name, "ساخت نسخه پشتیبان ایمنی ناموفق بود");
+        vacuum_into(live, safety, "ساخت نسخه پشتیبان ایمنی ناموفق بود");
     } catch (const CommandError& e) {
-        record_failed_backup(db, path_text(folder / name), now, e.what());
-        throw;
+        if (!is_damaged(e)) {
+            record_failed_backup(db, path_text(safety), now, e.what());
+            throw;
+        }
+        set_damaged_shop_aside(db, safety);
     }
     prune_backup_folder(folder, name, kSafetyCopyPrefix);
-    return folder / name;
+    return safety;
 }
 
 }  // namespace

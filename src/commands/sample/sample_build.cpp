@@ -46,8 +46,17 @@ void write_sample_shop(const fs::path& building, std::int64_t now) {
 void build_fresh_sample(const fs::path& sample, const SampleFlag& flag, std::int64_t now) {
     const fs::path building = sample_building_path(sample);
     remove_database_files(building);  // what an earlier, broken build left
-    prepare_database_file(building);
-    write_sample_shop(building, now);
+    try {
+        prepare_database_file(building);
+        write_sample_shop(building, now);
+    } catch (...) {
+        // A half-built file is of no use and holds the space a full disk lacks.
+        try {
+            remove_database_files(building);
+        } catch (const CommandError&) {
+        }
+        throw;
+    }
     reached_step("sample-built");
     swap_in_sample_file(building, sample, flag);
 }

@@ -2,7 +2,7 @@
 // vehicles. Refreshes are coalesced: a request while one runs marks one more
 // round, so any number of overlapping requests costs at most one further round.
 // Each list's store is set as soon as its own reply arrives.
-import { DATA_CHANGED_EVENT, isDesktopShell, shopCommands } from '$lib/api';
+import { DATA_CHANGED_EVENT, errorText, isDesktopShell, shopCommands } from '$lib/api';
 import type { Account, Category, Party, Product, Vehicle } from '$lib/api';
 import { observable, type Observable } from './observable.svelte';
 
@@ -20,6 +20,8 @@ export function createLookupCache() {
   const vehicles = observable<Vehicle[]>([]);
   /** The lists whose reply has arrived at least once (an empty list and one not yet loaded look alike). */
   const loadedLists = observable<readonly LookupList[]>([]);
+  /** Why a list's last load failed; a list that loaded since has no entry. */
+  const loadFailures = observable<Partial<Record<LookupList, string>>>({});
 
   let running: Promise<void> | null = null;
   let roundWanted = false;
@@ -30,8 +32,13 @@ export function createLookupCache() {
       (reply) => {
         store.set(Array.isArray(reply) ? reply : []);
         if (!loadedLists.current.includes(list)) loadedLists.set([...loadedLists.current, list]);
+        if (loadFailures.current[list] !== undefined) {
+          const { [list]: _, ...rest } = loadFailures.current;
+          loadFailures.set(rest);
+        }
       },
-      () => {}, // a background load: this list keeps what it had
+      // The list keeps what it had; the failure is kept for the pages to show (a damaged file, a full disk).
+      (reason) => loadFailures.set({ ...loadFailures.current, [list]: errorText(reason) }),
     );
   }
 
@@ -80,6 +87,11 @@ export function createLookupCache() {
     return stores[list].current.length > 0 || loadedLists.current.includes(list);
   }
 
+  /** Why `list` could not be read the last time it was asked for; null when it loaded. */
+  function failure(list: LookupList): string | null {
+    return loadFailures.current[list] ?? null;
+  }
+
   /** Subscribes the cache to data changes on the first call, then refreshes. */
   function ensureLookupCache(): Promise<void> {
     if (!listening) {
@@ -89,7 +101,7 @@ export function createLookupCache() {
     return refreshLookupCache();
   }
 
-  return { ...stores, loadedLists, known, refreshLookupCache, ensureLookupCache };
+  return { ...stores, loadedLists, known, failure, refreshLookupCache, ensureLookupCache };
 }
 
 export type LookupCache = ReturnType<typeof createLookupCache>;

@@ -77,6 +77,27 @@ describe('lookupCache', () => {
     expect([...cache.loadedLists.current].sort()).toEqual(['accounts', 'categories', 'products', 'vehicles']);
   });
 
+  it('keeps why a list failed for the pages until it loads again', async () => {
+    const damaged = 'خواندن کالاها ناموفق بود: فایل پایگاه داده آسیب دیده است و خوانده نمیشود (database disk image is malformed)';
+    let fail = true;
+    installFakeShell({
+      list_products: () => {
+        if (fail) throw damaged;
+        return [{ id: 1 }];
+      },
+    });
+    const cache = createLookupCache();
+    await cache.refreshLookupCache();
+    expect(cache.failure('products')).toBe(damaged);
+    expect(cache.known('products')).toBe(false);
+    expect(cache.failure('vehicles')).toBeNull();
+
+    fail = false;
+    await cache.refreshLookupCache();
+    expect(cache.failure('products')).toBeNull();
+    expect(cache.products.current).toEqual([{ id: 1 }]);
+  });
+
   it('does nothing outside the desktop shell', async () => {
     uninstallShell();
     const cache = createLookupCache();

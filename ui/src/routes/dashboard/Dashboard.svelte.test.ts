@@ -120,17 +120,24 @@ describe('the open invoices card', () => {
     expect(page.querySelector('[data-open-invoices] [data-count]')?.textContent ?? null).toBe(count ? String(count) : null);
   });
 
-  it('a failed load shows the empty note without a message', async () => {
+  // Open invoices that could not be read are never said to be none: the card shows why, in place, and
+  // a damaged shop file points to the restore.
+  it.each([
+    ['another failure', 'boom', false],
+    ['a damaged file', 'خواندن فاکتورهای باز ناموفق بود: فایل پایگاه داده آسیب دیده است و خوانده نمیشود (database disk image is malformed)', true],
+  ])('a failed load shows its text in the card, not the empty note: %s', async (_name, text, pointsToRestore) => {
     settingsStore.pinRequired.set(true);
     const error = vi.spyOn(toast, 'error').mockImplementation(() => {});
     const page = mountDashboard({
       list_invoice_drafts: () => {
-        throw 'boom';
+        throw text;
       },
     });
     await settle();
     expect(page.querySelectorAll('[data-open-invoice]')).toHaveLength(0);
-    expect(page.querySelector('[data-open-invoices] p')?.textContent).toContain('فاکتور بازی نیست.');
+    expect(page.querySelector('[data-open-invoices]')?.textContent).not.toContain('فاکتور بازی نیست.');
+    expect(page.querySelector('[data-open-invoices] [role="alert"]')?.textContent).toContain(text);
+    expect(page.querySelector('[data-open-invoices] [data-damage-pointer]') !== null).toBe(pointsToRestore);
     expect(error).not.toHaveBeenCalled();
   });
 });

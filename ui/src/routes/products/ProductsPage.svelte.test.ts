@@ -39,6 +39,29 @@ describe('ProductsPage', () => {
     expect(page.querySelector('[data-ready-made]')).toBeNull();
   });
 
+  // Products that could not be read are never shown as none: no "no products yet", no ready-made offer.
+  it('shows why the product list could not be read and points a damaged shop to the restore', async () => {
+    const damaged = 'خواندن کالاها ناموفق بود: فایل پایگاه داده آسیب دیده است و خوانده نمیشود (database disk image is malformed)';
+    installFakeShell({
+      list_products: () => {
+        throw damaged;
+      },
+    });
+    await lookupCache.refreshLookupCache();
+    const page = mountPage();
+    flushSync();
+    expect(page.querySelector('[role="alert"]')?.textContent).toContain(damaged);
+    expect(page.querySelector('[data-damage-pointer]')?.textContent).toContain('بازیابی در صفحه تنظیمات');
+    expect(page.querySelector('[data-product-empty]')).toBeNull();
+    expect(page.querySelector('[data-ready-made]')).toBeNull();
+
+    installFakeShell({ list_products: () => [] });
+    await lookupCache.refreshLookupCache();
+    flushSync();
+    expect(page.querySelector('[role="alert"]')).toBeNull();
+    expect(page.querySelector('[data-ready-made]')).not.toBeNull();
+  });
+
   it('stops the ready-made run at the first refusal and shows its text', async () => {
     let saved = 0;
     installFakeShell({

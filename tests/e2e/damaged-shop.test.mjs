@@ -1,0 +1,144 @@
+// A shop file gone wrong, through the real program: damaged pages are reported on the products page and
+// a good backup is restored from the settings page, the damaged file kept aside byte for byte; a file
+// that cannot be opened at start gets the start dialog (seen by an X
+// screenshot, answered with xdotool) and stays exactly as it was. Screenshots go to build/e2e-artifacts/.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { closeSync, mkdirSync, openSync, readdirSync, readFileSync, truncateSync, writeSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { artifactsDir, freshHome, homeEnv, invoke, launch, programPath, sleep, waitFor } from './harness.mjs';
+import { frameShown, go, pastFirstRun, screenshot, waitForHeading } from './frame-helpers.mjs';
+
+const DAMAGED = 'فایل پایگاه داده آسیب دیده است';
+const PRODUCTS = 23;
+const dataFolder = (home) => join(home.data, 'com.kilomark.app');
+const shopFile = (home) => join(dataFolder(home), 'kilomark.db');
+const sql = (file, statement) => execFileSync('sqlite3', [file, statement], { encoding: 'utf8' }).trim();
+
+async function command(driver, name, args = {}) {
+  const reply = await invoke(driver, name, args);
+  if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
+  return reply.value;
+}
+
+/** A closed shop of PRODUCTS products and a backup of it; answers the backup's path. */
+async function shopWithBackup(home) {
+  const app = await launch({ home });
+  try {
+    await pastFirstRun(app.driver);
+    for (let i = 1; i <= PRODUCTS; i++) await command(app.driver, 'save_product', { input: { name: `کالا ${i}` } });
+    await command(app.driver, 'set_tarvo_name', { name: 'اتوسرویس سالم' });
+    await command(app.driver, 'set_backup_destination', { destination: join(home.data, 'backups') });
+    return (await command(app.driver, 'run_backup_now')).destination;
+  } finally {
+    await app.stop();
+  }
+}
+
+/** Overwrites three pages from the products table's first one; answers where they start and their size. */
+function damageProductPages(file) {
+  const [root, pageSize] = sql(file, "PRAGMA wal_checkpoint(TRUNCATE); SELECT rootpage FROM sqlite_master WHERE name='products'; PRAGMA page_size;")
+    .split('\n').slice(-2).map(Number);
+  const fd = openSync(file, 'r+');
+  writeSync(fd, Buffer.alloc(3 * pageSize, 0xa5), 0, 3 * pageSize, (root - 1) * pageSize);
+  closeSync(fd);
+  return { offset: (root - 1) * pageSize, length: 3 * pageSize };
+}
+
+const click = (driver, css) => driver.executeScript('document.querySelector(arguments[0]).click()', css);
+const clickButton = (driver, text) =>
+  driver.executeScript(
+    `[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]).click()`, text);
+
+test('damaged pages are reported on the products page, and a good backup is restored from the settings page', async () => {
+  const home = freshHome();
+  const backup = await shopWithBackup(home);
+  const damage = damageProductPages(shopFile(home));
+
+  const app = await launch({ home, env: { KILOMARK_TEST_OPEN_PATH: backup } });
+  const { driver } = app;
+  try {
+    await frameShown(driver);
+    await go(driver, '#/products');
+    const warning = await waitFor('the damage warning', async () => {
+      const found = await driver.findElements(By.css('[data-load-failure]'));
+      return found.length ? found[0].getText() : null;
+    });
+    assert.ok(warning.includes(DAMAGED), warning);
+    assert.equal((await driver.findElements(By.css('[data-product-empty]'))).length, 0, 'no "no products yet"');
+    await screenshot(driver, 'damaged-shop-products-light.png');
+    await driver.findElement(By.css('button[aria-label="حالت تیره"]')).click();
+    await screenshot(driver, 'damaged-shop-products-dark.png');
+    await driver.findElement(By.css('button[aria-label="حالت روشن"]')).click();
+
+    await click(driver, '[data-damage-pointer] button');
+    await waitForHeading(driver, 'تنظیمات');
+    await waitFor('the restore button', async () =>
+      (await driver.findElements(By.xpath('//button[normalize-space()="انتخاب فایل و بازیابی"]'))).length > 0);
+    await clickButton(driver, 'انتخاب فایل و بازیابی');
+    const confirm = await waitFor('the confirmation', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
+    await driver.executeScript(
+      `[...arguments[0].querySelectorAll('button')].find((b) => b.textContent.trim() === 'بازیابی').click()`, confirm);
+    await waitFor('the restored shop', async () => (await invoke(driver, 'list_products', {})).ok, { timeout: 120000 });
+    assert.equal((await command(driver, 'list_products')).length, PRODUCTS);
+    await go(driver, '#/products');
+    await waitFor('the products again', async () => (await driver.findElements(By.css('[data-product-row]'))).length > 0);
+    assert.equal((await driver.findElements(By.css('[data-load-failure]'))).length, 0);
+    await screenshot(driver, 'damaged-shop-restored.png');
+  } finally {
+    await app.stop();
+  }
+  const safety = readdirSync(join(dataFolder(home), 'backups')).filter((name) => /^before-restore-.*\.db$/.test(name));
+  assert.equal(safety.length, 1, String(safety));
+  const kept = readFileSync(join(dataFolder(home), 'backups', safety[0]));
+  assert.ok(kept.subarray(damage.offset, damage.offset + damage.length).equals(Buffer.alloc(damage.length, 0xa5)),
+    'the damaged pages are kept as they were');
+  assert.equal(sql(shopFile(home), 'PRAGMA integrity_check'), 'ok');
+});
+
+/** Starts the program without WebDriver and answers the start dialog once it shows; answers the exit code. */
+async function answerStartDialog(home, name, key, env = {}) {
+  const child = spawn(programPath, ['--automation'], { env: { ...process.env, ...homeEnv(home), ...env }, stdio: 'ignore' });
+  const exited = new Promise((done) => child.on('exit', (code) => done(code)));
+  try {
+    await waitFor('the start dialog', () => {
+      try {
+        return execFileSync('xdotool', ['search', '--name', 'کیلومارک باز نشد'], { encoding: 'utf8' }).trim();
+      } catch {
+        return null; // none yet
+      }
+    }, { timeout: 60000 });
+    await sleep(800); // drawn
+    mkdirSync(artifactsDir, { recursive: true });
+    execFileSync('import', ['-window', 'root', join(artifactsDir, `start-dialog-${name}.png`)]);
+    const dialog = execFileSync('xdotool', ['search', '--name', 'کیلومارک باز نشد'], { encoding: 'utf8' }).trim().split('\n')[0];
+    // No window manager runs under Xvfb: the dialog is given the keyboard directly.
+    execFileSync('xdotool', ['windowfocus', '--sync', dialog]);
+    execFileSync('xdotool', ['key', key]);
+    return await Promise.race([exited, sleep(30000).then(() => 'running')]);
+  } finally {
+    if (child.exitCode === null) child.kill('SIGTERM');
+    await exited;
+  }
+}
+
+const withFiller = (home) => {
+  sql(shopFile(home), "INSERT INTO tarvo_settings(key, value) VALUES ('filler', printf('%.20000c', 'x')); PRAGMA wal_checkpoint(TRUNCATE);");
+};
+
+for (const [name, spoil] of [
+  ['truncated', (file) => truncateSync(file, 4096 + 100)],
+]) {
+  test(`a ${name} shop file shows the start dialog, and closing it leaves the file byte for byte`, async () => {
+    const home = freshHome();
+    await shopWithBackup(home);
+    withFiller(home);
+    spoil(shopFile(home));
+    const before = readFileSync(shopFile(home));
+    const code = await answerStartDialog(home, name, 'Escape');
+    assert.equal(code, 1, 'the program ends once the owner closes the dialog');
+    assert.ok(readFileSync(shopFile(home)).equals(before), 'the shop file is untouched');
+  });
+}
