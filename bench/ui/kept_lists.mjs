@@ -9,7 +9,7 @@
 //   bench/ui/kept_lists.sh [/work/main/build/kilomark]
 import { loadavg } from 'node:os';
 import { launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
-import { RUNS, median, homeWithShop, must } from './common.mjs';
+import { RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
 
 const [shopFile, otherProgram] = process.argv.slice(2);
 const programs = [{ name: 'this build', binary: programPath }];
@@ -23,6 +23,26 @@ const MONITOR = `window.__stalls = [];
     if (late > 30) window.__stalls.push(late);
     last = now;
   }, 10);`;
+
+// In the page: lets the lists land (`start`: 'changed', the data-changed event; 'poll', the minute's
+// poll), types in the first plate field every 50 ms for 2 s, and answers the longest time from a
+// keystroke to its matches painted.
+const KEYSTROKES = `const [start, done] = arguments; ${PAINTED}
+  const field = document.querySelector('[aria-label="دو رقم اول پلاک"]');
+  const type = (text) => { field.value = text; field.dispatchEvent(new Event('input', { bubbles: true })); };
+  const began = performance.now();
+  const took = [];
+  let n = 0;
+  if (start === 'poll') window.__kilomarkPollDue();
+  else window.dispatchEvent(new Event('kilomark-data-changed'));
+  const tick = async () => {
+    const t = performance.now();
+    type(n++ % 2 ? '12' : '1');
+    took.push((await painted(() => document.querySelector('[data-matches]'))) - t);
+    if (performance.now() - began < 2000) setTimeout(tick, 50);
+    else { type(''); done(Math.max(...took)); }
+  };
+  tick();`;
 
 const stallsDuring = async (driver, work, ms) => {
   await driver.executeScript('window.__stalls.length = 0');
@@ -45,6 +65,8 @@ for (const program of programs) {
   program.polls = [];
   program.saleTotal = [];
   program.saleLongest = [];
+  program.keyAfterSale = [];
+  program.keyInPoll = [];
 }
 
 const loads = [];
@@ -69,21 +91,34 @@ for (let run = 0; run < RUNS; run++) {
         const poll = () => driver.executeScript('window.__kilomarkPollDue()');
         program.polls.push(Math.max(0, ...(await stallsDuring(driver, poll, 4000)), ...(await stallsDuring(driver, poll, 4000))));
       }
-      const sale = async () => {
-        await must(driver, 'save_invoice', {
+      const saveSale = () =>
+        must(driver, 'save_invoice', {
           input: {
             kind: 'sale', partyId: vehicle.partyId, at: Math.floor(Date.now() / 1000) - 60, vehicleId: vehicle.id,
-            odometer: (vehicle.lastOdometer ?? 0) + 500 + run,
+            odometer: (vehicle.lastOdometer ?? 0) + 500 + run * 10 + sales++,
             items: [{ productId: null, title: 'بازدید', quantity: 1000, unitPrice: 1000, nextOdometer: (vehicle.lastOdometer ?? 0) + 5000 }],
             discountAmount: 0, payments: [{ accountId: account.id, amount: 1000 }], note: '',
           },
         });
+      let sales = 0;
+      const sale = async () => {
+        await saveSale();
         await changed();
       };
       const afterSale = await stallsDuring(driver, sale, 3000);
       program.saleTotal.push(afterSale.reduce((a, b) => a + b, 0));
       program.saleLongest.push(Math.max(0, ...afterSale));
-      console.error(program.name, 'run', run, JSON.stringify({ idle: program.idle.at(-1), polls: program.polls.at(-1), afterSale }));
+      // Keystrokes in the plate field while the lists a sale changed land: through the data-changed event,
+      // and (where the program has the hook) through the minute's poll alone.
+      await driver.sleep(2000);
+      await saveSale();
+      program.keyAfterSale.push(await driver.executeAsyncScript(KEYSTROKES, 'changed'));
+      if (await driver.executeScript('return typeof window.__kilomarkPollDue === "function"')) {
+        await driver.sleep(2000);
+        await saveSale();
+        program.keyInPoll.push(await driver.executeAsyncScript(KEYSTROKES, 'poll'));
+      }
+      console.error(program.name, 'run', run, JSON.stringify({ idle: program.idle.at(-1), polls: program.polls.at(-1), afterSale, key: [program.keyAfterSale.at(-1), program.keyInPoll.at(-1)] }));
     } finally {
       await app.stop();
     }
@@ -99,3 +134,5 @@ row('longest stall, two refreshes with nothing changed', 'idle', 50);
 row('longest stall, two minute polls', 'polls', 50);
 row('blocked in the 3 s after a sale, in total', 'saleTotal', 150);
 row('longest stall in the 3 s after a sale', 'saleLongest', 100);
+row('longest plate keystroke to its matches painted, while a sale\'s lists land', 'keyAfterSale', 60);
+row('the same, the lists landing by the minute\'s poll', 'keyInPoll', 60);

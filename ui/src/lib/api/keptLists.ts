@@ -4,6 +4,7 @@
 // the list is unchanged, so a store that is set with it does not change and nothing is drawn again.
 import { shellBridge, type ListReply } from './bridge';
 import { errorText, invokeCommand } from './invoke';
+import { recordListChange } from './listChanges';
 
 export interface HeldList<T> {
   version: string;
@@ -37,6 +38,7 @@ export function applyListReply<T>(held: HeldList<T> | null, reply: ListReply): H
     if (start < 0) next = k;
   }
   if (next !== sent.length) throw new Error('records sent but not placed');
+  recordListChange(rows, { before: held.rows, steps, sent });
   return { version: reply.version, rows };
 }
 

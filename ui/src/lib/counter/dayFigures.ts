@@ -2,6 +2,7 @@
 import type { ReportRows, UnixSeconds } from '$lib/api/types';
 import { aggregateReport, emptyTotals, sumTotals, type ReportTotals } from '$lib/books/reportTotals';
 import { addDays, formatAmount, fromUnixSeconds, toUnixSeconds } from '$lib/format';
+import { followList } from '$lib/stores/followList';
 
 export interface DayRange {
   from: UnixSeconds;
@@ -29,14 +30,26 @@ export interface GaugeFigure {
   fraction: number;
 }
 
+type Visited = { lastVisitAt: UnixSeconds | null };
+const visitedSince = (vehicles: readonly Visited[], start: UnixSeconds) => {
+  let count = 0;
+  for (const vehicle of vehicles) if ((vehicle.lastVisitAt ?? 0) >= start) count++;
+  return count;
+};
+
+/** How many vehicles were last seen at or after `start`; a kept list that changed is counted by its changes. */
+export const visitsSince = followList<Visited, number, UnixSeconds>(
+  visitedSince,
+  (count, dropped, sent, start) => count - visitedSince(dropped, start) + visitedSince(sent, start),
+);
+
 export function dayGauges(
   vehicles: readonly { lastVisitAt: UnixSeconds | null }[],
   todayStart: UnixSeconds,
   dueServiceCount: number,
   serviceDueCount: number,
 ): GaugeFigure[] {
-  let visitedToday = 0;
-  for (const vehicle of vehicles) if ((vehicle.lastVisitAt ?? 0) >= todayStart) visitedToday++;
+  const visitedToday = visitsSince(vehicles, todayStart);
   return [
     { caption: 'پذیرش امروز', reading: String(visitedToday), fraction: visitedToday / VISITS_FULL_GAUGE },
     {

@@ -5,6 +5,7 @@
 import type { Vehicle } from '$lib/api/types';
 import { plateSearchKey } from '$lib/format/plate';
 import { latinDigits, normalizePersianText } from '$lib/format/text';
+import { listChangeOf } from '$lib/api/listChanges';
 
 type Indexed = Pick<Vehicle, 'plate' | 'model' | 'partyName' | 'partyPhone'>;
 
@@ -15,8 +16,8 @@ interface Folds {
   phone: string[];
   /** Model, owner name and phone joined by SEPARATOR: one `includes` instead of three. */
   texts: string[];
-  /** Vehicles by their plate's search key, in list order. */
-  byPlateKey: Map<string, number[]>;
+  /** Vehicles by their plate's search key, in list order; made on the first look-up by plate. */
+  byPlateKey: Map<string, number[]> | null;
 }
 
 /** Joins a vehicle's texts; no folded query holds it, so a match never spans two texts (else: one by one). */
@@ -64,6 +65,76 @@ let lastFolds = new Map<unknown, VehicleFolds>();
 const sameTexts = (a: Indexed, b: Indexed) =>
   a.plate === b.plate && a.model === b.model && a.partyName === b.partyName && a.partyPhone === b.partyPhone;
 
+const foldVehicle = (vehicle: Indexed): VehicleFolds => ({
+  source: vehicle,
+  plateKey: plateSearchKey(vehicle.plate),
+  model: foldName(vehicle.model),
+  party: foldName(vehicle.partyName),
+});
+
+const emptyFolds = (n: number): Folds => ({
+  plateKey: new Array(n),
+  model: new Array(n),
+  party: new Array(n),
+  phone: new Array(n),
+  texts: new Array(n),
+  byPlateKey: null,
+});
+
+/** Writes one vehicle's folds at position `i`. */
+function placeFolds(folds: Folds, i: number, own: VehicleFolds): void {
+  folds.plateKey[i] = own.plateKey;
+  folds.model[i] = own.model;
+  folds.party[i] = own.party;
+  folds.phone[i] = own.source.partyPhone ?? '';
+  folds.texts[i] = own.model + SEPARATOR + own.party + SEPARATOR + folds.phone[i];
+}
+
+function plateKeys(folds: Folds): Map<string, number[]> {
+  if (folds.byPlateKey) return folds.byPlateKey;
+  const byPlateKey = new Map<string, number[]>();
+  folds.plateKey.forEach((key, i) => {
+    const same = byPlateKey.get(key);
+    if (same) same.push(i);
+    else byPlateKey.set(key, [i]);
+  });
+  return (folds.byPlateKey = byPlateKey);
+}
+
+/** The complete folds of each list folded, while the list lives. */
+const completeFolds = new WeakMap<readonly object[], Folds>();
+
+/**
+ * The folds of a kept list that came as changes, from the folds of the list before it: the held
+ * vehicles' folds are copied by the list's steps, and only the vehicles sent are folded. Null when the
+ * list came whole or the list before was not folded.
+ */
+function followedFolds(vehicles: readonly Indexed[]): Folds | null {
+  const change = listChangeOf(vehicles);
+  const before = change && completeFolds.get(change.before);
+  if (!change || !before) return null;
+  const folds = emptyFolds(vehicles.length);
+  const { steps, sent } = change;
+  let at = 0;
+  let next = 0;
+  for (let s = 0; s + 1 < steps.length; s += 2) {
+    const [start, count] = [steps[s], steps[s + 1]];
+    for (let k = 0; k < count; k++, at++) {
+      if (start < 0) {
+        placeFolds(folds, at, foldVehicle(sent[next++]));
+        continue;
+      }
+      const from = start + k;
+      folds.plateKey[at] = before.plateKey[from];
+      folds.model[at] = before.model[from];
+      folds.party[at] = before.party[from];
+      folds.phone[at] = before.phone[from];
+      folds.texts[at] = before.texts[from];
+    }
+  }
+  return folds;
+}
+
 /** Folds a list a slice at a time, in list order; the folds stand complete once `step` answers true. */
 class Folding {
   readonly folds: Folds;
@@ -73,16 +144,8 @@ class Folding {
   #kept = new Map<unknown, VehicleFolds>();
 
   constructor(vehicles: readonly Indexed[]) {
-    const n = vehicles.length;
     this.#vehicles = vehicles;
-    this.folds = {
-      plateKey: new Array(n),
-      model: new Array(n),
-      party: new Array(n),
-      phone: new Array(n),
-      texts: new Array(n),
-      byPlateKey: new Map(),
-    };
+    this.folds = emptyFolds(vehicles.length);
   }
 
   /** Folds up to `count` more vehicles; true once every vehicle is folded. */
@@ -95,20 +158,12 @@ class Folding {
       const id = (vehicle as { id?: unknown }).id;
       let own = id == null ? undefined : this.#known.get(id);
       if (!own || !sameTexts(own.source, vehicle)) {
-        own = { source: vehicle, plateKey: plateSearchKey(vehicle.plate), model: foldName(vehicle.model), party: foldName(vehicle.partyName) };
+        own = foldVehicle(vehicle);
       } else {
         own.source = vehicle; // the old list's objects are let go
       }
       if (id != null) this.#kept.set(id, own);
-      const key = own.plateKey;
-      folds.plateKey[i] = key;
-      folds.model[i] = own.model;
-      folds.party[i] = own.party;
-      folds.phone[i] = vehicle.partyPhone ?? '';
-      folds.texts[i] = own.model + SEPARATOR + own.party + SEPARATOR + folds.phone[i];
-      const same = folds.byPlateKey.get(key);
-      if (same) same.push(i);
-      else folds.byPlateKey.set(key, [i]);
+      placeFolds(folds, i, own);
     }
     this.#next = end;
     if (end < vehicles.length) return false;
@@ -150,10 +205,14 @@ export function vehicleIndex<V extends Indexed>(vehicles: readonly V[]): Vehicle
   /** Folds `count` more vehicles (all that are left by default); the folds once complete, else null. */
   const foldMore = (count = Infinity): Folds | null => {
     if (folds) return folds;
-    folding ??= new Folding(vehicles);
-    if (!folding.step(count)) return null;
-    folds = folding.folds;
+    const followed = folding ? null : followedFolds(vehicles);
+    if (!followed) {
+      folding ??= new Folding(vehicles);
+      if (!folding.step(count)) return null;
+    }
+    folds = followed ?? folding!.folds;
     folding = null;
+    completeFolds.set(vehicles, folds);
     return folds;
   };
   const prepare = () => foldMore()!;
@@ -201,7 +260,7 @@ export function vehicleIndex<V extends Indexed>(vehicles: readonly V[]): Vehicle
       return { count: hits.length, first: pick(hits, limit) };
     },
     samePlate(plate) {
-      return (prepare().byPlateKey.get(plateSearchKey(plate)) ?? []).map((i) => vehicles[i]);
+      return (plateKeys(prepare()).get(plateSearchKey(plate)) ?? []).map((i) => vehicles[i]);
     },
     prepare() {
       prepare();
