@@ -136,13 +136,18 @@ TEST_F(FullDisk, EveryWriteIsRefusedWithTheFullDiskSentence) {
         json args;
     };
     const Case cases[] = {
-        {"save", "save_product", {{"input", {{"name", std::string(1024 * 1024, 'x')}}}}},
         {"backup", "run_backup_now", json::object()},
         {"export", "save_export_file", {{"fileName", "book"}, {"format", "xlsx"}, {"data", workbook}}},
         {"restore", "restore_backup", {{"source", backup.value()["destination"]}}},
         {"sample shop", "open_sample", {{"fresh", true}}},
     };
     fill();
+    // The log reuses the space it already holds, so saves go on until one needs more of the disk.
+    testing::Outcome save;
+    for (int i = 0; i < 5000 && (i == 0 || save.ok); ++i) {
+        save = shop.call("save_product", json{{"input", {{"name", std::to_string(i) + std::string(190, 'x')}}}});
+    }
+    EXPECT_NE(save.error.find(kFull), std::string::npos) << "save: " << save.error << save.json;
     for (const Case& c : cases) {
         const auto outcome = shop.call(c.command, c.args);
         EXPECT_NE(outcome.error.find(kFull), std::string::npos) << c.name << ": " << outcome.error << outcome.json;
