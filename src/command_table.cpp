@@ -34,7 +34,7 @@ constexpr CommandEntry kCommands[] = {
     {"set_backup_destination", Runs::now, set_backup_destination},
     {"list_backup_history", Runs::now, list_backup_history},
     // Settings passcode
-    {"set_settings_password", Runs::now, set_settings_password},
+    {"set_settings_password", Runs::as_task, set_settings_password},
     {"verify_settings_password", Runs::as_task, verify_settings_password},
     {"get_settings_password_status", Runs::now, get_settings_password_status},
     // Invoices

@@ -297,14 +297,15 @@ TEST(Dispatcher, NamesMatchExactly) {
     EXPECT_EQ(command_not_found("nope_nope_nope"), "Command nope_nope_nope not found");
 }
 
-// Checking the passcode may wait after wrong codes, so it runs as a task and never holds the window.
+// Checking a passcode (to verify it or to change it) may wait after wrong codes, so both run as tasks and
+// never hold the window.
 TEST(Dispatcher, SettingsAndShellCommandsRunAtOnceTheRestAsTasks) {
     const std::set<std::string_view> at_once = {
         "open_browser_url",      "open_file_directory",    "reset_database",
         "set_window_title",      "set_tarvo_name",         "get_tarvo_data",
         "set_invoice_details",   "set_currency_unit",      "finish_setup",
         "get_backup_setting",    "set_backup_destination", "list_backup_history",
-        "set_settings_password", "get_settings_password_status",
+        "get_settings_password_status",
     };
     std::set<std::string_view> names;
     for (const auto& entry : command_table()) {

@@ -50,5 +50,20 @@ TEST(PasscodeWait, TheCommandWaitsOffTheWindowsThreadWhileOtherCommandsAnswer) {
     EXPECT_EQ(waits, std::vector<long>{1});
 }
 
+TEST(PasscodeWait, TheCurrentPasscodeOfAChangeCountsAsAGuess) {
+    Shop shop;
+    ASSERT_EQ(answer(shop.call("set_settings_password", json{{"newPassword", "123456"}})), "null");
+    std::vector<long> waits;
+    shop.app.passcode_wait().replace_sleep([&](seconds s) { waits.push_back(static_cast<long>(s.count())); });
+    const json wrong_change{{"currentPassword", "000000"}, {"newPassword", "222222"}};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(answer(shop.call("set_settings_password", wrong_change)), "رمز عبور فعلی نادرست است");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(answer(shop.call("verify_settings_password", json{{"password", "000000"}})), "false");
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(answer(shop.call("set_settings_password", wrong_change)), "رمز عبور فعلی نادرست است");
+    EXPECT_EQ(waits, std::vector<long>{1}) << "wrong codes sent to either command add up";
+    EXPECT_EQ(answer(shop.call("set_settings_password", json{{"currentPassword", "123456"}, {"newPassword", "222222"}})), "null");
+    EXPECT_EQ(answer(shop.call("verify_settings_password", json{{"password", "222222"}})), "true");
+}
+
 }  // namespace
 }  // namespace kilomark::testing

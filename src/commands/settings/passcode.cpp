@@ -69,8 +69,10 @@ Reply set_settings_password(const Args& args, App& app) {
     const auto current = args.optional_secret_text("currentPassword").value_or("");
     const auto next = args.optional_secret_text("newPassword").value_or("");
     const Database& db = app.database();
+    // The current passcode is a guess like any other, so it waits its turn with the verifications.
     if (const auto stored = read_settings_password_hash(db)) {
-        if (passcode_digest(trim_view(current)) != *stored) throw CommandError("رمز عبور فعلی نادرست است");
+        const bool right = app.passcode_wait().attempt([&] { return passcode_digest(trim_view(current)) == *stored; });
+        if (!right) throw CommandError("رمز عبور فعلی نادرست است");
     }
     Connection conn = open_active_connection(db);
     const std::string trimmed = trim(next);
