@@ -48,7 +48,7 @@ for (let run = 0; run < RUNS; run++) {
   try {
     loads.home.push(loadavg()[0]);
     const marks = await driver.executeAsyncScript(`const done = arguments[0];
-        const names = ['kilomark-app-ready', 'kilomark-home-ready', 'kilomark-lookup-loaded', 'kilomark-due-loaded'];
+        const names = ['kilomark-app-ready', 'kilomark-dashboard-ready', 'kilomark-lookup-loaded', 'kilomark-due-loaded'];
         const mark = (n) => performance.getEntriesByName(n)[0]?.startTime;
         // The home mark is set on the frame after the cards drew with their data.
         const look = () => names.every((n) => mark(n) !== undefined)

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Party } from '$lib/api';
-import { moveHighlight, pickerEntries, pickerOrder, quickAddName } from './partyPickerList';
+import { pickerEntries, pickerOrder, quickAddName } from './partyPickerList';
 
 // The list helpers read only these keys.
 const party = (id: number, name: string, kind: Party['kind']): Pick<Party, 'id' | 'name' | 'kind'> => ({ id, name, kind });
@@ -31,15 +31,5 @@ describe('party picker list', () => {
     { name: 'a new name, trimmed', search: ' کاوه  ', want: 'کاوه' },
   ])('quick add for $name: $want', ({ search, want }) => {
     expect(quickAddName(search, parties)).toBe(want);
-  });
-
-  it.each([
-    { current: 0, delta: 1, n: 3, want: 1 },
-    { current: 2, delta: 1, n: 3, want: 0 },
-    { current: 0, delta: -1, n: 3, want: 2 },
-    { current: -1, delta: 1, n: 3, want: 0 },
-    { current: 0, delta: 1, n: 0, want: -1 },
-  ])('highlight $current + $delta over $n → $want', ({ current, delta, n, want }) => {
-    expect(moveHighlight(current, delta, n)).toBe(want);
   });
 });

@@ -19,9 +19,3 @@ export function quickAddName(search: string, parties: readonly Pick<Party, 'name
   if (name === '') return null;
   return parties.some((p) => p.name === name) ? null : name;
 }
-
-/** Moves a highlight by delta over n entries, wrapping at both ends; −1 when there is none. */
-export function moveHighlight(current: number, delta: number, n: number): number {
-  if (n <= 0) return -1;
-  return (((current + delta) % n) + n) % n;
-}

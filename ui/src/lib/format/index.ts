@@ -6,5 +6,4 @@ export * from './labels';
 export * from './quantity';
 export * from './plate';
 export * from './text';
-export * from './searchVehicles';
 export * from './plateEntry';

@@ -1,4 +1,5 @@
-// The invoice on paper: drawing, printing and the PDF and picture files.
+// The invoice: its form, lines, payments and checks, the open invoices, the viewer, and the invoice on
+// paper (drawing, printing and the PDF and picture files).
 export { amountInWords } from './words';
 export { drawInvoice, invoiceRenderer } from './renderer';
 export { exportInvoice, invoiceFileStem, type InvoiceFileFormat } from './exportInvoice';

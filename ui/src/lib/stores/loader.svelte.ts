@@ -1,4 +1,4 @@
-// The one load helper of the pages: runs a load, numbers its requests so only
+// The one load helper of the pages and dialogs: runs a load, numbers its requests so only
 // the newest answer is kept, and loads again on "kilomark-data-changed".
 //
 //   const invoices = createLoader(() => shopCommands.listInvoices('sale', from, to), []);
@@ -25,6 +25,8 @@ export interface Loader<T> {
   reload(): Promise<void>;
   /** Loads now and on every data change; answers the stop function. */
   start(): () => void;
+  /** Drops the answers still on their way (a closed dialog): none of them is kept or told. */
+  cancel(): void;
 }
 
 export interface LoaderOptions {
@@ -55,14 +57,18 @@ export function createLoader<T>(load: () => Promise<T>, initial: T, options: Loa
     }
   }
 
+  function cancel(): void {
+    newest++;
+    loading = false;
+  }
+
   function start(): () => void {
     const onChange = () => void reload();
     window.addEventListener(DATA_CHANGED_EVENT, onChange);
     void reload();
     return () => {
       window.removeEventListener(DATA_CHANGED_EVENT, onChange);
-      newest++; // answers still on their way are dropped
-      loading = false;
+      cancel();
     };
   }
 
@@ -78,5 +84,6 @@ export function createLoader<T>(load: () => Promise<T>, initial: T, options: Loa
     },
     reload,
     start,
+    cancel,
   };
 }

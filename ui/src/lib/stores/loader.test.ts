@@ -52,6 +52,22 @@ describe('createLoader', () => {
     expect(loader.value).toBe(3);
   });
 
+  it('keeps and tells no answer that was on its way when cancelled', async () => {
+    const replies = [deferred<string>(), deferred<string>()];
+    let call = 0;
+    const failures: string[] = [];
+    const loader = createLoader(() => replies[call++].promise, 'initial', { onFailure: (text) => failures.push(text) });
+    const answered = loader.reload();
+    const failed = loader.reload();
+    loader.cancel();
+    expect(loader.loading).toBe(false);
+    replies[0].resolve('late');
+    replies[1].reject('بارگیری نشد');
+    await Promise.all([answered, failed]);
+    expect(loader.value).toBe('initial');
+    expect(failures).toEqual([]);
+  });
+
   it('reloads on every data change until stopped', async () => {
     let loads = 0;
     const loader = createLoader(async () => ++loads, 0);

@@ -4,7 +4,7 @@
 //   <VehicleFile id={vehicleId} onclose={…} />
 //   <VehiclePicker bind:value={vehicleId} partyId={owner} onpick={(id) => …} />
 //   <ServiceGauge fraction={0.4} reading="12" unit="خودرو" variant="ring" size="md" />
-export { default as InvoiceForm } from './InvoiceForm.svelte';
+export { default as InvoiceForm } from '$lib/invoice/InvoiceForm.svelte';
 export { default as ServiceGauge } from './ServiceGauge.svelte';
 export { default as VehicleFile } from './VehicleFile.svelte';
 export { default as VehicleForm } from './VehicleForm.svelte';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { searchVehicles } from '$lib/format/searchVehicles';
+import { searchVehicles } from '$lib/workshop/searchVehicles.reference';
 import { vehicleIndex, type VehicleIndex } from './vehicleIndex';
 
 const vehicles = [

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { colorFromChoice, colorOptions, dueState, parseYearText, searchDues, wrapCursor, yearInvalid } from './vehicleRules';
+import { colorFromChoice, colorOptions, dueState, parseYearText, searchDues, yearInvalid } from './vehicleRules';
 
 describe('model year field', () => {
   it.each([
@@ -58,13 +58,4 @@ describe('searchDues', () => {
     ['رضایي', 1],
     ['nothing', 0],
   ])('%j finds %i', (query, count) => expect(searchDues(dues, query)).toHaveLength(count));
-});
-
-describe('wrapCursor', () => {
-  it.each([
-    [0, -1, 5, 4],
-    [4, 1, 5, 0],
-    [2, 1, 5, 3],
-    [0, 1, 0, 0],
-  ])('%i by %i in %i rows is %i', (cursor, delta, count, want) => expect(wrapCursor(cursor, delta, count)).toBe(want));
 });

@@ -66,9 +66,3 @@ export function searchDues<D extends Pick<ServiceDue, 'plate' | 'model' | 'title
       (due.partyPhone ?? '').includes(folded),
   );
 }
-
-/** Moves a list cursor by one row, wrapping at both ends. */
-export function wrapCursor(cursor: number, delta: number, count: number): number {
-  if (count <= 0) return 0;
-  return (((cursor + delta) % count) + count) % count;
-}

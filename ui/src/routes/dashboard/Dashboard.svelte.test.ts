@@ -1,4 +1,4 @@
-// The reception page mounted over a stand-in shell: what it asks the core for, by passcode state,
+// The dashboard mounted over a stand-in shell: what it asks the core for, by passcode state,
 // the open-invoices card, the amount masks and the failure notices of today's figures.
 import { flushSync } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -210,7 +210,7 @@ describe('the plate search', () => {
   }
   const stub = () => document.body.querySelector<HTMLElement>('[data-dialog-stub]');
 
-  async function reception(vehicles: Vehicle[]) {
+  async function dashboard(vehicles: Vehicle[]) {
     settingsStore.pinRequired.set(true);
     lookupCache.vehicles.set(vehicles);
     const page = mountDashboard({ list_invoice_drafts: () => [] });
@@ -219,7 +219,7 @@ describe('the plate search', () => {
   }
 
   it('typing in the plate shuts the owner field; clearing the plate opens it again', async () => {
-    const page = await reception([]);
+    const page = await dashboard([]);
     const plate = typePlate(page, false);
     expect(plate.owner.disabled).toBe(true);
     type(plate.first, '');
@@ -227,7 +227,7 @@ describe('the plate search', () => {
   });
 
   it('Enter on the one matching vehicle writes its invoice; closing it clears the search and refocuses the plate', async () => {
-    const page = await reception([vehicle(1, '12 ب 345 ایران 67', 40), vehicle(2, '12 ب 346 ایران 67')]);
+    const page = await dashboard([vehicle(1, '12 ب 345 ایران 67', 40), vehicle(2, '12 ب 346 ایران 67')]);
     const plate = typePlate(page);
     expect(page.querySelectorAll('[data-match]')).toHaveLength(1);
     press(plate.region, 'Enter');
@@ -248,7 +248,7 @@ describe('the plate search', () => {
   });
 
   it('a complete plate two vehicles share lists both, and Enter does nothing', async () => {
-    const page = await reception([vehicle(1, '12 ب 345 ایران 67'), vehicle(2, '12 ب 345 ایران 67'), vehicle(3, '12 ب 346 ایران 67')]);
+    const page = await dashboard([vehicle(1, '12 ب 345 ایران 67'), vehicle(2, '12 ب 345 ایران 67'), vehicle(3, '12 ب 346 ایران 67')]);
     const plate = typePlate(page);
     expect([...page.querySelectorAll('[data-match]')].map((card) => card.getAttribute('data-match'))).toEqual(['1', '2']);
     press(plate.region, 'Enter');
@@ -257,7 +257,7 @@ describe('the plate search', () => {
   });
 
   it('an unknown complete plate: the note, Enter registers it, and saving it writes its invoice', async () => {
-    const page = await reception([vehicle(2, '12 ب 346 ایران 67')]);
+    const page = await dashboard([vehicle(2, '12 ب 346 ایران 67')]);
     const plate = typePlate(page);
     expect(page.querySelector('[data-match-note="unregistered"]')?.textContent).toContain('این خودرو هنوز ثبت نشده است.');
     press(plate.region, 'Enter');

@@ -4,7 +4,7 @@
 // past the view and its reach, and no further: so no second step is drawn while the first screen is still
 // being painted, and a short window draws fewer. More follow whenever the table's end comes within reach of
 // the view that scrolls it, once the rows before them have been painted.
-import { afterPaint } from './afterPaint';
+import { afterPaint } from '$lib/afterPaint';
 
 const MORE_ROWS = 40;
 const REACH_PX = 400;

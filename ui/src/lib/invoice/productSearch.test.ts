@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { filterBySearch } from '$lib/stores/filterBySearch';
+import { filterBySearch } from '$lib/format/filterBySearch';
 import { searchProducts } from './productSearch';
 
 const products = [

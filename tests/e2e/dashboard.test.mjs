@@ -1,4 +1,4 @@
-// The reception dashboard and the invoices page, driven as a counter clerk drives them: a plate typed,
+// The dashboard and the invoices page, driven as a counter clerk drives them: a plate typed,
 // Enter, the vehicle registered and its sale written; open invoices, reminders, the passcode's silence,
 // the amount masks across a restart, and the month's invoices found by number and by plate.
 import assert from 'node:assert/strict';
@@ -22,7 +22,7 @@ const count = (driver, css) => driver.executeScript('return document.querySelect
 const textAt = (driver, css) => driver.executeScript(`return document.querySelector(arguments[0])?.textContent.replace(/\\s+/g, ' ').trim() ?? null`, css);
 const activeLabel = (driver) => driver.executeScript('return document.activeElement?.getAttribute("aria-label")');
 
-async function homeReady(driver) {
+async function dashboardReady(driver) {
   await go(driver, '#/');
   await pageReady(driver, 'dashboard');
 }
@@ -60,8 +60,8 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
     await pastFirstRun(driver);
     const [cash] = await twoAccounts(driver);
     const oil = await addProduct(driver, 'روغن موتور بهران', { salePrice: 1200000, serviceIntervalKm: 5000 });
-    await homeReady(driver);
-    await screenshot(driver, 'counter-empty-light.png');
+    await dashboardReady(driver);
+    await screenshot(driver, 'dashboard-empty-light.png');
     assert.deepEqual(await gaugeLabels(driver), ['پذیرش امروز: 0', 'وقت سرویس: 0', 'خودرو ثبتشده: 0']);
 
     // An unknown complete plate: the owner field shuts, the card says so, Enter opens the vehicle form.
@@ -147,7 +147,7 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
     });
     const tile = await waitFor('the reminder tile', async () => (await all(driver, '[data-reminder]'))[0]);
     assert.match(await textOf(tile), /تعویض تسمه/);
-    await screenshot(driver, 'counter-shop-light.png');
+    await screenshot(driver, 'dashboard-shop-light.png');
     await clickButton(driver, 'تماس گرفتم', tile);
     await clickButton(driver, 'بستن یادآوری', await dialog(driver));
     await toastShown(driver, 'یادآوری بسته شد');
@@ -181,7 +181,7 @@ test('a new plate: Enter registers it, its sale moves the day; the plate again o
     await screenshot(driver, 'sales-dark.png');
     await go(driver, '#/');
     await pageReady(driver, 'dashboard');
-    await screenshot(driver, 'counter-shop-dark.png');
+    await screenshot(driver, 'dashboard-shop-dark.png');
     await driver.findElement(By.css('button[aria-label="حالت روشن"]')).click();
     await go(driver, '#/sales');
     await pageReady(driver, 'sales');
@@ -270,7 +270,7 @@ test('the dashboard draws its first due expenses and every other one as the user
        Promise.all(jobs).then(() => { window.dispatchEvent(new Event('kilomark-data-changed')); done(); });`,
       total,
     );
-    await homeReady(driver);
+    await dashboardReady(driver);
     const lines = () => count(driver, '[data-alert="expense"]');
     await waitFor('the first due expenses', async () => (await lines()) > 0);
     await sleep(500);
@@ -286,7 +286,7 @@ test('the dashboard draws its first due expenses and every other one as the user
   }
 });
 
-test('with a passcode the home page asks for no totals and shows only the notes', async () => {
+test('with a passcode the dashboard asks for no totals and shows only the notes', async () => {
   const home = freshHome();
   let app = await launch({ home });
   let id;
@@ -319,10 +319,10 @@ test('with a passcode the home page asks for no totals and shows only the notes'
     assert.equal((await count(driver, '[data-sales], [data-today-invoice], [data-open-invoice] [data-total]')), 0);
     assert.equal((await count(driver, '[aria-pressed]')), 0, 'no mask buttons');
     assert.equal((await count(driver, '[data-quick-actions] button')), 6);
-    await screenshot(driver, 'counter-passcode-light.png');
+    await screenshot(driver, 'dashboard-passcode-light.png');
     const sent = readFileSync(commandLog, 'utf8').trim().split('\n');
-    assert.ok(!sent.includes('get_report_rows'), 'no get_report_rows from the home page');
-    assert.ok(!sent.includes('list_invoices'), 'no list_invoices from the home page');
+    assert.ok(!sent.includes('get_report_rows'), 'no get_report_rows from the dashboard');
+    assert.ok(!sent.includes('list_invoices'), 'no list_invoices from the dashboard');
   } finally {
     await app.stop();
   }
@@ -339,16 +339,16 @@ test('the sample shop on the desk, light and dark', async () => {
     await pageReady(driver, 'dashboard');
     await waitFor('the sample\'s vehicles', async () => !(await gaugeLabels(driver))[2]?.endsWith(': 0'), { timeout: 60000 });
     await sleep(1500); // the reminders and alerts follow the lookup lists
-    await screenshot(driver, 'counter-sample-light.png');
+    await screenshot(driver, 'dashboard-sample-light.png');
     await driver.findElement(By.css('button[aria-label="حالت تیره"]')).click();
-    await screenshot(driver, 'counter-sample-dark.png');
+    await screenshot(driver, 'dashboard-sample-dark.png');
     await driver.findElement(By.css('button[aria-label="حالت روشن"]')).click();
   } finally {
     await app.stop();
   }
 });
 
-test('the home page warns when the daily backup has failed for more than three days', async () => {
+test('the dashboard warns when the daily backup has failed for more than three days', async () => {
   const home = freshHome();
   let app = await launch({ home });
   try {
@@ -371,9 +371,9 @@ test('the home page warns when the daily backup has failed for more than three d
     await pageReady(driver, 'dashboard');
     await waitFor('the backup alert', async () => (await count(driver, '[data-alert="backup"]')) === 1);
     assert.equal(await textAt(driver, '[data-alert="backup"]'), 'پشتیبانگیری خودکار روزانه بیش از سه روز است که موفق نشده است پشتیبان');
-    await screenshot(driver, 'counter-backup-alert-light.png');
+    await screenshot(driver, 'dashboard-backup-alert-light.png');
     await driver.findElement(By.css('button[aria-label="حالت تیره"]')).click();
-    await screenshot(driver, 'counter-backup-alert-dark.png');
+    await screenshot(driver, 'dashboard-backup-alert-dark.png');
   } finally {
     await app.stop();
   }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { searchVehicles } from './searchVehicles';
+import { searchVehicles } from './searchVehicles.reference';
 
 const vehicles = [
   { id: 1, plate: '12 ب 345 ایران 67', model: 'پژو 405', partyName: 'علی رضایی', partyPhone: '09121234567' },

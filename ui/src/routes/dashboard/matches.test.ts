@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { searchVehicles } from '$lib/format';
+import { searchVehicles } from '$lib/workshop/searchVehicles.reference';
 import { emptyMatchNote, enterDecision, ownerFieldDisabled, plateMatches, type PlateSearch } from './matches';
 
 const car = (id: number, plate: string, partyName: string | null = null, model = '', partyPhone: string | null = null) => ({

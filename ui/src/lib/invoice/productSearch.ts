@@ -1,7 +1,7 @@
 // `filterBySearch` for the product picker, which searches the same product list on every keystroke: each
 // product's folded name and code are made once per list instead of once per product per keystroke.
 // Finds exactly what `filterBySearch` finds, in list order.
-import type { Searchable } from '$lib/stores/filterBySearch';
+import type { Searchable } from '$lib/format/filterBySearch';
 import { latinDigits, normalizePersianText } from '$lib/format/text';
 
 const fold = (text: string) => normalizePersianText(latinDigits(text)).toLowerCase();

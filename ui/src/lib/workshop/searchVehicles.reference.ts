@@ -1,7 +1,8 @@
-// The vehicle matcher of the dashboard, the vehicles page and the vehicle picker.
+// Which vehicles a search finds, written plainly a vehicle at a time: the rule `vehicleIndex` keeps, and
+// the reference its tests and the dashboard's match tests hold it to. The pages search through `vehicleIndex`.
 import type { Vehicle } from '$lib/api/types';
-import { plateSearchKey } from './plate';
-import { latinDigits, normalizePersianText } from './text';
+import { plateSearchKey } from '$lib/format/plate';
+import { latinDigits, normalizePersianText } from '$lib/format/text';
 
 type SearchableVehicle = Pick<Vehicle, 'plate' | 'model' | 'partyName' | 'partyPhone'>;
 
