@@ -1,6 +1,6 @@
 // The vehicles of the kept list by id, for the screens that open one by the id they hold.
 import type { Id, Vehicle } from '$lib/api/types';
-import { followList } from '$lib/stores/followList';
+import { followList } from '$lib/api/followList';
 
 export const vehiclesById = followList<Vehicle, Map<Id, Vehicle>>(
   (vehicles) => new Map(vehicles.map((vehicle) => [vehicle.id, vehicle])),

@@ -2,7 +2,7 @@
 import type { ReportRows, UnixSeconds } from '$lib/api/types';
 import { aggregateReport, emptyTotals, sumTotals, type ReportTotals } from '$lib/books/reportTotals';
 import { addDays, formatAmount, fromUnixSeconds, toUnixSeconds } from '$lib/format';
-import { followList } from '$lib/stores/followList';
+import { followList } from '$lib/api/followList';
 
 export interface DayRange {
   from: UnixSeconds;

@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import type { ListReply } from '$lib/api/bridge';
 import { applyListReply, type HeldList } from '$lib/api/keptLists';
 import type { Vehicle } from '$lib/api/types';
-import { visitsSince } from '$lib/counter/dayFigures';
+import { visitsSince } from './dayFigures';
 import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 import { vehiclesById } from '$lib/workshop/vehiclesById';
 
