@@ -132,6 +132,9 @@ TEST(Settings, BackupDestinationUnderAHomeThatIsNotUtf8) {
     const auto folder = home / "Documents" / "Kilomark Backups";
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+
+    ASSERT_EQ(answer(shop, "open_file_directory", {{"filePath", shown}}), "null");
+    EXPECT_EQ(shop.shell.launched(), std::vector<std::string>{folder.string()}) << "the shown name opens the real folder";
 }
 
 TEST(Settings, RelativeBackupFolderIsRefusedAndKeepsTheStoredOne) {

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#include "commands/backup/backup_destination.h"
+#include "commands/backup/path_text.h"
+#include "text.h"
+
 namespace kilomark {
 
 namespace {
@@ -16,6 +20,18 @@ constexpr const char* kClearRecords =
     "DELETE FROM backup_history;";
 
 bool starts_with_web_scheme(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
+
+// The page knows the backup folder by its shown name, where bytes that are not UTF-8 read as U+FFFD; that
+// name opens the real folder.
+std::filesystem::path real_path_of(const std::string& shown, const Database& db) {
+    try {
+        const std::filesystem::path backup_folder = trim(resolve_backup_destination(main_database_of(db.data_folder)));
+        if (!backup_folder.empty() && path_text(backup_folder) == shown) return backup_folder;
+    } catch (const std::exception&) {
+        // No folder in effect: the name is taken as it is.
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -36,7 +52,7 @@ Reply open_file_directory(const Args& args, App& app) {
     // The system stops reading a path at a NUL byte: such a path names no entry, rather than the one
     // its first part names.
     if (file_path.empty() || file_path.find('\0') != std::string::npos) throw CommandError("فایل یافت نشد");
-    const fs::path path = file_path;
+    const fs::path path = real_path_of(file_path, app.database());
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (ec || !fs::exists(status)) throw CommandError("فایل یافت نشد");
