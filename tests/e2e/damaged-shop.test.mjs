@@ -1,6 +1,6 @@
 // A shop file gone wrong, through the real program: damaged pages are reported on the products page and
 // a good backup is restored from the settings page, the damaged file kept aside byte for byte; a file
-// that cannot be opened at start gets the start dialog (seen by an X
+// that cannot be opened at start, or that a later version made, gets the start dialog (seen by an X
 // screenshot, answered with xdotool) and stays exactly as it was. Screenshots go to build/e2e-artifacts/.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -130,6 +130,7 @@ const withFiller = (home) => {
 
 for (const [name, spoil] of [
   ['truncated', (file) => truncateSync(file, 4096 + 100)],
+  ['newer', (file) => sql(file, 'INSERT INTO schema_migrations(version, applied_at) VALUES (9999, 1)')],
 ]) {
   test(`a ${name} shop file shows the start dialog, and closing it leaves the file byte for byte`, async () => {
     const home = freshHome();
