@@ -43,6 +43,11 @@ TEST(RestoreOverDamagedShop, KeepsTheDamagedBytesAsideAndRestores) {
     };
     const Case cases[] = {
         {"damaged pages", testing::damage_product_pages},
+        {"cut short after its header page",
+         [](testing::Shop& shop) {
+             shop.connect().execute("PRAGMA wal_checkpoint(TRUNCATE)");
+             std::filesystem::resize_file(shop.database().main_file(), 4096 + 100);
+         }},
         {"overwritten header",
          [](testing::Shop& shop) {
              shop.connect().execute("PRAGMA wal_checkpoint(TRUNCATE)");
