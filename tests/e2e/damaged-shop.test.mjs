@@ -143,3 +143,17 @@ for (const [name, spoil] of [
     assert.ok(readFileSync(shopFile(home)).equals(before), 'the shop file is untouched');
   });
 }
+
+test('the start dialog restores a chosen backup over a truncated shop and the start goes on', async () => {
+  const home = freshHome();
+  const backup = await shopWithBackup(home);
+  withFiller(home);
+  truncateSync(shopFile(home), 4096 + 100);
+  const truncated = readFileSync(shopFile(home));
+  const outcome = await answerStartDialog(home, 'restore', 'Return', { KILOMARK_TEST_OPEN_PATH: backup });
+  assert.equal(outcome, 'running', 'the program started after the restore');
+  assert.equal(sql(shopFile(home), "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), 'اتوسرویس سالم');
+  const safety = readdirSync(join(dataFolder(home), 'backups')).filter((name) => /^before-restore-.*\.db$/.test(name));
+  assert.equal(safety.length, 1, String(safety));
+  assert.ok(readFileSync(join(dataFolder(home), 'backups', safety[0])).equals(truncated), 'the truncated file is kept as it was');
+});
