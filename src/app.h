@@ -36,6 +36,10 @@ public:
     // Called as the program ends without waiting for its threads: the file is then left whole unless a
     // command is still writing.
     void close_log_keeper() { log_keeper_.close(); }
+    // Holds the shop's file again after close_log_keeper.
+    void reopen_log_keeper() {
+        if (database_) log_keeper_.open(database_->main_file());
+    }
     // Tells whether the shop's file changed since a list was kept in memory.
     const LogKeeper& log_keeper() const { return log_keeper_; }
     // The lists kept in memory while the shop is unchanged.

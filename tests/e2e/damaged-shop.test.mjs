@@ -1,6 +1,6 @@
 // A shop file gone wrong, through the real program: damaged pages are reported on the products page and
 // a good backup is restored from the settings page, the damaged file kept aside byte for byte; a file
-// that cannot be opened at start gets the start dialog (seen by an X
+// that cannot be opened at start, or that a later version made, gets the start dialog (seen by an X
 // screenshot, answered with xdotool) and stays exactly as it was. Screenshots go to build/e2e-artifacts/.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -130,6 +130,7 @@ const withFiller = (home) => {
 
 for (const [name, spoil] of [
   ['truncated', (file) => truncateSync(file, 4096 + 100)],
+  ['newer', (file) => sql(file, 'INSERT INTO schema_migrations(version, applied_at) VALUES (9999, 1)')],
 ]) {
   test(`a ${name} shop file shows the start dialog, and closing it leaves the file byte for byte`, async () => {
     const home = freshHome();
@@ -142,3 +143,17 @@ for (const [name, spoil] of [
     assert.ok(readFileSync(shopFile(home)).equals(before), 'the shop file is untouched');
   });
 }
+
+test('the start dialog restores a chosen backup over a truncated shop and the start goes on', async () => {
+  const home = freshHome();
+  const backup = await shopWithBackup(home);
+  withFiller(home);
+  truncateSync(shopFile(home), 4096 + 100);
+  const truncated = readFileSync(shopFile(home));
+  const outcome = await answerStartDialog(home, 'restore', 'Return', { KILOMARK_TEST_OPEN_PATH: backup });
+  assert.equal(outcome, 'running', 'the program started after the restore');
+  assert.equal(sql(shopFile(home), "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), 'اتوسرویس سالم');
+  const safety = readdirSync(join(dataFolder(home), 'backups')).filter((name) => /^before-restore-.*\.db$/.test(name));
+  assert.equal(safety.length, 1, String(safety));
+  assert.ok(readFileSync(join(dataFolder(home), 'backups', safety[0])).equals(truncated), 'the truncated file is kept as it was');
+});

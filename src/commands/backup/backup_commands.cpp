@@ -22,6 +22,24 @@ Reply run_backup_now(const Args&, App& app) {
     return Reply::of(to_json(result));
 }
 
+namespace {
+
+// The keeper's idle connection holds a shared lock on the shop's file for as long as it is open. A
+// restore over a damaged shop may have to write the file without its log, which needs the file to
+// itself: with the keeper open that write waits forever. The keeper lets go for the restore.
+class LogKeeperLetGo {
+public:
+    explicit LogKeeperLetGo(App& app) : app_(app) { app_.close_log_keeper(); }
+    ~LogKeeperLetGo() { app_.reopen_log_keeper(); }
+    LogKeeperLetGo(const LogKeeperLetGo&) = delete;
+    LogKeeperLetGo& operator=(const LogKeeperLetGo&) = delete;
+
+private:
+    App& app_;
+};
+
+}  // namespace
+
 Reply restore_backup(const Args& args, App& app) {
     const std::filesystem::path source = args.text("source");
     const Database db = app.database();
@@ -32,7 +50,8 @@ Reply restore_backup(const Args& args, App& app) {
     const bool cut_name = source.native().find('\0') != std::string::npos;
     std::error_code ec;
     if (cut_name || !std::filesystem::is_regular_file(source, ec)) throw CommandError("فایل نسخه پشتیبان پیدا نشد");
-    const BackupResult result = run_blocking_job(app, "اجرای بازیابی پشتیبان ناموفق بود", [db, source] {
+    const BackupResult result = run_blocking_job(app, "اجرای بازیابی پشتیبان ناموفق بود", [db, source, &app] {
+        const LogKeeperLetGo let_go(app);
         return restore_from_file(db, source, now_unix_seconds);
     });
     return Reply::of(to_json(result));

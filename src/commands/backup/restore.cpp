@@ -44,13 +44,20 @@ std::int64_t read_live_version(const Database& db) {
     }
 }
 
-// A damaged shop goes aside byte for byte; one with no SQLite header is then emptied, since the copy
-// into it needs a file SQLite can open.
+// A damaged shop goes aside byte for byte; one that SQLite still cannot open (no header, or cut short)
+// is then emptied, since the copy into it needs a file SQLite can open.
 void set_damaged_shop_aside(const Database& db, const fs::path& safety) {
     copy_damaged_shop_aside(db.active_file(), safety);
     try {
         check_sqlite_header(db.active_file());
     } catch (const CommandError&) {
+        empty_unreadable_shop(db.active_file());
+        return;
+    }
+    try {
+        open_active_connection(db);
+    } catch (const CommandError& e) {
+        if (!is_damaged(e)) throw;
         empty_unreadable_shop(db.active_file());
     }
 }
