@@ -8,7 +8,7 @@ import { closeSync, mkdirSync, openSync, readdirSync, readFileSync, truncateSync
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { artifactsDir, freshHome, homeEnv, invoke, launch, programPath, sleep, waitFor } from './harness.mjs';
+import { answerStartDialog, artifactsDir, freshHome, homeEnv, invoke, launch, programPath, sleep, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun, screenshot, waitForHeading } from './frame-helpers.mjs';
 
 const DAMAGED = 'فایل پایگاه داده آسیب دیده است';
@@ -97,32 +97,6 @@ test('damaged pages are reported on the products page, and a good backup is rest
     'the damaged pages are kept as they were');
   assert.equal(sql(shopFile(home), 'PRAGMA integrity_check'), 'ok');
 });
-
-/** Starts the program without WebDriver and answers the start dialog once it shows; answers the exit code. */
-async function answerStartDialog(home, name, key, env = {}) {
-  const child = spawn(programPath, ['--automation'], { env: { ...process.env, ...homeEnv(home), ...env }, stdio: 'ignore' });
-  const exited = new Promise((done) => child.on('exit', (code) => done(code)));
-  try {
-    await waitFor('the start dialog', () => {
-      try {
-        return execFileSync('xdotool', ['search', '--name', 'کیلومارک باز نشد'], { encoding: 'utf8' }).trim();
-      } catch {
-        return null; // none yet
-      }
-    }, { timeout: 60000 });
-    await sleep(800); // drawn
-    mkdirSync(artifactsDir, { recursive: true });
-    execFileSync('import', ['-window', 'root', join(artifactsDir, `start-dialog-${name}.png`)]);
-    const dialog = execFileSync('xdotool', ['search', '--name', 'کیلومارک باز نشد'], { encoding: 'utf8' }).trim().split('\n')[0];
-    // No window manager runs under Xvfb: the dialog is given the keyboard directly.
-    execFileSync('xdotool', ['windowfocus', '--sync', dialog]);
-    execFileSync('xdotool', ['key', key]);
-    return await Promise.race([exited, sleep(30000).then(() => 'running')]);
-  } finally {
-    if (child.exitCode === null) child.kill('SIGTERM');
-    await exited;
-  }
-}
 
 const withFiller = (home) => {
   sql(shopFile(home), "INSERT INTO tarvo_settings(key, value) VALUES ('filler', printf('%.20000c', 'x')); PRAGMA wal_checkpoint(TRUNCATE);");

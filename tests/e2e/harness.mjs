@@ -1,6 +1,6 @@
 // Starts the real program under WebKitWebDriver and looks at its windows through the X server.
 // Every run gets fresh XDG folders unless a test hands in its own, so runs never share a database.
-import { execFile, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -245,3 +245,29 @@ export function startAgain(home, env = {}) {
 
 export const pageVisibility = (driver) => driver.executeScript('return document.visibilityState');
 export const pageHasFocus = (driver) => driver.executeScript('return document.hasFocus()');
+
+/** Starts the program without WebDriver and answers the start dialog once it shows; answers the exit code. */
+export async function answerStartDialog(home, name, key, env = {}) {
+  const child = spawn(programPath, ['--automation'], { env: { ...process.env, ...homeEnv(home), ...env }, stdio: 'ignore' });
+  const exited = new Promise((done) => child.on('exit', (code) => done(code)));
+  try {
+    await waitFor('the start dialog', () => {
+      try {
+        return execFileSync('xdotool', ['search', '--name', 'کیلومارک باز نشد'], { encoding: 'utf8' }).trim();
+      } catch {
+        return null; // none yet
+      }
+    }, { timeout: 60000 });
+    await sleep(800); // drawn
+    mkdirSync(artifactsDir, { recursive: true });
+    execFileSync('import', ['-window', 'root', join(artifactsDir, `start-dialog-${name}.png`)]);
+    const dialog = execFileSync('xdotool', ['search', '--name', 'کیلومارک باز نشد'], { encoding: 'utf8' }).trim().split('\n')[0];
+    // No window manager runs under Xvfb: the dialog is given the keyboard directly.
+    execFileSync('xdotool', ['windowfocus', '--sync', dialog]);
+    execFileSync('xdotool', ['key', key]);
+    return await Promise.race([exited, sleep(30000).then(() => 'running')]);
+  } finally {
+    if (child.exitCode === null) child.kill('SIGTERM');
+    await exited;
+  }
+}

@@ -18,6 +18,7 @@ import {
   programWindows,
   sleep,
   startAgain,
+  answerStartDialog,
   waitFor,
 } from './harness.mjs';
 
@@ -162,10 +163,8 @@ test('started by a user, the splash and the main page share one web process and 
   });
 });
 
-test('a data folder that cannot be made ends start-up with the step\'s message', async () => {
+test('a data folder that cannot be made shows the start dialog, and closing it ends the program', async () => {
   const home = freshHome();
   writeFileSync(join(home.data, 'com.kilomark.app'), 'a file where the data folder belongs');
-  const { code, stderr } = await startAgain(home);
-  assert.equal(code, 1);
-  assert.match(stderr, /^Failed to setup app: ساخت پوشه دادههای برنامه ناموفق بود: .+$/m);
+  assert.equal(await answerStartDialog(home, 'data-folder', 'Escape'), 1, 'the program ends once the owner closes the dialog');
 });
