@@ -7,6 +7,7 @@
 //   - the shop's read commands still answer afterwards.
 // A crash, a sanitizer report or an abort below is a finding.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app.h"
+#include "commands/settings/passcode_wait.h"
 #include "dispatcher.h"
 #include "kept_versions.h"
 #include "store.h"
@@ -91,6 +93,8 @@ public:
         db_ = Database{folder_, std::make_shared<std::atomic<bool>>(false)};
         prepare_database_file(db_.main_file());
         app_ = std::make_unique<App>(shell_);
+        // Wrong passcodes would make later checks wait for real; the wait itself has its own tests.
+        app_->passcode_wait().replace_sleep([](std::chrono::seconds) {});
         app_->publish_database(db_);
     }
     ~ThrowAwayShop() {
