@@ -6,8 +6,6 @@ import { DATA_CHANGED_EVENT, errorText, isDesktopShell, shopCommands } from '$li
 import type { Account, Category, Party, Product, Vehicle } from '$lib/api';
 import { observable, type Observable } from './observable.svelte';
 
-export { filterBySearch } from '$lib/format/filterBySearch';
-
 export const LOADED_MARK = 'kilomark-lookup-loaded';
 
 export type LookupList = 'accounts' | 'categories' | 'parties' | 'products' | 'vehicles';
