@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 
+#include "command_error.h"
+#include "commands/backup/database_copy.h"
 #include "commands/backup/restore.h"
 #include "database_dump.h"
 #include "fixture_files.h"
@@ -264,6 +267,33 @@ TEST(RestoreBackup, LeavesNoScratchFileBehind) {
     EXPECT_EQ(names, (std::vector<std::string>{"backups", "kilomark.db", "kilomark.db-shm", "kilomark.db-wal"}));
     auto conn = shop.connect();
     EXPECT_EQ(column(conn, "SELECT name FROM parties ORDER BY id"), (std::vector<std::string>{"Ali", "Bahman"}));
+}
+
+// Another program keeping a write transaction open on the shop: the restore's copy gives up once its
+// connection's busy timeout has passed, with the database's busy text, and the shop is as it was.
+TEST(RestoreBackup, GivesUpOnAShopAnotherProgramKeepsLocked) {
+    testing::TempFolder files;
+    const std::string source_file = (files.path() / "source.db").string();
+    const std::string shop_file = (files.path() / "shop.db").string();
+    Connection source = Connection::open(source_file);
+    source.execute("CREATE TABLE t(x); INSERT INTO t VALUES ('restored');");
+    Connection shop = Connection::open(shop_file);
+    shop.execute("PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES ('kept');");
+    Connection other = Connection::open(shop_file);
+    other.execute("BEGIN IMMEDIATE; INSERT INTO t VALUES ('other');");
+    sqlite3_busy_timeout(shop.handle(), 200);
+
+    auto copy = std::async(std::launch::async, [&] { copy_database(source, shop, 64, std::chrono::milliseconds(1)); });
+    const bool ended = copy.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    other.execute("ROLLBACK;");  // lets a copy that still waits finish, so the test ends either way
+    ASSERT_TRUE(ended) << "the copy still waited 20 s after the shop's busy timeout of 0.2 s";
+    try {
+        copy.get();
+        FAIL() << "the copy went through a locked shop";
+    } catch (const CommandError& error) {
+        EXPECT_EQ(std::string(error.what()), "بازیابی نسخه پشتیبان ناموفق بود: database is locked");
+    }
+    EXPECT_EQ(column(shop, "SELECT x FROM t"), (std::vector<std::string>{"kept"}));
 }
 
 // A backup whose schema is not exactly a shop's is refused whatever it adds or takes away: a trigger

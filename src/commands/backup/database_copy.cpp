@@ -13,7 +13,9 @@ void copy_database(Connection& from, Connection& into, int pages_per_step, std::
     for (;;) {
         const int rc = sqlite3_backup_step(copy, pages_per_step);
         if (rc == SQLITE_DONE) break;
-        if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        // A busy destination already waited its connection's busy timeout inside the step, as every
+        // write does: asking again would wait for ever on a lock another program keeps.
+        if (rc == SQLITE_OK) {
             reached_step("copy-step");
             std::this_thread::sleep_for(pause);
             continue;

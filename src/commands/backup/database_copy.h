@@ -7,7 +7,8 @@
 namespace kilomark {
 
 // Copies "main" of `from` over "main" of `into`, `pages_per_step` pages at a time (-1: all at once),
-// pausing after every step that leaves pages to copy or finds the file busy. The destination receives
+// pausing after every step that leaves pages to copy. A destination still locked once `into`'s busy
+// timeout has passed ends the copy with SQLite's busy error, as any other write. The destination receives
 // the whole copy in one write transaction: a failure, or a kill, before the end leaves it as it was.
 // Failures: "آمادهسازی بازیابی ناموفق بود: " or "بازیابی نسخه پشتیبان ناموفق بود: " + the database
 // error's text (CommandError).
