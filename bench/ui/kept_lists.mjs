@@ -4,7 +4,8 @@
 //   - two refreshes with nothing changed (the data-changed event, which reloads the lookup lists and the
 //     due lists, more than the minute's poll; the program under test also runs two minute's polls);
 //   - the 3 s after a sale is saved (save_invoice through the bridge, then the data-changed event, as the
-//     invoice form does).
+//     invoice form does);
+// and times keystrokes in the plate field with nothing landing and while a sale's lists land.
 // Medians of 5. Runs this build's program and, given one, another beside it (run alternately):
 //   bench/ui/kept_lists.sh [/work/main/build/kilomark]
 import { loadavg } from 'node:os';
@@ -24,25 +25,34 @@ const MONITOR = `window.__stalls = [];
     last = now;
   }, 10);`;
 
-// In the page: lets the lists land (`start`: 'changed', the data-changed event; 'poll', the minute's
-// poll), types in the first plate field every 50 ms for 2 s, and answers the longest time from a
-// keystroke to its matches painted.
+// In the page: types "1" in the first plate field and times it to its matches painted (the search's
+// first keystroke, which grows the card from its hint to the matches); 0.5 s later lets the lists land
+// (`start`: 'changed', the data-changed event; 'poll', the minute's poll; anything else, nothing: the
+// keystrokes' own floor) and types "12" and "1" in turn every 50 ms for 2 s. Answers the first keystroke's
+// time and the longest of the others.
 const KEYSTROKES = `const [start, done] = arguments; ${PAINTED}
   const field = document.querySelector('[aria-label="دو رقم اول پلاک"]');
   const type = (text) => { field.value = text; field.dispatchEvent(new Event('input', { bubbles: true })); };
-  const began = performance.now();
-  const took = [];
-  let n = 0;
-  if (start === 'poll') window.__kilomarkPollDue();
-  else window.dispatchEvent(new Event('kilomark-data-changed'));
-  const tick = async () => {
+  const timed = async (text) => {
     const t = performance.now();
-    type(n++ % 2 ? '12' : '1');
-    took.push((await painted(() => document.querySelector('[data-matches]'))) - t);
-    if (performance.now() - began < 2000) setTimeout(tick, 50);
-    else { type(''); done(Math.max(...took)); }
+    type(text);
+    return (await painted(() => document.querySelector('[data-matches]'))) - t;
   };
-  tick();`;
+  (async () => {
+    const first = await timed('1');
+    await new Promise((wait) => setTimeout(wait, 500));
+    const began = performance.now();
+    const took = [];
+    let n = 0;
+    if (start === 'poll') window.__kilomarkPollDue();
+    else if (start === 'changed') window.dispatchEvent(new Event('kilomark-data-changed'));
+    const tick = async () => {
+      took.push(await timed(n++ % 2 ? '1' : '12'));
+      if (performance.now() - began < 2000) setTimeout(tick, 50);
+      else { type(''); done({ first, longest: Math.max(...took) }); }
+    };
+    tick();
+  })();`;
 
 const stallsDuring = async (driver, work, ms) => {
   await driver.executeScript('window.__stalls.length = 0');
@@ -65,6 +75,8 @@ for (const program of programs) {
   program.polls = [];
   program.saleTotal = [];
   program.saleLongest = [];
+  program.keyFirst = [];
+  program.keyQuiet = [];
   program.keyAfterSale = [];
   program.keyInPoll = [];
 }
@@ -111,14 +123,18 @@ for (let run = 0; run < RUNS; run++) {
       // Keystrokes in the plate field while the lists a sale changed land: through the data-changed event,
       // and (where the program has the hook) through the minute's poll alone.
       await driver.sleep(2000);
+      const quiet = await driver.executeAsyncScript(KEYSTROKES, 'none');
+      program.keyFirst.push(quiet.first);
+      program.keyQuiet.push(quiet.longest);
+      await driver.sleep(2000);
       await saveSale();
-      program.keyAfterSale.push(await driver.executeAsyncScript(KEYSTROKES, 'changed'));
+      program.keyAfterSale.push((await driver.executeAsyncScript(KEYSTROKES, 'changed')).longest);
       if (await driver.executeScript('return typeof window.__kilomarkPollDue === "function"')) {
         await driver.sleep(2000);
         await saveSale();
-        program.keyInPoll.push(await driver.executeAsyncScript(KEYSTROKES, 'poll'));
+        program.keyInPoll.push((await driver.executeAsyncScript(KEYSTROKES, 'poll')).longest);
       }
-      console.error(program.name, 'run', run, JSON.stringify({ idle: program.idle.at(-1), polls: program.polls.at(-1), afterSale, key: [program.keyAfterSale.at(-1), program.keyInPoll.at(-1)] }));
+      console.error(program.name, 'run', run, JSON.stringify({ idle: program.idle.at(-1), polls: program.polls.at(-1), afterSale, key: [program.keyFirst.at(-1), program.keyQuiet.at(-1), program.keyAfterSale.at(-1), program.keyInPoll.at(-1)] }));
     } finally {
       await app.stop();
     }
@@ -134,5 +150,7 @@ row('longest stall, two refreshes with nothing changed', 'idle', 50);
 row('longest stall, two minute polls', 'polls', 50);
 row('blocked in the 3 s after a sale, in total', 'saleTotal', 150);
 row('longest stall in the 3 s after a sale', 'saleLongest', 100);
-row('longest plate keystroke to its matches painted, while a sale\'s lists land', 'keyAfterSale', 60);
+row('first plate keystroke of a search to its matches painted (the card grows to them)', 'keyFirst', '-');
+row('longest later keystroke to its matches painted, nothing landing (the floor)', 'keyQuiet', '-');
+row('the same, while a sale\'s lists land (the cards the sale changed are drawn again)', 'keyAfterSale', '-');
 row('the same, the lists landing by the minute\'s poll', 'keyInPoll', 60);
