@@ -68,6 +68,8 @@ test('damaged pages are reported on the products page, and a good backup is rest
     });
     assert.ok(warning.includes(DAMAGED), warning);
     assert.equal((await driver.findElements(By.css('[data-product-empty]'))).length, 0, 'no "no products yet"');
+    const figures = await Promise.all((await driver.findElements(By.css('[data-figure]'))).map((figure) => figure.getText()));
+    assert.deepEqual(figures, ['…', '…', '…'], 'no figures of 0 for products that could not be read');
     await screenshot(driver, 'damaged-shop-products-light.png');
     await driver.findElement(By.css('button[aria-label="حالت تیره"]')).click();
     await screenshot(driver, 'damaged-shop-products-dark.png');
@@ -86,6 +88,7 @@ test('damaged pages are reported on the products page, and a good backup is rest
     await go(driver, '#/products');
     await waitFor('the products again', async () => (await driver.findElements(By.css('[data-product-row]'))).length > 0);
     assert.equal((await driver.findElements(By.css('[data-load-failure]'))).length, 0);
+    assert.equal(await driver.findElement(By.css('[data-figure="count"]')).getText(), String(PRODUCTS));
     await screenshot(driver, 'damaged-shop-restored.png');
   } finally {
     await app.stop();

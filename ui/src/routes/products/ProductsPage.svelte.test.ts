@@ -39,7 +39,8 @@ describe('ProductsPage', () => {
     expect(page.querySelector('[data-ready-made]')).toBeNull();
   });
 
-  // Products that could not be read are never shown as none: no "no products yet", no ready-made offer.
+  // Products that could not be read are never shown as none: no "no products yet", no ready-made offer, no
+  // figures of 0.
   it('shows why the product list could not be read and points a damaged shop to the restore', async () => {
     const damaged = 'خواندن کالاها ناموفق بود: فایل پایگاه داده آسیب دیده است و خوانده نمیشود (database disk image is malformed)';
     installFakeShell({
@@ -54,6 +55,8 @@ describe('ProductsPage', () => {
     expect(page.querySelector('[data-damage-pointer]')?.textContent).toContain('بازیابی در صفحه تنظیمات');
     expect(page.querySelector('[data-product-empty]')).toBeNull();
     expect(page.querySelector('[data-ready-made]')).toBeNull();
+    const figures = [...page.querySelectorAll('[data-figure]')].map((figure) => figure.textContent);
+    expect(figures).toEqual(['…', '…', '…']);
 
     installFakeShell({ list_products: () => [] });
     await lookupCache.refreshLookupCache();
