@@ -66,6 +66,8 @@ FailureKind failure_of_sqlite(int code, int system_errno) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             return FailureKind::damaged_file;
+        case SQLITE_BUSY:  // still locked once the connection's busy timeout has passed
+            return FailureKind::held_elsewhere;
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
             return failure_of_errno(system_errno);
@@ -86,6 +88,8 @@ const char* failure_sentence(FailureKind kind) {
             return "برنامه اجازه دسترسی به این فایل یا پوشه را ندارد";
         case FailureKind::damaged_file:
             return "فایل پایگاه داده آسیب دیده است و خوانده نمیشود";
+        case FailureKind::held_elsewhere:
+            return "فایل پایگاه داده در دست برنامه دیگری است؛ آن برنامه را ببندید و دوباره امتحان کنید";
         case FailureKind::other:
             break;
     }

@@ -7,7 +7,7 @@
 
 namespace kilomark {
 
-enum class FailureKind { other, disk_full, read_only, no_permission, damaged_file };
+enum class FailureKind { other, disk_full, read_only, no_permission, damaged_file, held_elsewhere };
 
 // By SQLite's (extended) result code, with the system errno that SQLite saw (0 when none).
 FailureKind failure_of_sqlite(int code, int system_errno);

@@ -23,6 +23,7 @@ constexpr const char* kFull = "دیسک پر است؛ کمی از فضای دی�
 constexpr const char* kReadOnly = "فایل یا دیسک فقط خواندنی است و نمیتوان در آن نوشت";
 constexpr const char* kNoPermission = "برنامه اجازه دسترسی به این فایل یا پوشه را ندارد";
 constexpr const char* kDamaged = "فایل پایگاه داده آسیب دیده است و خوانده نمیشود";
+constexpr const char* kHeldElsewhere = "فایل پایگاه داده در دست برنامه دیگری است؛ آن برنامه را ببندید و دوباره امتحان کنید";
 
 // What a command built from a failure inside its catch block answers the page.
 template <typename Cause>
@@ -56,6 +57,8 @@ TEST(FailureSentence, EachCodeGetsItsSentenceBeforeTheSystemText) {
         {"damaged index", SQLITE_CORRUPT_INDEX, 0, "database disk image is malformed",
          std::string(kDamaged) + " (database disk image is malformed)"},
         {"not a database", SQLITE_NOTADB, 0, "file is not a database", std::string(kDamaged) + " (file is not a database)"},
+        {"locked by another program", SQLITE_BUSY, 0, "database is locked", std::string(kHeldElsewhere) + " (database is locked)"},
+        {"locked while reading", SQLITE_BUSY_SNAPSHOT, 0, "database is locked", std::string(kHeldElsewhere) + " (database is locked)"},
         {"constraint", SQLITE_CONSTRAINT_UNIQUE, 0, "UNIQUE constraint failed: t.a", "UNIQUE constraint failed: t.a"},
         {"other I/O failure", SQLITE_IOERR_READ, EIO, "disk I/O error", "disk I/O error"},
         {"missing folder", SQLITE_CANTOPEN, ENOENT, "unable to open database file", "unable to open database file"},

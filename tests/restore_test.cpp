@@ -7,6 +7,7 @@
 #include "command_error.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/restore.h"
+#include "failure_kind.h"
 #include "database_dump.h"
 #include "fixture_files.h"
 #include "shop_steps.h"
@@ -270,7 +271,7 @@ TEST(RestoreBackup, LeavesNoScratchFileBehind) {
 }
 
 // Another program keeping a write transaction open on the shop: the restore's copy gives up once its
-// connection's busy timeout has passed, with the database's busy text, and the shop is as it was.
+// connection's busy timeout has passed, saying so in Persian, and the shop is as it was.
 TEST(RestoreBackup, GivesUpOnAShopAnotherProgramKeepsLocked) {
     testing::TempFolder files;
     const std::string source_file = (files.path() / "source.db").string();
@@ -291,7 +292,8 @@ TEST(RestoreBackup, GivesUpOnAShopAnotherProgramKeepsLocked) {
         copy.get();
         FAIL() << "the copy went through a locked shop";
     } catch (const CommandError& error) {
-        EXPECT_EQ(std::string(error.what()), "بازیابی نسخه پشتیبان ناموفق بود: database is locked");
+        EXPECT_EQ(explained_failure(error), "بازیابی نسخه پشتیبان ناموفق بود: فایل پایگاه داده در دست برنامه دیگری است؛ "
+                                            "آن برنامه را ببندید و دوباره امتحان کنید (database is locked)");
     }
     EXPECT_EQ(column(shop, "SELECT x FROM t"), (std::vector<std::string>{"kept"}));
 }

@@ -7,6 +7,22 @@
 
 namespace kilomark {
 
+namespace {
+
+constexpr const char* kCopyFailed = "بازیابی نسخه پشتیبان ناموفق بود";
+
+// The copy's failure as a database failure, so that the owner is told what it means (a busy file, a full
+// disk) beside SQLite's words.
+[[noreturn]] void copy_failed(int rc) {
+    try {
+        throw SqliteError(rc, sqlite3_errstr(rc));
+    } catch (const SqliteError& error) {
+        throw CommandError(format_db_error(kCopyFailed, error));
+    }
+}
+
+}  // namespace
+
 void copy_database(Connection& from, Connection& into, int pages_per_step, std::chrono::milliseconds pause) {
     sqlite3_backup* copy = sqlite3_backup_init(into.handle(), "main", from.handle(), "main");
     if (!copy) throw CommandError(std::string("آمادهسازی بازیابی ناموفق بود: ") + sqlite3_errmsg(into.handle()));
@@ -21,10 +37,9 @@ void copy_database(Connection& from, Connection& into, int pages_per_step, std::
             continue;
         }
         sqlite3_backup_finish(copy);
-        throw CommandError(std::string("بازیابی نسخه پشتیبان ناموفق بود: ") + sqlite3_errstr(rc));
+        copy_failed(rc);
     }
-    const int rc = sqlite3_backup_finish(copy);
-    if (rc != SQLITE_OK) throw CommandError(std::string("بازیابی نسخه پشتیبان ناموفق بود: ") + sqlite3_errstr(rc));
+    if (const int rc = sqlite3_backup_finish(copy); rc != SQLITE_OK) copy_failed(rc);
 }
 
 }  // namespace kilomark
