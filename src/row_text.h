@@ -1,14 +1,15 @@
 #pragma once
 // Rows of a statement written straight into a reply's JSON text, with the refusals of the typed reads
 // of sqlite/column_reads.h in the order they come: the first row that cannot be read is the one refused.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "command_error.h"
+#include "json_args.h"
 #include "json_text.h"
 #include "sqlite/column_reads.h"
 
@@ -17,17 +18,44 @@ namespace kilomark {
 // What a column holds, read by the checked read of that name; another type is refused as those refuse it.
 enum class Field { integer, integer_or_null, text, text_or_null, flag };
 
-// A reply record's member: its key and what its column holds. A record is a list of these in the order
-// of its query's columns.
+// A reply-only row's member: its key, the column expression its query reads it from, and what that
+// column holds. (Records a page also sends are described with record.h.)
 struct RowField {
     const char* key;
+    const char* column;
     Field field;
 };
 
+// A reply-only row described once: its name in the page's types (ui/src/lib/api/types.ts, checked by
+// records.test.ts) and its members in key order, which is also its query's column order.
+template <std::size_t N>
+struct RowDescription {
+    const char* name;
+    std::array<RowField, N> fields;
+};
+
+template <std::size_t N>
+constexpr RowDescription<N> describe_row(const char* name, const std::array<RowField, N>& fields) {
+    return {name, fields};
+}
+
+// The columns of the description joined for a SELECT.
+template <std::size_t N>
+std::string select_list(const RowDescription<N>& description) {
+    std::string list;
+    for (const RowField& field : description.fields) {
+        if (!list.empty()) list += ", ";
+        list += field.column;
+    }
+    return list;
+}
+
 // The current row of `stmt` as one object: column i under fields[i].key, in that order.
-inline void write_fields(JsonText& out, const Statement& stmt, std::span<const RowField> fields) {
+template <std::size_t N>
+void write_row(JsonText& out, const Statement& stmt, const RowDescription<N>& description) {
+    const auto& fields = description.fields;
     out.begin_object();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < N; ++i) {
         const int column = static_cast<int>(i);
         out.key(fields[i].key);
         switch (fields[i].field) {
@@ -39,6 +67,29 @@ inline void write_fields(JsonText& out, const Statement& stmt, std::span<const R
         }
     }
     out.end_object();
+}
+
+// The current row as a JSON object a caller adds keys to (a reply that is more than the row).
+template <std::size_t N>
+ordered_json json_row(const Statement& stmt, const RowDescription<N>& description) {
+    ordered_json row = ordered_json::object();
+    for (std::size_t i = 0; i < N; ++i) {
+        const int column = static_cast<int>(i);
+        const RowField& field = description.fields[i];
+        auto& value = row[field.key];
+        switch (field.field) {
+            case Field::integer: value = integer_column(stmt, column); break;
+            case Field::integer_or_null:
+                if (const auto v = optional_integer_column(stmt, column)) value = *v;
+                break;
+            case Field::text: value = text_column(stmt, column); break;
+            case Field::text_or_null:
+                if (const auto v = optional_text_column(stmt, column)) value = *v;
+                break;
+            case Field::flag: value = boolean_column(stmt, column); break;
+        }
+    }
+    return row;
 }
 
 // Writes every remaining row of `stmt` with write(out, stmt). The first row that cannot be read (a

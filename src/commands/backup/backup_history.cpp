@@ -13,14 +13,17 @@ constexpr const char* kInsertHistory =
     "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,1,?3)";
 constexpr const char* kInsertFailure =
     "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,0,?3)";
-constexpr const char* kNewestHistory =
-    "SELECT id, destination, created_at, success, message FROM backup_history ORDER BY created_at DESC LIMIT 50";
+constexpr auto kHistoryRow = describe_row("BackupHistoryEntry", std::to_array<RowField>({
+    {"id", "id", Field::integer},
+    {"destination", "destination", Field::text},
+    {"createdAt", "created_at", Field::integer},
+    {"success", "success", Field::flag},
+    {"message", "message", Field::text},
+}));
+const std::string kNewestHistory =
+    "SELECT " + select_list(kHistoryRow) + " FROM backup_history ORDER BY created_at DESC LIMIT 50";
 
-// A row of kNewestHistory as its reply record.
-constexpr RowField kHistoryFields[] = {{"id", Field::integer}, {"destination", Field::text}, {"createdAt", Field::integer},
-                                       {"success", Field::flag}, {"message", Field::text}};
-
-void write_backup_history_row(JsonText& out, const Statement& row) { write_fields(out, row, kHistoryFields); }
+void write_backup_history_row(JsonText& out, const Statement& row) { write_row(out, row, kHistoryRow); }
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "json_args.h"
+#include "ledger/ledger_sums.h"
+#include "record.h"
 #include "json_text.h"
 #include "sqlite/connection.h"
 
@@ -20,11 +22,22 @@ struct Account {
     std::int64_t balance = 0;  // replies only; read from the rows, never stored
 };
 
-inline constexpr std::array<const char*, 6> kAccountKeys = {"id", "name", "kind", "openingBalance", "note", "balance"};
+// The reply keys, the columns of the accounts' query (alias a) and what a save must carry; `balance` is
+// type-checked on a save and ignored.
+inline constexpr auto kAccountRecord = describe_record<Account>(
+    "Account", Array::every_key,
+    std::to_array<RecordField<Account>>({
+        {"id", "a.id", &Account::id},
+        {"name", "a.name", &Account::name, Sent::required},
+        {"kind", "a.kind", &Account::kind, Sent::required},
+        {"openingBalance", "a.opening_balance", &Account::opening_balance},
+        {"note", "a.note", &Account::note},
+        {"balance", account_balance_sql, &Account::balance},
+    }));
 
 // The `input` of save_account; `balance` is type-checked and ignored.
 Account read_account(const json& value);
-// Columns: id, name, kind, opening_balance, note, balance.
+// The columns of the description.
 Account read_account_row(const Statement& stmt);
 // As its reply record, keys in the order above.
 void write_account(JsonText& out, const Account& account);

@@ -20,9 +20,8 @@ constexpr const char* kUpdateAccount =
     "UPDATE accounts SET name=?1, kind=?2, opening_balance=?3, note=?4 WHERE id=?5 AND active=1";
 constexpr const char* kInsertAccount =
     "INSERT INTO accounts(name, kind, opening_balance, note, created_at) VALUES (?1, ?2, ?3, ?4, ?5)";
-const std::string kSelectAccounts = std::string("SELECT a.id, a.name, a.kind, a.opening_balance, a.note, ") +
-                                    account_balance_sql +
-                                    "\nFROM accounts a WHERE a.active=1 ORDER BY a.kind='bank', a.id";
+const std::string kSelectAccounts =
+    "SELECT " + select_list(kAccountRecord) + "\nFROM accounts a WHERE a.active=1 ORDER BY a.kind='bank', a.id";
 constexpr const char* kCountOtherActive = "SELECT COUNT(*) FROM accounts WHERE active=1 AND id!=?1";
 constexpr const char* kIsReferenced =
     "SELECT EXISTS(SELECT 1 FROM transactions WHERE account_id=?1 OR to_account_id=?1)";

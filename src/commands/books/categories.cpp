@@ -15,7 +15,8 @@ constexpr const char* kNameTaken =
     "SELECT EXISTS(SELECT 1 FROM categories WHERE active=1 AND kind=?1 AND name=?2 AND id IS NOT ?3)";
 constexpr const char* kRenameCategory = "UPDATE categories SET name=?1 WHERE id=?2 AND active=1 AND kind=?3";
 constexpr const char* kInsertCategory = "INSERT INTO categories(name, kind) VALUES (?1, ?2)";
-constexpr const char* kSelectCategories = "SELECT id, name, kind FROM categories WHERE active=1 ORDER BY kind, id";
+const std::string kSelectCategories =
+    "SELECT " + select_list(kCategoryRecord) + " FROM categories WHERE active=1 ORDER BY kind, id";
 constexpr const char* kDeactivateCategory = "UPDATE categories SET active=0 WHERE id=?1";
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "record.h"
 #include "json_text.h"
 #include "sqlite/connection.h"
 
@@ -17,10 +18,17 @@ struct Category {
     std::string kind;  // "income" or "expense"
 };
 
-inline constexpr std::array<const char*, 3> kCategoryKeys = {"id", "name", "kind"};
+// The reply keys, the columns of the categories' query and what a save must carry.
+inline constexpr auto kCategoryRecord = describe_record<Category>(
+    "Category", Array::every_key,
+    std::to_array<RecordField<Category>>({
+        {"id", "id", &Category::id},
+        {"name", "name", &Category::name, Sent::required},
+        {"kind", "kind", &Category::kind, Sent::required},
+    }));
 
 Category read_category(const json& value);
-// The current row (columns: id, name, kind) as its reply record, keys in the order above.
+// The current row of the description's columns as its reply record.
 void write_category_row(JsonText& out, const Statement& stmt);
 
 }  // namespace kilomark::books

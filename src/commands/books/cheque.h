@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "record.h"
 #include "json_text.h"
 #include "sqlite/connection.h"
 
@@ -29,14 +30,30 @@ struct Cheque {
     std::optional<std::string> account_name;  // the clearing account
 };
 
-inline constexpr std::array<const char*, 14> kChequeKeys = {
-    "id",   "kind", "partyId", "categoryId", "amount",    "dueAt",        "number",
-    "bank", "note", "status",  "settledAt",  "partyName", "categoryName", "accountName"};
+// The reply keys, the columns of the cheques' query (aliases c, p, g) and what a save must carry.
+inline constexpr auto kChequeRecord = describe_record<Cheque>(
+    "Cheque", Array::every_key,
+    std::to_array<RecordField<Cheque>>({
+        {"id", "c.id", &Cheque::id},
+        {"kind", "c.kind", &Cheque::kind, Sent::required},
+        {"partyId", "c.party_id", &Cheque::party_id},
+        {"categoryId", "c.category_id", &Cheque::category_id},
+        {"amount", "c.amount", &Cheque::amount, Sent::required},
+        {"dueAt", "c.due_at", &Cheque::due_at, Sent::required},
+        {"number", "c.number", &Cheque::number},
+        {"bank", "c.bank", &Cheque::bank},
+        {"note", "c.note", &Cheque::note},
+        {"status", "c.status", &Cheque::status},
+        {"settledAt", "c.settled_at", &Cheque::settled_at},
+        {"partyName", "p.name", &Cheque::party_name},
+        {"categoryName", "g.name", &Cheque::category_name},
+        {"accountName", "(SELECT a.name FROM transactions t JOIN accounts a ON a.id=t.account_id WHERE t.cheque_id=c.id)",
+         &Cheque::account_name},
+    }));
 
 Cheque read_cheque(const json& value);
-// The cheques' query up to its condition: its columns are in the order of the keys above, and a caller
-// appends the condition and order.
-extern const char* const kChequeSelectHead;
+// The cheques' query up to its condition: a caller appends the condition and order.
+const std::string& cheque_select_head();
 // The current row of that query as its reply record, keys in that order.
 void write_cheque_row(JsonText& out, const Statement& stmt);
 

@@ -92,7 +92,7 @@ std::string read_cheque_status(Connection& conn, std::int64_t id) {
 
 std::string cheque_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
     // The longest list (2000 cheques) runs to about 540 KB.
-    return rows_json(conn, "خواندن چکها ناموفق بود", std::string(kChequeSelectHead) + std::string(tail), values,
+    return rows_json(conn, "خواندن چکها ناموفق بود", cheque_select_head() + std::string(tail), values,
                      write_cheque_row, 1 << 20);
 }
 

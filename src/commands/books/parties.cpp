@@ -24,12 +24,10 @@ constexpr const char* kInsertParty =
     "INSERT INTO parties(name, phone, address, note, kind, opening_balance, created_at)\n"
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 const std::string kSelectParties =
-    std::string("SELECT p.id, p.name, p.phone, p.address, p.note, p.kind, p.opening_balance, ") + party_balance_sql +
-    "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
+    "SELECT " + select_list(kPartyRecord) + "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
 // The same list with the balance left out (0): it is summed from three scans instead.
-constexpr const char* kSelectPartiesWithoutBalance =
-    "SELECT p.id, p.name, p.phone, p.address, p.note, p.kind, p.opening_balance, 0\n"
-    "FROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
+const std::string kSelectPartiesWithoutBalance =
+    "SELECT " + select_list(kPartyRecord, {"balance", "0"}) + "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
 constexpr const char* kHasPendingCheque =
     "SELECT EXISTS(SELECT 1 FROM cheques WHERE party_id=?1 AND status='pending')";
 constexpr const char* kDeactivateParty = "UPDATE parties SET active=0 WHERE id=?1";
@@ -40,24 +38,6 @@ constexpr const char* kPartyExists = "SELECT EXISTS(SELECT 1 FROM parties WHERE 
 
 // A balance the three scans cannot give (it leaves 64 bits): the list is then read with the expression.
 struct BalanceNotSummed {};
-
-// One row (columns: id, name, phone, address, note, kind, opening_balance, ...) as its party record
-// (keys in the order of kPartyKeys), its balance answered by balance(id, opening_balance) once the other columns are read.
-template <typename Balance>
-void write_party_row(JsonText& out, const Statement& row, Balance&& balance) {
-    const std::int64_t id = integer_column(row, 0);
-    out.begin_object();
-    out.member("id", id);
-    out.member("name", text_column_view(row, 1));
-    out.member("phone", text_column_view(row, 2));
-    out.member("address", text_column_view(row, 3));
-    out.member("note", text_column_view(row, 4));
-    out.member("kind", text_column_view(row, 5));
-    const std::int64_t opening = integer_column(row, 6);
-    out.member("openingBalance", opening);
-    out.member("balance", balance(id, opening));
-    out.end_object();
-}
 
 }  // namespace
 
@@ -100,13 +80,13 @@ std::string party_list_json(Connection& conn) {
             out.begin_array();
             try {
                 write_rows(stmt, out, [&](JsonText& to, const Statement& row) {
-                    write_party_row(to, row, [&](std::int64_t id, std::int64_t opening) {
-                        const auto balance = summed_balance(opening, *sums, id);
-                        // The expression answers from here on: this row's balance is its first refused
-                        // read, ahead of any later row's.
-                        if (!balance) throw BalanceNotSummed{};
-                        return *balance;
-                    });
+                    Party party = read_row(row, kPartyRecord);
+                    const auto balance = summed_balance(party.opening_balance, *sums, *party.id);
+                    // The expression answers from here on: this row's balance is its first refused read,
+                    // ahead of any later row's.
+                    if (!balance) throw BalanceNotSummed{};
+                    party.balance = *balance;
+                    write_record(to, party, kPartyRecord);
                 });
                 out.end_array();
                 return out.take();
@@ -116,9 +96,7 @@ std::string party_list_json(Connection& conn) {
         JsonText out;
         auto stmt = conn.prepare(kSelectParties);
         out.begin_array();
-        write_rows(stmt, out, [](JsonText& to, const Statement& row) {
-            write_party_row(to, row, [&](std::int64_t, std::int64_t) { return integer_column(row, 7); });
-        });
+        write_rows(stmt, out, [](JsonText& to, const Statement& row) { write_row(to, row, kPartyRecord); });
         out.end_array();
         return out.take();
     });

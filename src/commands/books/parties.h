@@ -12,7 +12,7 @@ namespace kilomark::books {
 // Inserts (no id) or edits an active party; answers its id. `created_at` is written on insert only.
 std::int64_t write_party(Connection& conn, const Party& party, std::int64_t created_at);
 // The active parties with their balances, by name (byte order) then id, as a JSON array of party records
-// (keys in the order of kPartyKeys).
+// (keys in the order of kPartyRecord).
 std::string party_list_json(Connection& conn);
 // Deactivates a party with no pending cheque and a zero balance.
 void deactivate_party(Connection& conn, std::int64_t id);

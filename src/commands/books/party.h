@@ -6,6 +6,8 @@
 #include <string>
 
 #include "json_args.h"
+#include "ledger/ledger_sums.h"
+#include "record.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {
@@ -21,8 +23,19 @@ struct Party {
     std::int64_t balance = 0;          // replies only; read from the rows, never stored
 };
 
-inline constexpr std::array<const char*, 8> kPartyKeys = {"id",   "name", "phone",          "address",
-                                                          "note", "kind", "openingBalance", "balance"};
+// The reply keys, the columns of the parties' query (alias p) and what a save must carry.
+inline constexpr auto kPartyRecord = describe_record<Party>(
+    "Party", Array::every_key,
+    std::to_array<RecordField<Party>>({
+        {"id", "p.id", &Party::id},
+        {"name", "p.name", &Party::name, Sent::required},
+        {"phone", "p.phone", &Party::phone},
+        {"address", "p.address", &Party::address},
+        {"note", "p.note", &Party::note},
+        {"kind", "p.kind", &Party::kind, Sent::required},
+        {"openingBalance", "p.opening_balance", &Party::opening_balance},
+        {"balance", party_balance_sql, &Party::balance},
+    }));
 
 // The `input` of save_party; `balance` is type-checked and ignored.
 Party read_party(const json& value);

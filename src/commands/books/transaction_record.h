@@ -7,6 +7,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "record.h"
 #include "json_text.h"
 #include "sqlite/connection.h"
 
@@ -36,15 +37,35 @@ struct Transaction {
     std::optional<std::string> party_name;
 };
 
-inline constexpr std::array<const char*, 20> kTransactionKeys = {
-    "id",       "kind",      "at",            "amount",      "accountId",   "toAccountId", "categoryId",
-    "partyId",  "title",     "note",          "paid",        "seriesId",    "invoiceId",   "invoiceNumber",
-    "invoiceKind", "chequeId", "accountName", "toAccountName", "categoryName", "partyName"};
+// The reply keys, the columns of the money rows' query (aliases t, i, a, b, c, p) and what a save must carry.
+inline constexpr auto kTransactionRecord = describe_record<Transaction>(
+    "Transaction", Array::every_key,
+    std::to_array<RecordField<Transaction>>({
+        {"id", "t.id", &Transaction::id},
+        {"kind", "t.kind", &Transaction::kind, Sent::required},
+        {"at", "t.at", &Transaction::at, Sent::required},
+        {"amount", "t.amount", &Transaction::amount, Sent::required},
+        {"accountId", "t.account_id", &Transaction::account_id},
+        {"toAccountId", "t.to_account_id", &Transaction::to_account_id},
+        {"categoryId", "t.category_id", &Transaction::category_id},
+        {"partyId", "t.party_id", &Transaction::party_id},
+        {"title", "t.title", &Transaction::title},
+        {"note", "t.note", &Transaction::note},
+        {"paid", "t.paid", &Transaction::paid},
+        {"seriesId", "t.series_id", &Transaction::series_id},
+        {"invoiceId", "t.invoice_id", &Transaction::invoice_id},
+        {"invoiceNumber", "i.number", &Transaction::invoice_number},
+        {"invoiceKind", "i.kind", &Transaction::invoice_kind},
+        {"chequeId", "t.cheque_id", &Transaction::cheque_id},
+        {"accountName", "a.name", &Transaction::account_name},
+        {"toAccountName", "b.name", &Transaction::to_account_name},
+        {"categoryName", "c.name", &Transaction::category_name},
+        {"partyName", "p.name", &Transaction::party_name},
+    }));
 
 Transaction read_transaction(const json& value);
-// The money rows' query up to its condition: its columns are in the order of the keys above, and a
-// caller appends the condition and order.
-extern const char* const kSelectTransactionsHead;
+// The money rows' query up to its condition: a caller appends the condition and order.
+const std::string& transaction_select_head();
 // The current row of that query as its reply record, keys in that order.
 void write_transaction_row(JsonText& out, const Statement& stmt);
 

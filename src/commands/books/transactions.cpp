@@ -117,7 +117,7 @@ std::string check_transaction_editable(Connection& conn, std::int64_t id) {
 
 std::string transaction_list_json(Connection& conn, std::string_view tail, std::initializer_list<std::int64_t> values) {
     // A busy month runs to about 600 KB.
-    return rows_json(conn, "خواندن تراکنشها ناموفق بود", std::string(kSelectTransactionsHead) + std::string(tail), values,
+    return rows_json(conn, "خواندن تراکنشها ناموفق بود", transaction_select_head() + std::string(tail), values,
                      write_transaction_row, 1 << 20);
 }
 

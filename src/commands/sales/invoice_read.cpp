@@ -6,127 +6,74 @@
 #include "json_text.h"
 #include "reply.h"
 #include "row_queries.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
 
 namespace {
 
-// The 19 columns of an invoice list row, in key order.
-constexpr const char* kInvoiceListColumns =
-    "i.id, i.kind, i.number, i.at, i.party_id,"
-    " (SELECT name FROM parties p WHERE p.id=i.party_id),"
-    " i.items_amount, i.discount_amount, i.total_amount,"
-    " COALESCE((SELECT SUM(t.amount) FROM transactions t WHERE t.invoice_id=i.id), 0),"
-    " i.status, i.note,"
-    " (SELECT COUNT(*) FROM invoice_items x WHERE x.invoice_id=i.id),"
-    " COALESCE((SELECT group_concat(title, '، ') FROM"
-    " (SELECT title FROM invoice_items x WHERE x.invoice_id=i.id ORDER BY x.id LIMIT 3)), ''),"
-    " COALESCE((SELECT group_concat(title || ' ' || code, ' ') FROM invoice_items x WHERE x.invoice_id=i.id), '')"
-    " || COALESCE((SELECT ' ' || v.plate || ' ' || v.plate_key || ' ' || v.model FROM vehicles v WHERE v.id=i.vehicle_id), ''),"
-    " i.vehicle_id,"
-    " (SELECT v.plate FROM vehicles v WHERE v.id=i.vehicle_id),"
-    " (SELECT v.model FROM vehicles v WHERE v.id=i.vehicle_id),"
-    " i.odometer";
+// An invoice as a list row (alias i).
+constexpr auto kInvoiceListRow = describe_row("InvoiceListRow", std::to_array<RowField>({
+    {"id", "i.id", Field::integer},
+    {"kind", "i.kind", Field::text},
+    {"number", "i.number", Field::integer},
+    {"at", "i.at", Field::integer},
+    {"partyId", "i.party_id", Field::integer_or_null},
+    {"partyName", "(SELECT name FROM parties p WHERE p.id=i.party_id)", Field::text_or_null},
+    {"itemsAmount", "i.items_amount", Field::integer},
+    {"discountAmount", "i.discount_amount", Field::integer},
+    {"totalAmount", "i.total_amount", Field::integer},
+    {"paidAmount", "COALESCE((SELECT SUM(t.amount) FROM transactions t WHERE t.invoice_id=i.id), 0)", Field::integer},
+    {"status", "i.status", Field::text},
+    {"note", "i.note", Field::text},
+    {"itemCount", "(SELECT COUNT(*) FROM invoice_items x WHERE x.invoice_id=i.id)", Field::integer},
+    {"summary",
+     "COALESCE((SELECT group_concat(title, '، ') FROM"
+     " (SELECT title FROM invoice_items x WHERE x.invoice_id=i.id ORDER BY x.id LIMIT 3)), '')",
+     Field::text},
+    {"searchText",
+     "COALESCE((SELECT group_concat(title || ' ' || code, ' ') FROM invoice_items x WHERE x.invoice_id=i.id), '')"
+     " || COALESCE((SELECT ' ' || v.plate || ' ' || v.plate_key || ' ' || v.model FROM vehicles v WHERE v.id=i.vehicle_id), '')",
+     Field::text},
+    {"vehicleId", "i.vehicle_id", Field::integer_or_null},
+    {"vehiclePlate", "(SELECT v.plate FROM vehicles v WHERE v.id=i.vehicle_id)", Field::text_or_null},
+    {"vehicleModel", "(SELECT v.model FROM vehicles v WHERE v.id=i.vehicle_id)", Field::text_or_null},
+    {"odometer", "i.odometer", Field::integer_or_null},
+}));
+const std::string kInvoiceListColumns = select_list(kInvoiceListRow);
 
-const std::string kInvoiceById = std::string("SELECT ") + kInvoiceListColumns + " FROM invoices i WHERE i.id=?1";
+const std::string kInvoiceById = "SELECT " + kInvoiceListColumns + " FROM invoices i WHERE i.id=?1";
 const std::string kInvoicesOfPeriod =
-    std::string("SELECT ") + kInvoiceListColumns +
+    "SELECT " + kInvoiceListColumns +
     " FROM invoices i WHERE (?1 IS NULL OR i.kind=?1) AND (?2 IS NULL OR i.party_id=?2) AND i.at>=?3 AND i.at<?4"
     " ORDER BY i.at DESC, i.id DESC LIMIT 2000";
 constexpr const char* kPartyContact = "SELECT phone, address FROM parties WHERE id=?1";
-constexpr const char* kInvoiceLines =
-    "SELECT id, product_id, title, unit, quantity, unit_price, total_amount, code, next_odometer, deduction"
-    " FROM invoice_items WHERE invoice_id=?1 ORDER BY id";
-constexpr const char* kInvoicePayments =
-    "SELECT t.id, t.account_id, a.name, t.amount FROM transactions t JOIN accounts a ON a.id=t.account_id"
-    " WHERE t.invoice_id=?1 ORDER BY t.id";
+constexpr auto kInvoiceLine = describe_row("InvoiceLine", std::to_array<RowField>({
+    {"id", "id", Field::integer},
+    {"productId", "product_id", Field::integer_or_null},
+    {"code", "code", Field::text},
+    {"title", "title", Field::text},
+    {"unit", "unit", Field::text},
+    {"quantity", "quantity", Field::integer},
+    {"unitPrice", "unit_price", Field::integer},
+    {"totalAmount", "total_amount", Field::integer},
+    {"nextOdometer", "next_odometer", Field::integer_or_null},
+    {"deduction", "deduction", Field::integer},
+}));
+const std::string kInvoiceLines =
+    "SELECT " + select_list(kInvoiceLine) + " FROM invoice_items WHERE invoice_id=?1 ORDER BY id";
+constexpr auto kInvoicePayment = describe_row("InvoicePayment", std::to_array<RowField>({
+    {"id", "t.id", Field::integer},
+    {"accountId", "t.account_id", Field::integer},
+    {"accountName", "a.name", Field::text},
+    {"amount", "t.amount", Field::integer},
+}));
+const std::string kInvoicePayments = "SELECT " + select_list(kInvoicePayment) +
+                                     " FROM transactions t JOIN accounts a ON a.id=t.account_id"
+                                     " WHERE t.invoice_id=?1 ORDER BY t.id";
 
 constexpr const char* kReadInvoiceFailed = "خواندن فاکتور ناموفق بود";
-
-// The keys of an invoice list row, one per column, and how each column is read.
-enum class Read { integer, text, optional_integer, optional_text };
-struct RowKey {
-    const char* key;
-    Read read;
-};
-constexpr RowKey kInvoiceRowKeys[] = {
-    {"id", Read::integer},
-    {"kind", Read::text},
-    {"number", Read::integer},
-    {"at", Read::integer},
-    {"partyId", Read::optional_integer},
-    {"partyName", Read::optional_text},
-    {"itemsAmount", Read::integer},
-    {"discountAmount", Read::integer},
-    {"totalAmount", Read::integer},
-    {"paidAmount", Read::integer},
-    {"status", Read::text},
-    {"note", Read::text},
-    {"itemCount", Read::integer},
-    {"summary", Read::text},
-    {"searchText", Read::text},
-    {"vehicleId", Read::optional_integer},
-    {"vehiclePlate", Read::optional_text},
-    {"vehicleModel", Read::optional_text},
-    {"odometer", Read::optional_integer},
-};
-
-ordered_json read_invoice_row(const Statement& s) {
-    ordered_json row = ordered_json::object();
-    int column = 0;
-    for (const RowKey& k : kInvoiceRowKeys) {
-        switch (k.read) {
-            case Read::integer: row[k.key] = integer_column(s, column); break;
-            case Read::text: row[k.key] = text_column(s, column); break;
-            case Read::optional_integer: row[k.key] = nullable(optional_integer_column(s, column)); break;
-            case Read::optional_text: row[k.key] = nullable(optional_text_column(s, column)); break;
-        }
-        ++column;
-    }
-    return row;
-}
-
-// The same row written straight into the reply's text.
-void write_invoice_row(JsonText& out, const Statement& s) {
-    out.begin_object();
-    int column = 0;
-    for (const RowKey& k : kInvoiceRowKeys) {
-        out.key(k.key);
-        switch (k.read) {
-            case Read::integer: out.value(integer_column(s, column)); break;
-            case Read::text: out.value(text_column_view(s, column)); break;
-            case Read::optional_integer: out.value(optional_integer_column(s, column)); break;
-            case Read::optional_text: out.value(optional_text_column_view(s, column)); break;
-        }
-        ++column;
-    }
-    out.end_object();
-}
-
-ordered_json read_invoice_line_row(const Statement& s) {
-    return ordered_json{
-        {"id", integer_column(s, 0)},
-        {"productId", nullable(optional_integer_column(s, 1))},
-        {"code", text_column(s, 7)},
-        {"title", text_column(s, 2)},
-        {"unit", text_column(s, 3)},
-        {"quantity", integer_column(s, 4)},
-        {"unitPrice", integer_column(s, 5)},
-        {"totalAmount", integer_column(s, 6)},
-        {"nextOdometer", nullable(optional_integer_column(s, 8))},
-        {"deduction", integer_column(s, 9)},
-    };
-}
-
-ordered_json read_invoice_payment_row(const Statement& s) {
-    return ordered_json{
-        {"id", integer_column(s, 0)},
-        {"accountId", integer_column(s, 1)},
-        {"accountName", text_column(s, 2)},
-        {"amount", integer_column(s, 3)},
-    };
-}
 
 }  // namespace
 
@@ -137,7 +84,7 @@ Reply get_invoice(const Args& args, App& app) {
         auto stmt = conn.prepare(kInvoiceById);
         stmt.bind(1, id);
         if (!stmt.step()) return std::nullopt;
-        return read_invoice_row(stmt);
+        return json_row(stmt, kInvoiceListRow);
     });
     if (!invoice) throw CommandError("فاکتور پیدا نشد");
     const auto [phone, address] = with_db_error(kReadInvoiceFailed, [&] {
@@ -150,8 +97,8 @@ Reply get_invoice(const Args& args, App& app) {
     });
     (*invoice)["partyPhone"] = phone;
     (*invoice)["partyAddress"] = address;
-    (*invoice)["items"] = json_rows(conn, kReadInvoiceFailed, kInvoiceLines, read_invoice_line_row, id);
-    (*invoice)["payments"] = json_rows(conn, kReadInvoiceFailed, kInvoicePayments, read_invoice_payment_row, id);
+    (*invoice)["items"] = json_rows(conn, kReadInvoiceFailed, kInvoiceLines, [](const Statement& s) { return json_row(s, kInvoiceLine); }, id);
+    (*invoice)["payments"] = json_rows(conn, kReadInvoiceFailed, kInvoicePayments, [](const Statement& s) { return json_row(s, kInvoicePayment); }, id);
     return Reply::of(*invoice);
 }
 
@@ -166,7 +113,7 @@ Reply list_invoices(const Args& args, App& app) {
         auto stmt = conn.prepare(kInvoicesOfPeriod);
         stmt.bind_all(kind, party_id, from, to);
         out.begin_array();
-        while (stmt.step()) write_invoice_row(out, stmt);
+        while (stmt.step()) write_row(out, stmt, kInvoiceListRow);
         out.end_array();
     });
     return Reply::json_written(out.take());

@@ -20,22 +20,12 @@ namespace {
 constexpr const char* kDeleteProductFailed = "حذف کالا ناموفق بود";
 constexpr const char* kDeactivateProduct = "UPDATE products SET active=0 WHERE id=?1";
 
-const std::string& list_products_sql() {
-    static const std::string sql =
-        "SELECT " + product_columns() + " FROM products pr WHERE pr.active=1 ORDER BY pr.name, pr.id";
-    return sql;
-}
-
+const std::string kListProducts =
+    "SELECT " + select_list(kProductRecord) + " FROM products pr WHERE pr.active=1 ORDER BY pr.name, pr.id";
 // The same list with the stock left out (0): it is summed from one scan of the movements instead of one
 // look-up per product.
-const std::string& list_products_without_stock_sql() {
-    static const std::string sql = [] {
-        std::string columns = product_columns();
-        columns.replace(columns.find(product_stock_sql), std::string_view(product_stock_sql).size(), "0");
-        return "SELECT " + columns + " FROM products pr WHERE pr.active=1 ORDER BY pr.name, pr.id";
-    }();
-    return sql;
-}
+const std::string kListProductsWithoutStock =
+    "SELECT " + select_list(kProductRecord, {"stock", "0"}) + " FROM products pr WHERE pr.active=1 ORDER BY pr.name, pr.id";
 constexpr const char* kMovements = "SELECT product_id, quantity FROM stock_movements WHERE product_id IS NOT NULL";
 
 // A product's summed stock; `known` once a movement of it was seen.
@@ -66,16 +56,16 @@ std::string products_json(Connection& conn) {
     // otherwise be listed without its opening stock.
     const ReadSnapshot snapshot(conn);
     const auto stocks = summed_stocks(conn);
-    auto stmt = conn.prepare(stocks ? list_products_without_stock_sql() : list_products_sql());
+    auto stmt = conn.prepare(stocks ? kListProductsWithoutStock : kListProducts);
     JsonText out;
     out.begin_array();
     while (stmt.step()) {
-        Product product = read_product_row(stmt);
+        Product product = read_row(stmt, kProductRecord);
         if (stocks) {
             const SummedStock* stock = stocks->find(*product.id);
             product.stock = stock ? stock->quantity : 0;
         }
-        write_product(out, product);
+        write_record(out, product, kProductRecord);
     }
     out.end_array();
     return out.take();

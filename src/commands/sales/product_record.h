@@ -5,6 +5,8 @@
 #include <string>
 
 #include "json_args.h"
+#include "ledger/ledger_sums.h"
+#include "record.h"
 #include "json_text.h"
 #include "sqlite/connection.h"
 
@@ -25,14 +27,25 @@ struct Product {
     std::optional<std::int64_t> image_version;
 };
 
-// `name` is the only required key. Failures throw ValueError.
-Product read_product(const json& value);
+// The reply keys, the columns of the products' query (alias pr) and what a save must carry. A save's
+// `stock` is a new product's opening stock; its `imageVersion` is type-checked and ignored.
+inline constexpr auto kProductRecord = describe_record<Product>(
+    "Product", Array::refused,
+    std::to_array<RecordField<Product>>({
+        {"id", "pr.id", &Product::id},
+        {"code", "pr.code", &Product::code},
+        {"name", "pr.name", &Product::name, Sent::required},
+        {"unit", "pr.unit", &Product::unit},
+        {"salePrice", "pr.sale_price", &Product::sale_price},
+        {"buyPrice", "pr.buy_price", &Product::buy_price},
+        {"trackStock", "pr.track_stock", &Product::track_stock},
+        {"lowStock", "pr.low_stock", &Product::low_stock},
+        {"serviceIntervalKm", "pr.service_interval_km", &Product::service_interval_km},
+        {"serviceName", "pr.service_name", &Product::service_name},
+        {"stock", product_stock_sql, &Product::stock},
+        {"imageVersion", "(SELECT version FROM product_images pi WHERE pi.product_id=pr.id)", &Product::image_version},
+    }));
 
-// The product list's columns, in the order read_product_row takes them (stock and picture version
-// before the service interval and name). The outer alias is `pr`.
-const std::string& product_columns();
-// SqliteError when a column has another type.
-Product read_product_row(const Statement& stmt);
-void write_product(JsonText& out, const Product& product);
+Product read_product(const json& value);
 
 }  // namespace kilomark

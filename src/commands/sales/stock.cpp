@@ -20,16 +20,18 @@ namespace {
 constexpr const char* kWriteCountFailed = "ثبت موجودی ناموفق بود";
 constexpr const char* kInsertAdjustment =
     "INSERT INTO stock_movements(product_id, quantity, kind, note, at) VALUES (?1, ?2, 'adjust', ?3, ?4)";
-constexpr const char* kProductMovements =
-    "SELECT m.id, m.quantity, m.kind, (SELECT number FROM invoices i WHERE i.id=m.invoice_id), m.note, m.at"
-    " FROM stock_movements m WHERE m.product_id=?1 ORDER BY m.at DESC, m.id DESC LIMIT 500";
+constexpr auto kStockMovementRow = describe_row("StockMovementRow", std::to_array<RowField>({
+    {"id", "m.id", Field::integer},
+    {"quantity", "m.quantity", Field::integer},
+    {"kind", "m.kind", Field::text},
+    {"invoiceNumber", "(SELECT number FROM invoices i WHERE i.id=m.invoice_id)", Field::integer_or_null},
+    {"note", "m.note", Field::text},
+    {"at", "m.at", Field::integer},
+}));
+const std::string kProductMovements = "SELECT " + select_list(kStockMovementRow) +
+                                      " FROM stock_movements m WHERE m.product_id=?1 ORDER BY m.at DESC, m.id DESC LIMIT 500";
 
-// A row of kProductMovements as its reply record.
-constexpr RowField kStockMovementFields[] = {
-    {"id", Field::integer}, {"quantity", Field::integer}, {"kind", Field::text},
-    {"invoiceNumber", Field::integer_or_null}, {"note", Field::text}, {"at", Field::integer}};
-
-void write_stock_movement_row(JsonText& out, const Statement& row) { write_fields(out, row, kStockMovementFields); }
+void write_stock_movement_row(JsonText& out, const Statement& row) { write_row(out, row, kStockMovementRow); }
 
 }  // namespace
 

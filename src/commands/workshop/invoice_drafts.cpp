@@ -23,13 +23,24 @@ constexpr const char* kUpsertDraft =
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
     " ON CONFLICT(vehicle_id) DO UPDATE SET party_id=?2, data=?3, item_count=?4, total_amount=?5, summary=?6,"
     " updated_at=?7";
-constexpr const char* kDraftColumns =
-    "d.vehicle_id, d.party_id, d.data, d.item_count, d.total_amount, d.summary, d.updated_at,"
-    " v.plate, v.model, (SELECT p.name FROM parties p WHERE p.id=d.party_id)";
-const std::string kDraftOfVehicle = std::string("SELECT ") + kDraftColumns +
+// A draft as its reply record (aliases d for the draft, v for its vehicle).
+constexpr auto kDraftRow = describe_row("InvoiceDraft", std::to_array<RowField>({
+    {"vehicleId", "d.vehicle_id", Field::integer},
+    {"partyId", "d.party_id", Field::integer_or_null},
+    {"data", "d.data", Field::text},
+    {"itemCount", "d.item_count", Field::integer},
+    {"totalAmount", "d.total_amount", Field::integer},
+    {"summary", "d.summary", Field::text},
+    {"updatedAt", "d.updated_at", Field::integer},
+    {"plate", "v.plate", Field::text},
+    {"model", "v.model", Field::text},
+    {"partyName", "(SELECT p.name FROM parties p WHERE p.id=d.party_id)", Field::text_or_null},
+}));
+const std::string kDraftColumns = select_list(kDraftRow);
+const std::string kDraftOfVehicle = "SELECT " + kDraftColumns +
                                     " FROM invoice_drafts d JOIN vehicles v ON v.id=d.vehicle_id AND v.active=1"
                                     " WHERE d.vehicle_id=?1";
-const std::string kDraftsOfActiveVehicles = std::string("SELECT ") + kDraftColumns +
+const std::string kDraftsOfActiveVehicles = "SELECT " + kDraftColumns +
                                             " FROM invoice_drafts d JOIN vehicles v ON v.id=d.vehicle_id AND v.active=1"
                                             " ORDER BY d.updated_at DESC, d.vehicle_id DESC";
 constexpr const char* kDeleteDraft = "DELETE FROM invoice_drafts WHERE vehicle_id=?1";
@@ -44,13 +55,7 @@ std::string first_code_points(const std::string& text, std::size_t count) {
     return text.substr(0, end);
 }
 
-// A row of a query on kDraftColumns as its reply record.
-constexpr RowField kDraftFields[] = {
-    {"vehicleId", Field::integer}, {"partyId", Field::integer_or_null}, {"data", Field::text},
-    {"itemCount", Field::integer}, {"totalAmount", Field::integer}, {"summary", Field::text},
-    {"updatedAt", Field::integer}, {"plate", Field::text}, {"model", Field::text}, {"partyName", Field::text_or_null}};
-
-void write_invoice_draft_row(JsonText& out, const Statement& row) { write_fields(out, row, kDraftFields); }
+void write_invoice_draft_row(JsonText& out, const Statement& row) { write_row(out, row, kDraftRow); }
 
 }  // namespace
 
