@@ -14,10 +14,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 
 #include "args.h"
@@ -61,15 +61,25 @@ constexpr RecordDescription<Record, N> describe_record(const char* name, Array a
     return description;
 }
 
-// The columns of the description joined for a SELECT: "c.id, c.kind, ...". A key named in `instead` is
-// read from the expression given there (a sum the caller works out another way reads as "0").
+// A key read from another expression than its description's: a figure the caller works out another
+// way reads as "0" or "NULL".
+struct ColumnInstead {
+    std::string_view key;
+    const char* column;
+};
+
+// The columns of the description joined for a SELECT: "c.id, c.kind, ...".
 template <class Record, std::size_t N>
 std::string select_list(const RecordDescription<Record, N>& description,
-                        std::pair<std::string_view, const char*> instead = {}) {
+                        std::initializer_list<ColumnInstead> instead = {}) {
     std::string list;
     for (const auto& field : description.fields) {
         if (!list.empty()) list += ", ";
-        list += field.key == instead.first ? instead.second : field.column;
+        const char* column = field.column;
+        for (const ColumnInstead& other : instead) {
+            if (other.key == field.key) column = other.column;
+        }
+        list += column;
     }
     return list;
 }

@@ -116,7 +116,7 @@ TEST(Vehicles, ListRefusesACellOfTheWrongType) {
     const std::string failed = "خواندن خودروها ناموفق بود: Invalid column type ";
     const Case cases[] = {
         {"a plate that is no text", "UPDATE vehicles SET plate=X'41'", failed + "Blob at index: 1, name: plate"},
-        {"a model year that is text", "UPDATE vehicles SET year='x'", failed + "Text at index: 6, name: year"},
+        {"a model year that is text", "UPDATE vehicles SET year='x'", failed + "Text at index: 3, name: year"},
         {"an owner's name that is no text", "UPDATE parties SET name=X'41'", failed + "Blob at index: 7, name: name"},
         {"a visit date that is text", "UPDATE invoices SET at='x'", failed + "Text at index: 2, name: at"},
         {"a reading that is text", "UPDATE invoices SET odometer='x'", failed + "Text at index: 3, name: odometer"},

@@ -27,7 +27,7 @@ const std::string kSelectParties =
     "SELECT " + select_list(kPartyRecord) + "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
 // The same list with the balance left out (0): it is summed from three scans instead.
 const std::string kSelectPartiesWithoutBalance =
-    "SELECT " + select_list(kPartyRecord, {"balance", "0"}) + "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
+    "SELECT " + select_list(kPartyRecord, {{"balance", "0"}}) + "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
 constexpr const char* kHasPendingCheque =
     "SELECT EXISTS(SELECT 1 FROM cheques WHERE party_id=?1 AND status='pending')";
 constexpr const char* kDeactivateParty = "UPDATE parties SET active=0 WHERE id=?1";

@@ -25,7 +25,7 @@ const std::string kListProducts =
 // The same list with the stock left out (0): it is summed from one scan of the movements instead of one
 // look-up per product.
 const std::string kListProductsWithoutStock =
-    "SELECT " + select_list(kProductRecord, {"stock", "0"}) + " FROM products pr WHERE pr.active=1 ORDER BY pr.name, pr.id";
+    "SELECT " + select_list(kProductRecord, {{"stock", "0"}}) + " FROM products pr WHERE pr.active=1 ORDER BY pr.name, pr.id";
 constexpr const char* kMovements = "SELECT product_id, quantity FROM stock_movements WHERE product_id IS NOT NULL";
 
 // A product's summed stock; `known` once a movement of it was seen.

@@ -15,8 +15,8 @@ namespace kilomark {
 
 namespace {
 
-const std::string kActiveVehicle = std::string("SELECT ") + kVehicleColumns + ", " + kVehicleVisitColumns +
-                                   " FROM " + kVehicleTables + " WHERE v.id=?1 AND v.active=1";
+const std::string kActiveVehicle =
+    "SELECT " + select_list(kVehicleRecord) + " FROM " + kVehicleTables + " WHERE v.id=?1 AND v.active=1";
 constexpr const char* kVisits =
     "SELECT id, number, at, odometer, total_amount, status, note FROM invoices"
     " WHERE vehicle_id=?1 ORDER BY at DESC, id DESC";
@@ -83,11 +83,7 @@ Reply get_vehicle_file(const Args& args, App& app) {
         auto stmt = conn.prepare(kActiveVehicle);
         stmt.bind(1, id);
         if (!stmt.step()) return std::nullopt;
-        Vehicle vehicle = owned_vehicle(read_vehicle_row(stmt));
-        vehicle.last_visit_at = optional_integer_column(stmt, kVehicleColumnCount);
-        vehicle.last_odometer = optional_integer_column(stmt, kVehicleColumnCount + 1);
-        vehicle.visits = integer_column(stmt, kVehicleColumnCount + 2);
-        return vehicle;
+        return read_row(stmt, kVehicleRecord);
     });
     if (!vehicle) throw CommandError("خودرو پیدا نشد");
 
@@ -113,7 +109,7 @@ Reply get_vehicle_file(const Args& args, App& app) {
     JsonText out;
     out.begin_object();
     out.key("vehicle");
-    write_vehicle(out, *vehicle);
+    write_record(out, *vehicle, kVehicleRecord);
     out.key("visits");
     out.begin_array();
     for (auto& visit : visits) write_visit(out, visit);

@@ -1,5 +1,5 @@
-// The list of active vehicles, newest first. The visit figures of kVehicleVisitColumns are gathered here from
-// one scan of the invoices instead of three look-ups per vehicle; the figures are the same.
+// The list of active vehicles, newest first. The visit figures the vehicle's description reads by three
+// look-ups per vehicle are gathered here from one scan of the invoices; the figures are the same.
 #include <algorithm>
 
 #include "command_error.h"
@@ -15,9 +15,10 @@ namespace kilomark {
 
 namespace {
 
-const std::string kActiveVehicles = std::string("SELECT ") + kVehicleColumns + " FROM " + kVehicleTables +
-                                    " WHERE v.active=1 ORDER BY v.id DESC";
-// The active invoices of active vehicles only, as the per-vehicle look-ups of kVehicleVisitColumns read
+const std::string kActiveVehicles =
+    "SELECT " + select_list(kVehicleRecord, {{"lastVisitAt", "NULL"}, {"lastOdometer", "NULL"}, {"visits", "0"}}) +
+    " FROM " + kVehicleTables + " WHERE v.active=1 ORDER BY v.id DESC";
+// The active invoices of active vehicles only, as the description's per-vehicle look-ups read
 // them: a damaged cell of a deleted vehicle's invoice never fails the list. The "+" keeps the plain scan
 // of the invoices (the vehicle index would visit them one vehicle at a time).
 constexpr const char* kActiveVisits =
@@ -84,14 +85,14 @@ std::string active_vehicles_json(Connection& conn) {
     JsonText out;
     out.begin_array();
     for (bool first = true; stmt.step(); first = false) {
-        VehicleView v = read_vehicle_row(stmt);
+        Vehicle v = read_row(stmt, kVehicleRecord);
         if (first) reserve_rows(out, *v.id);
         if (const VisitFigures* f = figures.find(*v.id)) {
             v.last_visit_at = f->last_visit_at;
             if (f->has_odometer) v.last_odometer = newest_reading(conn, *f);
             v.visits = f->visits;
         }
-        write_vehicle(out, v);
+        write_record(out, v, kVehicleRecord);
     }
     out.end_array();
     return out.take();

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "json_args.h"
+#include "record.h"
 #include "json_text.h"
 #include "sqlite/connection.h"
 
@@ -27,42 +27,32 @@ struct Vehicle {
     std::int64_t visits = 0;
 };
 
-// `plate` is the only required key. Failures throw ValueError.
+// The reply keys, the columns of a vehicle with its owner (aliases v and p, see kVehicleTables) and what
+// a save must carry. The visit figures count active invoices only; the answered keys are read from a save
+// and ignored.
+inline constexpr auto kVehicleRecord = describe_record<Vehicle>(
+    "Vehicle", Array::refused,
+    std::to_array<RecordField<Vehicle>>({
+        {"id", "v.id", &Vehicle::id},
+        {"plate", "v.plate", &Vehicle::plate, Sent::required},
+        {"model", "v.model", &Vehicle::model},
+        {"year", "v.year", &Vehicle::year},
+        {"color", "v.color", &Vehicle::color},
+        {"note", "v.note", &Vehicle::note},
+        {"partyId", "v.party_id", &Vehicle::party_id},
+        {"partyName", "p.name", &Vehicle::party_name},
+        {"partyPhone", "p.phone", &Vehicle::party_phone},
+        {"lastVisitAt", "(SELECT MAX(i.at) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active')",
+         &Vehicle::last_visit_at},
+        {"lastOdometer",
+         "(SELECT i.odometer FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active' AND i.odometer IS NOT NULL"
+         " ORDER BY i.at DESC, i.id DESC LIMIT 1)",
+         &Vehicle::last_odometer},
+        {"visits", "(SELECT COUNT(*) FROM invoices i WHERE i.vehicle_id=v.id AND i.status='active')", &Vehicle::visits},
+    }));
+// The tables a vehicle's columns are read from.
+inline constexpr const char* kVehicleTables = "vehicles v LEFT JOIN parties p ON p.id=v.party_id";
+
 Vehicle read_vehicle(const json& value);
-
-// The answered fields of a vehicle with its texts as views: a list writes each row from its query's
-// own texts without copying them.
-struct VehicleView {
-    std::optional<std::int64_t> id;
-    std::string_view plate;
-    std::string_view model;
-    std::optional<std::int64_t> year;
-    std::string_view color;
-    std::string_view note;
-    std::optional<std::int64_t> party_id;
-    std::optional<std::string_view> party_name;
-    std::optional<std::string_view> party_phone;
-    std::optional<std::int64_t> last_visit_at;
-    std::optional<std::int64_t> last_odometer;
-    std::int64_t visits = 0;
-};
-
-// The columns of a vehicle and its owner, and the tables they are read from: every query of vehicles
-// selects these first and reads them with read_vehicle_row.
-extern const char* const kVehicleColumns;
-extern const char* const kVehicleTables;
-inline constexpr int kVehicleColumnCount = 9;
-// The visit figures of the vehicle `v` (last visit, last odometer, visits); cancelled invoices count
-// nowhere in them. They follow kVehicleColumns where a query selects them.
-extern const char* const kVehicleVisitColumns;
-
-// Reads kVehicleColumns of the current row, the visit figures left empty; views valid until the row
-// moves on. SqliteError when a column has another type.
-VehicleView read_vehicle_row(const Statement& stmt);
-// The same vehicle with its own texts.
-Vehicle owned_vehicle(const VehicleView& vehicle);
-
-void write_vehicle(JsonText& out, const VehicleView& vehicle);
-void write_vehicle(JsonText& out, const Vehicle& vehicle);
 
 }  // namespace kilomark
