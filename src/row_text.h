@@ -50,13 +50,13 @@ std::string select_list(const RowDescription<N>& description) {
     return list;
 }
 
-// The current row of `stmt` as one object: column i under fields[i].key, in that order.
+// The current row of `stmt` as one object: column first + i under fields[i].key, in that order.
 template <std::size_t N>
-void write_row(JsonText& out, const Statement& stmt, const RowDescription<N>& description) {
+void write_row(JsonText& out, const Statement& stmt, const RowDescription<N>& description, int first = 0) {
     const auto& fields = description.fields;
     out.begin_object();
     for (std::size_t i = 0; i < N; ++i) {
-        const int column = static_cast<int>(i);
+        const int column = first + static_cast<int>(i);
         out.key(fields[i].key);
         switch (fields[i].field) {
             case Field::integer: out.value(integer_column(stmt, column)); break;

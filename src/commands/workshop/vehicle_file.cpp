@@ -9,6 +9,7 @@
 #include "commands/workshop/vehicle_record.h"
 #include "commands/workshop/workshop_commands.h"
 #include "reply.h"
+#include "row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -20,8 +21,17 @@ const std::string kActiveVehicle =
 constexpr const char* kVisits =
     "SELECT id, number, at, odometer, total_amount, status, note FROM invoices"
     " WHERE vehicle_id=?1 ORDER BY at DESC, id DESC";
-constexpr const char* kVisitLines =
-    "SELECT x.invoice_id, x.code, x.title, x.unit, x.quantity, x.total_amount, x.next_odometer"
+// A line of a visit (alias x); its query reads the invoice's id first.
+constexpr auto kVisitItem = describe_row("VisitItem", std::to_array<RowField>({
+    {"code", "x.code", Field::text},
+    {"title", "x.title", Field::text},
+    {"unit", "x.unit", Field::text},
+    {"quantity", "x.quantity", Field::integer},
+    {"totalAmount", "x.total_amount", Field::integer},
+    {"nextOdometer", "x.next_odometer", Field::integer_or_null},
+}));
+const std::string kVisitLines =
+    "SELECT x.invoice_id, " + select_list(kVisitItem) +
     " FROM invoice_items x JOIN invoices i ON i.id=x.invoice_id WHERE i.vehicle_id=?1 ORDER BY x.id";
 
 // A visit's record, its lines written into `items` as they are read.
@@ -43,17 +53,6 @@ VehicleVisit read_vehicle_visit_row(const Statement& s) {
     visit.note = text_column(s, 6);
     visit.items.begin_array();
     return visit;
-}
-
-void write_visit_item_row(JsonText& out, const Statement& s) {
-    out.begin_object();
-    out.member("code", text_column(s, 1));
-    out.member("title", text_column(s, 2));
-    out.member("unit", text_column(s, 3));
-    out.member("quantity", integer_column(s, 4));
-    out.member("totalAmount", integer_column(s, 5));
-    out.member("nextOdometer", optional_integer_column(s, 6));
-    out.end_object();
 }
 
 void write_visit(JsonText& out, VehicleVisit& visit) {
@@ -100,7 +99,7 @@ Reply get_vehicle_file(const Args& args, App& app) {
         lines.bind(1, id);
         while (lines.step()) {
             const auto visit = visit_of_invoice.find(integer_column(lines, 0));
-            if (visit != visit_of_invoice.end()) write_visit_item_row(out[visit->second].items, lines);
+            if (visit != visit_of_invoice.end()) write_row(out[visit->second].items, lines, kVisitItem, 1);
         }
         return out;
     });
