@@ -1,16 +1,15 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { DownloadEvent } from '$lib/api/updater';
 import { installUpdate } from './installUpdate';
-import { progressLine, progressLineParts, progressPercent, type UpdateProgress } from './updateProgress';
+import { progressLineParts, progressPercent, type UpdateProgress } from './updateProgress';
 
-describe('progressLine', () => {
+describe('progressPercent', () => {
   it.each([
-    ['a known size shows the rounded percentage', { stage: 'downloading', downloaded: 1, total: 3 }, '33% — در حال دانلود', 33],
-    ['an unknown size shows dots until installing', { stage: 'downloading', downloaded: 5000, total: 0 }, '... — در حال دانلود', 0],
-    ['installing', { stage: 'installing', downloaded: 3, total: 3 }, 'در حال نصب...', 100],
-    ['done', { stage: 'done', downloaded: 3, total: 3 }, 'تمام شد — در حال راهاندازی مجدد...', 100],
-  ] as const)('%s', (_name, progress, line, percent) => {
-    expect(progressLine(progress)).toBe(line);
+    ['a known size is rounded', { stage: 'downloading', downloaded: 1, total: 3 }, 33],
+    ['an unknown size is 0 until installing', { stage: 'downloading', downloaded: 5000, total: 0 }, 0],
+    ['installing', { stage: 'installing', downloaded: 3, total: 3 }, 100],
+    ['done', { stage: 'done', downloaded: 3, total: 3 }, 100],
+  ] as const)('%s', (_name, progress, percent) => {
     expect(progressPercent(progress)).toBe(percent);
   });
 });

@@ -28,8 +28,3 @@ export function progressLineParts(progress: UpdateProgress): { figure: string | 
       return { figure: null, words: 'تمام شد — در حال راهاندازی مجدد...' };
   }
 }
-
-export function progressLine(progress: UpdateProgress): string {
-  const { figure, words } = progressLineParts(progress);
-  return figure === null ? words : `${figure} — ${words}`;
-}
