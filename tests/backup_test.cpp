@@ -6,6 +6,7 @@
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/make_backup.h"
+#include "commands/backup/restore.h"
 #include "commands/backup/step_hook.h"
 #include "commands/backup/whole_copy.h"
 #include "documents_home.h"
@@ -246,6 +247,26 @@ TEST(MakeBackup, KeepsTheSevenMadeLastWhateverTheClockSaid) {
         EXPECT_EQ(names_in(target.path()), want) << c.name;
         EXPECT_EQ(testing::history_rows(main.main_file()), std::to_string(c.clock.size())) << c.name;
     }
+}
+
+// A restore puts back an older history, in which the backups made after the restored one have no row:
+// they were still made before the restore, and after the backups the restored history names.
+TEST(MakeBackup, BackupsMadeBeforeARestoreKeepTheirPlace) {
+    constexpr std::int64_t now = 1'800'000'000;
+    testing::Shop shop;
+    testing::TempFolder target;
+    const Database main = main_database_of(shop.folder());
+    std::vector<std::string> made;
+    const auto backup_at = [&](std::int64_t at) {
+        made.push_back(fs::path(make_backup(main, target.path(), true, at).destination).filename());
+    };
+    for (std::int64_t day = 0; day < 7; ++day) backup_at(now + day * 86'400);
+    restore_from_file(shop.database(), target.path() / made[2], [] { return now + 7 * 86'400; });
+    for (std::int64_t day = 8; day < 11; ++day) backup_at(now + day * 86'400);
+
+    std::vector<std::string> want(made.end() - backup_keep_count, made.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(target.path()), want);
 }
 
 // A save that arrives while a backup is being copied goes through at once: the copy reads one snapshot

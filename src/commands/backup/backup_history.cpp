@@ -18,7 +18,7 @@ constexpr const char* kInsertHistory =
     "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,1,?3)";
 constexpr const char* kInsertFailure =
     "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,0,?3)";
-constexpr const char* kSuccessfulRows = "SELECT id, destination FROM backup_history WHERE success=1 ORDER BY id";
+constexpr const char* kSuccessfulRows = "SELECT id, destination, message FROM backup_history WHERE success=1 ORDER BY id";
 constexpr const char* kNewestFirstMessages = "SELECT message FROM backup_history WHERE success=1 ORDER BY id DESC";
 constexpr std::string_view kRestoredWithSafetyCopy = "اطلاعات از نسخه پشتیبان بازیابی شد؛ نسخه ایمنی: ";
 constexpr const char* kNewestHistory =
@@ -73,7 +73,11 @@ MadeOrder backups_made_in(const Database& db, const std::filesystem::path& folde
         Connection conn = open_active_connection(db);
         auto rows = conn.prepare(kSuccessfulRows);
         while (rows.step()) {
-            if (const auto name = name_in_folder(rows.text_view(1), folder)) made[*name] = rows.int64(0);
+            const std::int64_t id = rows.int64(0);
+            if (const auto name = name_in_folder(rows.text_view(1), folder)) made.rows[*name] = id;
+            // A restore puts back an older history: the backups made after that one lost their rows,
+            // yet all of them were made before the restore.
+            if (rows.text_view(2).starts_with(kRestoredWithSafetyCopy)) made.unnamed_at = id;
         }
     } catch (const std::exception&) {
         return {};
@@ -96,7 +100,7 @@ MadeOrder safety_copies_made_in(const Database& db, const std::filesystem::path&
     }
     MadeOrder made;
     for (std::size_t i = 0; i < newest_first.size(); ++i) {
-        made[newest_first[i]] = static_cast<std::int64_t>(newest_first.size() - i);
+        made.rows[newest_first[i]] = static_cast<std::int64_t>(newest_first.size() - i);
     }
     return made;
 }

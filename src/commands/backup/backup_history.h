@@ -30,8 +30,9 @@ void record_failed_backup(const Database& db, const std::string& destination, st
 std::string restore_history_message(const std::string& safety_copy);
 
 // When the backups in `folder` were made: by the ids of the successful rows of the active file of `db`
-// that name them as their destination. Empty when the history cannot be read (a damaged shop): the
-// copies then count as made before all others.
+// that name them as their destination; backups without a row stand at the last restore (made before
+// it, after the rows it put back), or before all others when there was none. Empty when the history
+// cannot be read (a damaged shop).
 MadeOrder backups_made_in(const Database& db, const std::filesystem::path& folder) noexcept;
 
 // When the safety copies in `folder` were made. A restore replaces the history with the backup's, so

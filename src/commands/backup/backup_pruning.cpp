@@ -67,7 +67,7 @@ void prune_backup_folder(const std::filesystem::path& folder, std::string_view j
         std::error_code ec;
         std::filesystem::directory_iterator entries(folder, ec);
         if (ec) return;
-        // Oldest first: no row before a row, then by row, then by stamp and number in its second.
+        // Oldest first: no place before a place, then by place, then by stamp and number in its second.
         using Age = std::tuple<bool, std::int64_t, std::string, std::int64_t>;
         std::vector<std::pair<Age, std::string>> names;
         for (; entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
@@ -79,9 +79,10 @@ void prune_backup_folder(const std::filesystem::path& folder, std::string_view j
         const std::size_t surplus = names.size() - backup_keep_count;
         std::erase_if(names, [&](const auto& entry) { return entry.second == just_written; });
         for (auto& [age, name] : names) {
-            const auto row = made.find(name);
+            const auto row = made.rows.find(name);
+            const std::optional<std::int64_t> place = row != made.rows.end() ? row->second : made.unnamed_at;
             const auto parts = parts_of(name, prefix);
-            age = Age{row != made.end(), row != made.end() ? row->second : 0, std::string(parts->first), parts->second};
+            age = Age{place.has_value(), place.value_or(0), std::string(parts->first), parts->second};
         }
         std::sort(names.begin(), names.end());
         for (std::size_t i = 0; i < surplus && i < names.size(); ++i) {
