@@ -318,6 +318,11 @@ TEST(BackupNames, LeftoversOfAKilledCopy) {
         {"kilomark-2001-01-01_00-00-00.db-journal", true},
         {"kilomark-2002-01-01_00-00-00.db", false},  // no journal: a whole backup
         {"kilomark-2002-01-01_00-00-00.db-journal", true},
+        {"kilomark-2024-03-09_07-05-00.db.partial-wal", true},  // the copy's log while it sheds it
+        {"kilomark-2024-03-09_07-05-00.db.partial-shm", true},
+        {"kilomark-2024-03-09_07-05-00-2.db.partial", true},
+        {"before-restore-2024-03-09_07-05-00.db-wal", false},  // the log of a damaged shop set aside
+        {"kilomark-2002-01-01_00-00-00.db-shm", false},
         {"notes.db.partial", false},
         {"kilomark-2024-03-09_07-05-0.db.partial", false},
         {"other.db-journal", false},
