@@ -4,7 +4,6 @@
 #include <string>
 
 #include "commands/backup/backup_pruning.h"
-
 #include "sqlite/connection.h"
 #include "store.h"
 
