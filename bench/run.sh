@@ -16,3 +16,4 @@ echo "cores: $(nproc); scale: ${KILOMARK_BENCH_SCALE:-1}"
   --benchmark_out_format=json > /dev/null
 ./build/bench/export_memory > "$out/export_memory.json"
 node bench/report.mjs "$out/commands.json" "$out/export_memory.json"
+./build/bench/backup_save_wait

@@ -6,6 +6,7 @@
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/make_backup.h"
+#include "commands/backup/restore.h"
 #include "commands/backup/step_hook.h"
 #include "commands/backup/whole_copy.h"
 #include "documents_home.h"
@@ -25,6 +26,25 @@ std::vector<std::string> names_in(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A save issued from inside the copy, at its first step: with no wait allowed, a lock held by the
+// backup fails it at once instead of letting it queue.
+struct SaveDuringCopy {
+    fs::path main_file;
+    std::string outcome;  // "saved", or the save's failure
+} save_during_copy;
+
+void save_while_copying(const char* step) {
+    if (std::string_view(step) != "backup-copy-step" || !save_during_copy.outcome.empty()) return;
+    try {
+        Connection conn = open_connection(save_during_copy.main_file);
+        conn.execute("PRAGMA busy_timeout = 0");
+        conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('During the backup', 'customer', 1)");
+        save_during_copy.outcome = "saved";
+    } catch (const std::exception& e) {
+        save_during_copy.outcome = e.what();
+    }
 }
 
 TEST(BackupStamp, UtcDateAndTime) {
@@ -55,6 +75,11 @@ TEST(BackupNames, WhatPruningCounts) {
         {"kilomark-2024-03-09-07-05-00.db", false},
         {"before-restore-2024-03-09_07-05-00.db", false},
         {"kilomark-2024-03-09_07-05-00", false},
+        {"kilomark-2024-03-09_07-05-00-2.db", true},  // the second backup of that second
+        {"kilomark-2024-03-09_07-05-00-12.db", true},
+        {"kilomark-2024-03-09_07-05-00-.db", false},
+        {"kilomark-2024-03-09_07-05-00-x.db", false},
+        {"kilomark-2024-03-09_07-05-00_2.db", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_backup_file_name(c.name), c.counted) << c.name;
 }
@@ -165,22 +190,105 @@ TEST(RunBackupNow, NeverPrunesTheBackupItJustWrote) {
     EXPECT_EQ(testing::cli_integrity_check(written), "ok");
 }
 
-TEST(MakeBackup, SecondBackupOfTheSameSecondFails) {
+// A second backup within the same second gets the next number of that second: both succeed, each a
+// whole copy of the shop at its own moment.
+TEST(MakeBackup, TwoBackupsOfOneSecondBothSucceed) {
     testing::Shop shop;
     testing::TempFolder target;
     const Database main = main_database_of(shop.folder());
     const auto first = make_backup(main, target.path(), true, 1700000000);
-    EXPECT_EQ(first.message, "پشتیبانگیری خودکار روزانه با موفقیت انجام شد");
+    shop.connect().execute("INSERT INTO parties(name, kind, created_at) VALUES ('Between', 'customer', 1)");
+    const auto second = make_backup(main, target.path(), false, 1700000000);
     EXPECT_EQ(first.destination, (target.path() / "kilomark-2023-11-14_22-13-20.db").string());
-    try {
-        make_backup(main, target.path(), true, 1700000000);
-        ADD_FAILURE() << "a second backup of the same second replaced the first";
-    } catch (const CommandError& e) {
-        EXPECT_STREQ(e.what(), "ساخت نسخه پشتیبان ناموفق بود: output file already exists");
+    EXPECT_EQ(second.destination, (target.path() / "kilomark-2023-11-14_22-13-20-2.db").string());
+    EXPECT_EQ(second.message, "نسخه پشتیبان با موفقیت ساخته شد");
+    for (const auto& [file, parties] : {std::pair{first.destination, "0\n"}, std::pair{second.destination, "1\n"}}) {
+        EXPECT_EQ(testing::cli_integrity_check(file), "ok") << file;
+        EXPECT_EQ(testing::sqlite3_cli(file, "SELECT count(*) FROM parties WHERE name='Between';"), parties) << file;
     }
-    EXPECT_EQ(testing::cli_integrity_check(first.destination), "ok");
     auto conn = shop.connect();
-    EXPECT_EQ(testing::column(conn, "SELECT success FROM backup_history ORDER BY id"), (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(testing::column(conn, "SELECT success || ' ' || destination FROM backup_history ORDER BY id"),
+              (std::vector<std::string>{"1 " + first.destination, "1 " + second.destination}));
+    EXPECT_TRUE(is_backup_file_name(fs::path(second.destination).filename().string()));
+}
+
+// Backups made while the computer's clock was wrong: the seven made last survive pruning, whatever
+// dates their names carry, and files that no history row names go before all of them.
+TEST(MakeBackup, KeepsTheSevenMadeLastWhateverTheClockSaid) {
+    constexpr std::int64_t now = 1'800'000'000;
+    constexpr std::int64_t day = 86'400;
+    constexpr std::int64_t year = 365 * day;
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> clock;  // the clock at each backup, in the order they were made
+    };
+    const Case cases[] = {
+        {"a year ahead seven times, then set right: three real ones",
+         {now + year, now + year + day, now + year + 2 * day, now + year + 3 * day, now + year + 4 * day,
+          now + year + 5 * day, now + year + 6 * day, now, now + day, now + 2 * day}},
+        {"set a year behind after seven real ones",
+         {now, now + day, now + 2 * day, now + 3 * day, now + 4 * day, now + 5 * day, now + 6 * day, now - year,
+          now - year + day, now - year + 2 * day}},
+        {"jumping back and forth", {now, now + year, now - year, now + 2 * day, now + year - day, now - 3 * year,
+                                    now + 5 * year, now + day, now - day, now + 3 * day, now + 2 * year}},
+    };
+    const std::vector<std::string> without_row = {"kilomark-2001-01-01_00-00-00.db", "kilomark-2999-01-01_00-00-00.db"};
+    for (const Case& c : cases) {
+        testing::Shop shop;
+        testing::TempFolder target;
+        for (const auto& name : without_row) std::ofstream(target.path() / name) << "copied in from elsewhere";
+        const Database main = main_database_of(shop.folder());
+        std::vector<std::string> made;
+        for (const std::int64_t at : c.clock) {
+            made.push_back(fs::path(make_backup(main, target.path(), true, at).destination).filename());
+        }
+        std::vector<std::string> want(made.end() - backup_keep_count, made.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names_in(target.path()), want) << c.name;
+        EXPECT_EQ(testing::history_rows(main.main_file()), std::to_string(c.clock.size())) << c.name;
+    }
+}
+
+// A restore puts back an older history, in which the backups made after the restored one have no row:
+// they were still made before the restore, and after the backups the restored history names.
+TEST(MakeBackup, BackupsMadeBeforeARestoreKeepTheirPlace) {
+    constexpr std::int64_t now = 1'800'000'000;
+    testing::Shop shop;
+    testing::TempFolder target;
+    const Database main = main_database_of(shop.folder());
+    std::vector<std::string> made;
+    const auto backup_at = [&](std::int64_t at) {
+        made.push_back(fs::path(make_backup(main, target.path(), true, at).destination).filename());
+    };
+    for (std::int64_t day = 0; day < 7; ++day) backup_at(now + day * 86'400);
+    restore_from_file(shop.database(), target.path() / made[2], [] { return now + 7 * 86'400; });
+    for (std::int64_t day = 8; day < 11; ++day) backup_at(now + day * 86'400);
+
+    std::vector<std::string> want(made.end() - backup_keep_count, made.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(target.path()), want);
+}
+
+// A save that arrives while a backup is being copied goes through at once: the copy reads one snapshot
+// and holds no lock that a writer waits for. The copy holds exactly that snapshot's rows.
+TEST(MakeBackup, ASaveDuringTheCopyDoesNotWait) {
+    testing::Shop shop;
+    testing::TempFolder target;
+    // Enough pages for the copy to take several steps.
+    shop.connect().execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+        " INSERT INTO parties(name, kind, note, created_at) SELECT 'party ' || i, 'customer', printf('%.1000c', 'x'), 1 FROM n;");
+    save_during_copy.main_file = shop.database().main_file();
+    save_during_copy.outcome.clear();
+    set_step_hook(save_while_copying);
+    const auto result = make_backup(main_database_of(shop.folder()), target.path(), false, 1700000000);
+    set_step_hook(nullptr);
+
+    EXPECT_EQ(save_during_copy.outcome, "saved");
+    EXPECT_EQ(testing::sqlite3_cli(result.destination, "SELECT count(*) FROM parties;"), "3000\n");
+    EXPECT_EQ(testing::cli_integrity_check(result.destination), "ok");
+    auto conn = shop.connect();
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM parties"), "3001");
 }
 
 TEST(MakeBackup, WithoutADestinationUsesTheDataFolder) {
@@ -210,6 +318,11 @@ TEST(BackupNames, LeftoversOfAKilledCopy) {
         {"kilomark-2001-01-01_00-00-00.db-journal", true},
         {"kilomark-2002-01-01_00-00-00.db", false},  // no journal: a whole backup
         {"kilomark-2002-01-01_00-00-00.db-journal", true},
+        {"kilomark-2024-03-09_07-05-00.db.partial-wal", true},  // the copy's log while it sheds it
+        {"kilomark-2024-03-09_07-05-00.db.partial-shm", true},
+        {"kilomark-2024-03-09_07-05-00-2.db.partial", true},
+        {"before-restore-2024-03-09_07-05-00.db-wal", false},  // the log of a damaged shop set aside
+        {"kilomark-2002-01-01_00-00-00.db-shm", false},
         {"notes.db.partial", false},
         {"kilomark-2024-03-09_07-05-0.db.partial", false},
         {"other.db-journal", false},

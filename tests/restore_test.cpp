@@ -207,7 +207,9 @@ TEST(RestoreBackup, RefusedWhileTheSampleShopIsOpen) {
               "در حالت اتوسرویس نمونه بازیابی پشتیبان ممکن نیست؛ اول «شروع کار واقعی» را بزنید");
 }
 
-TEST(RestoreBackup, SecondRestoreOfTheSameSecondStopsAtTheSafetyCopy) {
+// A second restore within the same second keeps its own safety copy, under the next number of that
+// second, holding the shop as it was just before it.
+TEST(RestoreBackup, SecondRestoreOfTheSameSecondKeepsItsOwnSafetyCopy) {
     testing::TempFolder files;
     const fs::path backup = make_backup_file(files.path());
     testing::Shop shop;
@@ -217,16 +219,41 @@ TEST(RestoreBackup, SecondRestoreOfTheSameSecondStopsAtTheSafetyCopy) {
         auto conn = shop.connect();
         conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('After', 'customer', 3)");
     }
-    try {
-        restore_from_file(shop.database(), backup, fixed);
-        ADD_FAILURE() << "the second restore replaced the safety copy";
-    } catch (const CommandError& e) {
-        EXPECT_STREQ(e.what(), "ساخت نسخه پشتیبان ایمنی ناموفق بود: output file already exists");
-    }
-    auto conn = shop.connect();
-    EXPECT_EQ(column(conn, "SELECT name FROM parties ORDER BY id"), (std::vector<std::string>{"Ali", "Bahman", "After"}));
-    const fs::path safety = shop.folder() / "backups" / "before-restore-2023-11-14_22-13-20.db";
+    const auto second = restore_from_file(shop.database(), backup, fixed);
+    const fs::path safety = shop.folder() / "backups" / "before-restore-2023-11-14_22-13-20-2.db";
+    EXPECT_EQ(second.message, kRestoredPrefix + safety.string());
     EXPECT_EQ(testing::cli_integrity_check(safety), "ok");
+    EXPECT_EQ(testing::sqlite3_cli(safety, "SELECT name FROM parties ORDER BY id;"), "Ali\nBahman\nAfter\n");
+    auto conn = shop.connect();
+    EXPECT_EQ(column(conn, "SELECT name FROM parties ORDER BY id"), (std::vector<std::string>{"Ali", "Bahman"}));
+}
+
+// Restores made while the clock was wrong: the safety copies of the seven made last survive, whatever
+// dates their names carry.
+TEST(RestoreBackup, KeepsTheSafetyCopiesOfTheSevenRestoresMadeLast) {
+    constexpr std::int64_t now = 1'800'000'000;
+    constexpr std::int64_t year = 365 * 86'400;
+    const std::vector<std::int64_t> clocks[] = {
+        {now + year, now + year + 1, now + year + 2, now + year + 3, now + year + 4, now + year + 5, now + year + 6, now,
+         now + 1, now + 2},
+        {now, now + 1, now + 2, now + 3, now + 4, now + 5, now + 6, now - year, now - year + 1, now - year + 2},
+    };
+    testing::TempFolder files;
+    const fs::path backup = make_backup_file(files.path());
+    for (const auto& clock : clocks) {
+        testing::Shop shop;
+        std::vector<std::string> made;
+        for (const std::int64_t at : clock) {
+            const auto result = restore_from_file(shop.database(), backup, [at] { return at; });
+            made.push_back(fs::path(result.message.substr(std::string(kRestoredPrefix).size())).filename());
+        }
+        std::vector<std::string> want(made.end() - 7, made.end());
+        std::sort(want.begin(), want.end());
+        std::vector<std::string> names;
+        for (const auto& copy : safety_copies(shop)) names.push_back(copy.filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, want) << "first clock " << clock.front();
+    }
 }
 
 // The restored content reaches the shop only once it is complete: a backup the migrations cannot bring

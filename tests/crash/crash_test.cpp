@@ -12,6 +12,8 @@
 //                                                  must FAIL: the program's start deletes the log
 //   crash_test <crash_writer> backups-with-empty-copies|restore-with-empty-copies [kills]
 //                                                  must FAIL: every copy named is an empty file
+//   crash_test <crash_writer> restore-deleting-safety-copy [kills]
+//                                                  must FAIL: a restore deletes its safety copy
 //
 // After every kill the program's own start runs first (crash_writer start), as when the user starts
 // the program again, and only then are the files checked.
@@ -27,6 +29,7 @@
 #include <set>
 
 #include "child_process.h"
+#include "commands/backup/backup_history.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/make_backup.h"
@@ -301,13 +304,30 @@ std::string safety_copy_fault(const fs::path& copy, const OldShop& old) {
     }
 }
 
+// A restore that reached the shop names its safety copy in its history row: that copy must be there,
+// a whole copy of the shop as it was before the restore.
+void require_named_safety_copy(Figures& figures, Connection& restored, const OldShop& old, std::int64_t stamp) {
+    const std::string message = scalar(restored, "SELECT message FROM backup_history WHERE created_at = " + std::to_string(stamp));
+    const std::string prefix = restore_history_message("");
+    if (!message.starts_with(prefix)) {
+        figures.failure(figures.wrong_states, "the restore's row names no safety copy: " + message);
+        return;
+    }
+    const fs::path copy = message.substr(prefix.size());
+    if (!fs::exists(copy)) {
+        figures.failure(figures.broken_copies, "the safety copy the restore's row names is missing: " + copy.string());
+    } else if (const std::string fault = safety_copy_fault(copy, old); !fault.empty()) {
+        figures.failure(figures.broken_copies, fault);
+    }
+}
+
 OldShop read_old_shop(const fs::path& main_file) {
     Connection conn = open_connection(main_file);
     return {setting(conn, "tarvo_name"), schema_version(conn), scalar(conn, "SELECT count(*) FROM parties")};
 }
 
 // The shop is the old one (untouched) or all of the restored one: its records, "sample_open" "0" and
-// exactly one restore row beside the backup's own history.
+// exactly one restore row beside the backup's own history, naming a safety copy of the old shop.
 void check_restore(Figures& figures, const fs::path& data, const OldShop& old, std::int64_t stamp, bool finished) {
     const std::string& old_name = old.name;
     const fs::path main_file = data / kMainDatabaseFile;
@@ -329,6 +349,7 @@ void check_restore(Figures& figures, const fs::path& data, const OldShop& old, s
         if (scalar(conn, "SELECT count(*) FROM backup_history") != "2") figures.failure(figures.wrong_states, "restored history is not the backup's row and the restore's");
         if (scalar(conn, "SELECT count(*) FROM parties") != "3000") figures.failure(figures.wrong_states, "restored records are not the backup's");
         if (scalar(conn, "SELECT count(*) FROM schema_migrations") != "14") figures.failure(figures.wrong_states, "restored schema is not current");
+        require_named_safety_copy(figures, conn, old, stamp);
     } else {
         figures.failure(figures.wrong_states, "the shop is neither the old one nor the restored one: " + name);
     }
@@ -554,6 +575,7 @@ const Scenario kScenarios[] = {
     {"backups-with-empty-copies", "empty-copy"},
     {"restore", nullptr},
     {"restore-with-empty-copies", "empty-copy"},
+    {"restore-deleting-safety-copy", "delete-safety-copy"},
     {"sample", nullptr},
 };
 

@@ -23,7 +23,8 @@
 // KILOMARK_CRASH_VARIANT turns the program into one with a known loss, to show that the test sees it:
 //   delete-log   its start deletes the shop's write-ahead log before opening the shop;
 //   empty-copy   every backup and safety copy it names is an empty file (emptied after the
-//                program's own check of the copy, as a program without that check would leave it).
+//                program's own check of the copy, as a program without that check would leave it);
+//   delete-safety-copy  a restore deletes its safety copy once it has written it, and goes on.
 #include <signal.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "commands/backup/backup_pruning.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/restore.h"
 #include "commands/backup/step_hook.h"
@@ -80,8 +82,17 @@ void empty_the_copy_in_hand() {
     }
 }
 
+// The safety copies the restore in hand has written (the data folder's "backups" folder holds them).
+void delete_the_safety_copies() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(copy_folders.front(), ec)) {
+        if (is_backup_file_name(entry.path().filename().string(), kSafetyCopyPrefix)) fs::remove(entry.path(), ec);
+    }
+}
+
 void on_step(const char* step) {
     if (variant == "empty-copy" && std::strcmp(step, "copy-synced") == 0) empty_the_copy_in_hand();
+    if (variant == "delete-safety-copy" && std::strcmp(step, "safety-copy") == 0) delete_the_safety_copies();
     if (stop_step != step) return;
     if (++stop_seen == stop_count) ::raise(SIGKILL);
 }

@@ -3,49 +3,90 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <string>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace kilomark {
 
 namespace {
 
-// After the prefix: "YYYY-MM-DD_hh-mm-ss.db"; '#' stands for any ASCII digit.
-constexpr std::string_view kStampLayout = "####-##-##_##-##-##.db";
+// After the prefix: "YYYY-MM-DD_hh-mm-ss"; '#' stands for any ASCII digit.
+constexpr std::string_view kStampLayout = "####-##-##_##-##-##";
+constexpr std::string_view kExtension = ".db";
 
-bool matches_layout(std::string_view rest) {
-    if (rest.size() != kStampLayout.size()) return false;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool matches_stamp(std::string_view text) {
+    if (text.size() != kStampLayout.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const char want = kStampLayout[i];
-        if (want == '#' ? (rest[i] < '0' || rest[i] > '9') : rest[i] != want) return false;
+        if (want == '#' ? !is_digit(text[i]) : text[i] != want) return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool is_backup_file_name(std::string_view name, std::string_view prefix) {
-    return name.starts_with(prefix) && matches_layout(name.substr(prefix.size()));
+// The copy's number within its second: 1 without a suffix, else the number after the "-"; none when
+// the rest after the stamp is neither.
+std::optional<std::int64_t> number_in_second(std::string_view suffix) {
+    if (suffix.empty()) return 1;
+    if (suffix.size() < 2 || suffix.size() > 10 || suffix[0] != '-') return std::nullopt;
+    std::int64_t number = 0;
+    for (const char c : suffix.substr(1)) {
+        if (!is_digit(c)) return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
-void prune_backup_folder(const std::filesystem::path& folder, std::string_view just_written,
-                         std::string_view prefix) noexcept {
+// A name of backup form taken apart: its stamp and its number within that second.
+std::optional<std::pair<std::string_view, std::int64_t>> parts_of(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix) || !name.ends_with(kExtension)) return std::nullopt;
+    std::string_view rest = name.substr(prefix.size());
+    rest.remove_suffix(kExtension.size());
+    if (rest.size() < kStampLayout.size() || !matches_stamp(rest.substr(0, kStampLayout.size()))) return std::nullopt;
+    const auto number = number_in_second(rest.substr(kStampLayout.size()));
+    if (!number) return std::nullopt;
+    return std::pair{rest.substr(0, kStampLayout.size()), *number};
+}
+
+}  // namespace
+
+bool is_backup_file_name(std::string_view name, std::string_view prefix) { return parts_of(name, prefix).has_value(); }
+
+std::string backup_file_name(std::string_view prefix, const std::string& stamp, int nth) {
+    std::string name(prefix);
+    name += stamp;
+    if (nth > 1) name += "-" + std::to_string(nth);
+    return name + std::string(kExtension);
+}
+
+void prune_backup_folder(const std::filesystem::path& folder, std::string_view just_written, std::string_view prefix,
+                         const MadeOrder& made) noexcept {
     try {
         std::error_code ec;
         std::filesystem::directory_iterator entries(folder, ec);
         if (ec) return;
-        std::vector<std::string> names;
+        // Oldest first: no place before a place, then by place, then by stamp and number in its second.
+        using Age = std::tuple<bool, std::int64_t, std::string, std::int64_t>;
+        std::vector<std::pair<Age, std::string>> names;
         for (; entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
             if (ec) break;
             std::string name = entries->path().filename().native();
-            if (is_backup_file_name(name, prefix)) names.push_back(std::move(name));
+            if (is_backup_file_name(name, prefix)) names.push_back({Age{}, std::move(name)});
         }
         if (names.size() <= backup_keep_count) return;
         const std::size_t surplus = names.size() - backup_keep_count;
-        std::erase(names, std::string(just_written));
+        std::erase_if(names, [&](const auto& entry) { return entry.second == just_written; });
+        for (auto& [age, name] : names) {
+            const auto row = made.rows.find(name);
+            const std::optional<std::int64_t> place = row != made.rows.end() ? row->second : made.unnamed_at;
+            const auto parts = parts_of(name, prefix);
+            age = Age{place.has_value(), place.value_or(0), std::string(parts->first), parts->second};
+        }
         std::sort(names.begin(), names.end());
         for (std::size_t i = 0; i < surplus && i < names.size(); ++i) {
-            ::unlink((folder / names[i]).c_str());  // a failure leaves that name; the next is tried
+            ::unlink((folder / names[i].second).c_str());  // a failure leaves that name; the next is tried
         }
     } catch (...) {
         // Pruning never changes the backup's result.

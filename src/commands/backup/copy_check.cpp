@@ -10,6 +10,7 @@ namespace kilomark {
 namespace {
 
 constexpr const char* kSchemaVersion = "SELECT MAX(version) FROM schema_migrations";
+constexpr const char* kQuickCheck = "PRAGMA quick_check(1)";
 constexpr const char* kTables = "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
 
 std::string quoted_name(const std::string& name) {
@@ -22,6 +23,13 @@ std::int64_t count_rows(Connection& conn, const std::string& table) {
     auto stmt = conn.prepare("SELECT count(*) FROM " + quoted_name(table));
     stmt.step_row();
     return integer_column(stmt, 0);
+}
+
+// A copy of pages carries a damaged page of its source along; the counts alone may not read that page.
+void require_sound_pages(Connection& conn) {
+    auto check = conn.prepare(kQuickCheck);
+    check.step_row();
+    if (const std::string verdict = text_column(check, 0); verdict != "ok") throw SqliteError(SQLITE_CORRUPT, verdict);
 }
 
 }  // namespace
@@ -58,9 +66,10 @@ void require_whole_copy(const CopyFigures& source, const std::filesystem::path& 
     std::string shortfall;
     try {
         Connection written = Connection::open_read_only(copy.string());
+        require_sound_pages(written);
         shortfall = copy_shortfall(source, read_copy_figures(written));
     } catch (const SqliteError& e) {
-        shortfall = e.what();
+        throw CommandError(prefix + " (" + e.what() + ")");  // keeps the error as its cause
     }
     if (!shortfall.empty()) throw CommandError(prefix + " (" + shortfall + ")");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A backup or safety copy counts only when it holds what its source held: the same schema version and
-// the same number of rows in every table. "PRAGMA quick_check" alone would pass an empty file.
+// the same number of rows in every table, and every page of it must be sound ("PRAGMA quick_check"
+// alone would pass an empty file).
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -22,8 +23,9 @@ CopyFigures read_copy_figures(Connection& conn);
 // The first way `copy` falls short of `source`, as a Persian phrase; empty when they agree.
 std::string copy_shortfall(const CopyFigures& source, const CopyFigures& copy);
 
-// Reads the figures of the copy written at `copy` (read-only) and compares them with the source's.
-// Throws CommandError(failure_message + ": " + what is wrong).
+// Checks the pages of the copy written at `copy` (read-only), reads its figures and compares them with
+// the source's. Throws CommandError(failure_message + ": " + what is wrong); a damaged page is a damaged
+// file to the failure's kind.
 void require_whole_copy(const CopyFigures& source, const std::filesystem::path& copy, const char* failure_message);
 
 }  // namespace kilomark

@@ -4,15 +4,15 @@
 #include <optional>
 
 #include "commands/backup/backup_result.h"
-#include "commands/backup/whole_copy.h"
 #include "store.h"
 
 namespace kilomark {
 
-// Copies the active file of `db` (callers pass a value without the sample flag, so "kilomark.db") with
-// "VACUUM INTO" into destination/"kilomark-<stamp of now>.db" (written under a temporary name,
-// flushed to the disk and only then renamed, so a backup name always holds a whole copy), prunes the
-// folder to the newest seven backups and records the history row. Without a destination the "backups"
+// Copies the active file of `db` (callers pass a value without the sample flag, so "kilomark.db") into
+// destination/"kilomark-<stamp of now>.db", or the next number of that second when two backups share
+// it (written under a temporary name from one read snapshot while saves go on, flushed to the disk and
+// only then renamed, so a backup name always holds a whole copy), prunes the folder to the seven
+// backups made last and records the history row. Without a destination the "backups"
 // folder of the data folder is used. `scheduled` selects the result sentence. CommandError on failure;
 // a failed folder or copy also leaves a history row with success 0 and the failure's text.
 BackupResult make_backup(const Database& db, const std::optional<std::filesystem::path>& destination,

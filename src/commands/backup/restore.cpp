@@ -5,15 +5,13 @@
 
 #include "command_error.h"
 #include "commands/backup/backup_history.h"
-#include "commands/backup/backup_pruning.h"
-#include "commands/backup/backup_stamp.h"
 #include "commands/backup/damaged_shop_copy.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/restore_checks.h"
 #include "commands/backup/restore_staging.h"
+#include "commands/backup/stamped_copy.h"
 #include "commands/backup/step_hook.h"
-#include "commands/backup/whole_copy.h"
 #include "failure_kind.h"
 #include "migrations.h"
 
@@ -25,7 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr int kPagesPerStep = 64;
 constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(10);
-constexpr const char* kRestored = "اطلاعات از نسخه پشتیبان بازیابی شد؛ نسخه ایمنی: ";
 
 bool is_damaged(const std::exception& error) { return failure_of(error) == FailureKind::damaged_file; }
 
@@ -63,26 +60,10 @@ void set_damaged_shop_aside(const Database& db, const fs::path& safety) {
 }
 
 // A complete copy of the current content, kept in the data folder's own "backups" folder beside the
-// six newest earlier ones.
+// six made last before it.
 fs::path write_safety_copy(const Database& db, std::int64_t now) {
-    std::error_code ec;
-    const fs::path folder = fs::absolute(db.data_folder / "backups", ec);
-    if (!ec) fs::create_directories(folder, ec);
-    if (ec) throw CommandError("ساخت پوشه پشتیبان ایمنی ناموفق بود: " + ec.message());
-    const std::string name = std::string(kSafetyCopyPrefix) + format_backup_stamp(now) + ".db";
-    const fs::path safety = folder / name;
-    try {
-        Connection live = open_active_connection(db);
-        vacuum_into(live, safety, "ساخت نسخه پشتیبان ایمنی ناموفق بود");
-    } catch (const CommandError& e) {
-        if (!is_damaged(e)) {
-            record_failed_backup(db, path_text(safety), now, e.what());
-            throw;
-        }
-        set_damaged_shop_aside(db, safety);
-    }
-    prune_backup_folder(folder, name, kSafetyCopyPrefix);
-    return safety;
+    return make_stamped_copy(db, db.data_folder / "backups", kSafetyCopy, now,
+                             [&db](const fs::path& safety) { set_damaged_shop_aside(db, safety); });
 }
 
 }  // namespace
@@ -103,7 +84,7 @@ BackupResult restore_from_file(const Database& db, const fs::path& source, const
     const fs::path safety = write_safety_copy(db, now);
     reached_step("safety-copy");
 
-    const std::string message = kRestored + path_text(safety);
+    const std::string message = restore_history_message(path_text(safety));
     const fs::path staging = db.data_folder / kRestoreStagingFile;
     try {
         Connection restored = stage_restored_content(backup, staging, {path_text(source), now, message});
