@@ -127,9 +127,12 @@ std::string first_broken_reference(Connection& conn) {
 }  // namespace
 
 std::string first_row_out_of_limits(Connection& conn) {
-    auto encoding = conn.prepare(kEncoding);
-    encoding.step_row();
-    if (encoding.text_view(0) != "UTF-8") return "متن فایل UTF-8 نیست (" + encoding.text(0) + ")";
+    const std::string encoding = [&] {
+        auto stmt = conn.prepare(kEncoding);
+        stmt.step_row();
+        return stmt.text(0);
+    }();
+    if (encoding != "UTF-8") return "متن فایل UTF-8 نیست (" + encoding + ")";
     if (std::string broken = first_broken_reference(conn); !broken.empty()) return broken;
     add_utf8_function(conn);
     static const std::vector<TableCheck> checks = table_checks();
