@@ -10,11 +10,11 @@ namespace kilomark {
 
 namespace {
 
-// Every entry of the schema with the statement that made it (as altered by later migrations). The
-// statistics tables that SQLite's ANALYZE adds hold no records and change nothing that is written.
-constexpr const char* kSchemaEntries =
-    "SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master"
-    " WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\'";
+// Every entry of the schema, whatever its name, with the statement that made it (as altered by later
+// migrations). The program never runs ANALYZE and declares no AUTOINCREMENT, so SQLite itself adds no
+// object to a shop (no sqlite_stat1, sqlite_stat4 or sqlite_sequence): a fresh shop's entries are the
+// only ones allowed, and a name beginning with "sqlite_" earns no exception.
+constexpr const char* kSchemaEntries = "SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master";
 
 using EntryKey = std::pair<std::string, std::string>;  // type, name
 using Entries = std::map<EntryKey, std::pair<std::string, std::string>>;  // table, statement

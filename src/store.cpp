@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "command_error.h"
 #include "migrations.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -24,7 +25,7 @@ constexpr const char* kCreateMigrationsTable =
     " version INTEGER PRIMARY KEY,"
     " applied_at INTEGER NOT NULL)";
 
-constexpr const char* kNewestRecorded = "SELECT COALESCE(MAX(version), 0) FROM schema_migrations";
+constexpr const char* kNewestRecorded = "SELECT MAX(version) FROM schema_migrations";
 constexpr const char* kIsApplied = "SELECT EXISTS(SELECT 1 FROM schema_migrations WHERE version = ?1)";
 constexpr const char* kRecordMigration = "INSERT INTO schema_migrations(version, applied_at) VALUES (?1, ?2)";
 
@@ -64,12 +65,8 @@ void apply_migration(Connection& conn, const Migration& migration) {
 }
 
 void refuse_newer_schema(Connection& conn) {
-    const std::int64_t newest = with_db_error(kVersionCheckFailed, [&] {
-        auto stmt = conn.prepare(kNewestRecorded);
-        stmt.step_row();
-        return stmt.int64(0);
-    });
-    if (newest > static_cast<std::int64_t>(migrations().back().version)) throw NewerSchemaError();
+    const auto newest = with_db_error(kVersionCheckFailed, [&] { return read_schema_version(conn); });
+    if (newest.value_or(0) > newest_schema_version()) throw NewerSchemaError();
 }
 
 }  // namespace
@@ -133,6 +130,14 @@ void run_migrations(Connection& conn) {
         if (!applied) apply_migration(conn, migration);
     }
 }
+
+std::optional<std::int64_t> read_schema_version(Connection& conn) {
+    auto stmt = conn.prepare(kNewestRecorded);
+    stmt.step_row();
+    return optional_integer_column(stmt, 0);
+}
+
+std::int64_t newest_schema_version() { return static_cast<std::int64_t>(migrations().back().version); }
 
 std::string format_migration_commit_error(std::uint64_t version, const SqliteError& error) {
     return versioned("ذخیره مهاجرت ", version, error);

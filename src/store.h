@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "command_error.h"
@@ -43,6 +44,12 @@ void prepare_database_file(const std::filesystem::path& path);
 // Applies every migration not yet recorded; the connection stays open. A file that records a version
 // above this program's is refused with NewerSchemaError before anything is written to it.
 void run_migrations(Connection& conn);
+
+// The newest version schema_migrations records; nullopt when it records none. SqliteError when the table
+// cannot be read or holds a version that is not an integer.
+std::optional<std::int64_t> read_schema_version(Connection& conn);
+// The version the last of this program's migrations brings a file to.
+std::int64_t newest_schema_version();
 
 std::string format_migration_commit_error(std::uint64_t version, const SqliteError& error);
 

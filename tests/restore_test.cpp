@@ -155,7 +155,7 @@ TEST(RestoreBackup, RefusesFilesThatAreNoUsableBackup) {
         {"a text file", file_with("notes.txt", "these are only some notes"), "فایل انتخابی یک پایگاه داده معتبر نیست"},
         {"another program's database", other_program, "این فایل نسخه پشتیبان این برنامه نیست"},
         {"no version recorded", copy_of_good("empty-versions.db", "DELETE FROM schema_migrations"),
-         "خواندن نسخه پشتیبان ناموفق بود: Invalid column type Null at index: 0, name: MAX(version)"},
+         "این فایل نسخه پشتیبان این برنامه نیست"},
         {"a newer program's backup", copy_of_good("newer.db", "INSERT INTO schema_migrations VALUES (15, 0)"),
          "نسخه پشتیبان از این نسخه برنامه جدیدتر است"},
         {"a table of its version missing", copy_of_good("no-drafts.db", "DROP TABLE invoice_drafts"),
@@ -257,7 +257,7 @@ TEST(RestoreBackup, KeepsTheSafetyCopiesOfTheSevenRestoresMadeLast) {
 }
 
 // The restored content reaches the shop only once it is complete: a backup the migrations cannot bring
-// to the current schema leaves the shop as it was (only the safety copy stays), with no history row.
+// to the current schema leaves the shop as it was, with no history row and no safety copy.
 TEST(RestoreBackup, ABackupTheMigrationsRefuseLeavesTheShopAsItWas) {
     testing::TempFolder files;
     const fs::path backup = files.path() / "old.db";
@@ -274,7 +274,7 @@ TEST(RestoreBackup, ABackupTheMigrationsRefuseLeavesTheShopAsItWas) {
     EXPECT_EQ(scalar(conn, "SELECT name FROM parties"), "Today");
     EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "0");
     EXPECT_EQ(scalar(conn, "SELECT count(*) FROM schema_migrations"), "14");
-    EXPECT_EQ(safety_copies(shop).size(), 1u);
+    EXPECT_TRUE(safety_copies(shop).empty());
     EXPECT_FALSE(fs::exists(shop.folder() / "restore-staging.db"));
 }
 

@@ -7,6 +7,7 @@
 
 #include "commands/sample/sample_build.h"
 #include "database_dump.h"
+#include "forged_shop_files.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
 
@@ -190,6 +191,27 @@ TEST(SampleShop, ReopeningAFileWithAForeignSchemaIsRefused) {
     EXPECT_FALSE(shop.database().sample_active());
     EXPECT_EQ(main_setting(shop, "sample_open"), "");
     EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM sqlite_master WHERE name = 'everyone'"), "1");
+}
+
+// A sample file changed from outside in any way a file the program writes never is (its schema, its
+// indexes, a reference or a row) is not reopened.
+TEST(SampleShop, ReopeningAForgedFileIsRefused) {
+    for (const auto& forged : testing::forged_shop_files()) {
+        Shop shop;
+        const fs::path sample = shop.database().sample_file();
+        prepare_database_file(sample);
+        {
+            auto conn = open_connection(sample);
+            testing::add_forgeable_records(conn);
+        }
+        Connection::open(sample.string()).execute(forged.change);
+        EXPECT_EQ(answer(shop, "open_sample", {{"fresh", false}}),
+                  "error: " + testing::refusal_of(forged, "ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست",
+                                                  "فایل اتوسرویس نمونه آسیب دیده است", "اتوسرویس نمونه ردیف نامعتبر دارد"))
+            << forged.name;
+        EXPECT_FALSE(shop.database().sample_active()) << forged.name;
+        EXPECT_EQ(main_setting(shop, "sample_open"), "") << forged.name;
+    }
 }
 
 TEST(SampleShop, ArgumentFresh) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "forged_shop_files.h"
 #include "sqlite_cli.h"
 #include "startup.h"
 #include "test_support.h"
@@ -349,6 +350,26 @@ TEST(SetupApp, AShopFileWithAForeignSchemaIsRefused) {
     }
     EXPECT_THROW(app.database(), CommandError) << "no state published";
     EXPECT_EQ(testing::sqlite3_cli(main, ".dump"), before);
+}
+
+// The start checks the schema of the shop's own file as a restore does, whatever an object's name
+// (the rows and indexes are left to the files that come from outside: the start stays quick).
+TEST(SetupApp, AShopFileWithAnObjectNamedLikeSQLitesOwnIsRefused) {
+    for (const auto& forged : testing::forged_shop_files()) {
+        if (forged.refused_by != testing::RefusedBy::schema) continue;
+        TempFolder home;
+        prepare_main(home, {});
+        const fs::path main = data_folder_of(home) / kMainDatabaseFile;
+        Connection::open(main.string()).execute(forged.change);
+        RecordingShell shell;
+        App app(shell);
+        try {
+            setup_app(app, shell, options_for(home));
+            ADD_FAILURE() << forged.name << ": started";
+        } catch (const StartupError& e) {
+            EXPECT_EQ(e.what(), "ساختار پایگاه داده برنامه با ساختار این نسخه یکی نیست: " + forged.detail) << forged.name;
+        }
+    }
 }
 
 // What killed runs left is removed at start: the restore's scratch file, the sample shop's building

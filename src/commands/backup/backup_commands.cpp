@@ -1,5 +1,7 @@
 #include "commands/backup/backup_commands.h"
 
+#include <optional>
+
 #include "clock.h"
 #include "commands/backup/backup_destination.h"
 #include "blocking_job.h"
@@ -26,7 +28,9 @@ namespace {
 
 // The keeper's idle connection holds a shared lock on the shop's file for as long as it is open. A
 // restore over a damaged shop may have to write the file without its log, which needs the file to
-// itself: with the keeper open that write waits forever. The keeper lets go for the restore.
+// itself: with the keeper open that write waits forever. The keeper lets go for the restore once the
+// chosen file has passed its checks: the keeper's close may fold the log into the file, which a refused
+// file must not cause.
 class LogKeeperLetGo {
 public:
     explicit LogKeeperLetGo(App& app) : app_(app) { app_.close_log_keeper(); }
@@ -51,8 +55,8 @@ Reply restore_backup(const Args& args, App& app) {
     std::error_code ec;
     if (cut_name || !std::filesystem::is_regular_file(source, ec)) throw CommandError("فایل نسخه پشتیبان پیدا نشد");
     const BackupResult result = run_blocking_job(app, "اجرای بازیابی پشتیبان ناموفق بود", [db, source, &app] {
-        const LogKeeperLetGo let_go(app);
-        return restore_from_file(db, source, now_unix_seconds);
+        std::optional<LogKeeperLetGo> let_go;
+        return restore_from_file(db, source, now_unix_seconds, [&] { let_go.emplace(app); });
     });
     return Reply::of(to_json(result));
 }

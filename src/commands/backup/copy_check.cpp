@@ -4,12 +4,12 @@
 
 #include "command_error.h"
 #include "sqlite/column_reads.h"
+#include "store.h"
 
 namespace kilomark {
 
 namespace {
 
-constexpr const char* kSchemaVersion = "SELECT MAX(version) FROM schema_migrations";
 constexpr const char* kQuickCheck = "PRAGMA quick_check(1)";
 constexpr const char* kTables = "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
 
@@ -38,9 +38,7 @@ CopyFigures read_copy_figures(Connection& conn) {
     std::optional<ReadSnapshot> snapshot;  // a caller inside a transaction has its snapshot already
     if (!conn.in_transaction()) snapshot.emplace(conn);
     CopyFigures figures;
-    auto version = conn.prepare(kSchemaVersion);
-    version.step_row();
-    figures.schema_version = integer_column(version, 0);
+    figures.schema_version = read_schema_version(conn).value_or(0);
     auto tables = conn.prepare(kTables);
     while (tables.step()) figures.rows[text_column(tables, 0)] = 0;
     for (auto& [table, rows] : figures.rows) rows = count_rows(conn, table);

@@ -13,7 +13,6 @@
 #include "commands/backup/stamped_copy.h"
 #include "commands/backup/step_hook.h"
 #include "failure_kind.h"
-#include "migrations.h"
 
 namespace kilomark {
 
@@ -25,21 +24,6 @@ constexpr int kPagesPerStep = 64;
 constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(10);
 
 bool is_damaged(const std::exception& error) { return failure_of(error) == FailureKind::damaged_file; }
-
-// A damaged shop cannot tell its version; any backup this program can read may replace it.
-std::int64_t read_live_version(const Database& db) {
-    try {
-        Connection live = open_active_connection(db);
-        try {
-            return read_schema_version(live);
-        } catch (const SqliteError& e) {
-            throw CommandError(e.what());
-        }
-    } catch (const CommandError& e) {
-        if (!is_damaged(e)) throw;
-        return static_cast<std::int64_t>(migrations().back().version);
-    }
-}
 
 // A damaged shop goes aside byte for byte; one that SQLite still cannot open (no header, or cut short)
 // is then emptied, since the copy into it needs a file SQLite can open.
@@ -68,26 +52,30 @@ fs::path write_safety_copy(const Database& db, std::int64_t now) {
 
 }  // namespace
 
-BackupResult restore_from_file(const Database& db, const fs::path& source, const Clock& clock) {
+BackupResult restore_from_file(const Database& db, const fs::path& source, const Clock& clock,
+                               const BeforeTouchingShop& before_touching_shop) {
     check_sqlite_header(source);
     Connection backup = open_backup_source(source);
     require_core_tables(backup);
     const std::int64_t backup_version = read_backup_version(backup);
-    const std::int64_t live_version = read_live_version(db);
-    if (backup_version > live_version) throw CommandError("نسخه پشتیبان از این نسخه برنامه جدیدتر است");
+    if (backup_version > newest_schema_version()) throw CommandError("نسخه پشتیبان از این نسخه برنامه جدیدتر است");
     require_complete_backup(backup, backup_version);
 
     // One restore at a time: they share the scratch file.
     static std::mutex restoring;
     std::lock_guard lock(restoring);
-    const std::int64_t now = clock();
-    const fs::path safety = write_safety_copy(db, now);
-    reached_step("safety-copy");
-
-    const std::string message = restore_history_message(path_text(safety));
     const fs::path staging = db.data_folder / kRestoreStagingFile;
+    std::string message;
     try {
-        Connection restored = stage_restored_content(backup, staging, {path_text(source), now, message});
+        // The candidate is checked whole in the scratch file before anything reads or writes the shop,
+        // its log or its safety copies: a refused file leaves them all as they were.
+        Connection restored = stage_restored_content(backup, staging);
+        before_touching_shop();
+        const std::int64_t now = clock();
+        const fs::path safety = write_safety_copy(db, now);
+        reached_step("safety-copy");
+        message = restore_history_message(path_text(safety));
+        record_restore(restored, {path_text(source), now, message});
         reached_step("staged");
         Connection live = open_active_connection(db);
         copy_database(restored, live, kPagesPerStep, kPauseBetweenSteps);

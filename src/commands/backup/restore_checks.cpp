@@ -9,7 +9,9 @@
 
 #include "command_error.h"
 #include "commands/backup/schema_tables.h"
+#include "integrity_check.h"
 #include "sqlite/column_reads.h"
+#include "store.h"
 
 namespace kilomark {
 
@@ -24,8 +26,6 @@ constexpr const char* kNotThisProgram = "این فایل نسخه پشتیبان
 constexpr const char* kCountCoreTables =
     "SELECT COUNT(*) FROM sqlite_master WHERE type='table' "
     "AND name IN ('tarvo_settings','backup_history','schema_migrations')";
-constexpr const char* kSchemaVersion = "SELECT MAX(version) FROM schema_migrations";
-constexpr const char* kQuickCheck = "PRAGMA quick_check";
 constexpr const char* kHasTable = "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1)";
 
 // Reads up to 16 bytes; false when the file cannot be opened or read, or is shorter.
@@ -78,21 +78,14 @@ void require_core_tables(Connection& backup) {
     if (count < 3) throw CommandError(kNotThisProgram);
 }
 
-std::int64_t read_schema_version(Connection& conn) {
-    auto stmt = conn.prepare(kSchemaVersion);
-    stmt.step_row();
-    return integer_column(stmt, 0);
-}
-
 std::int64_t read_backup_version(Connection& backup) {
-    return reading_backup([&] { return read_schema_version(backup); });
+    const auto version = reading_backup([&] { return read_schema_version(backup); });
+    if (!version) throw CommandError(kNotThisProgram);
+    return *version;
 }
 
 void require_complete_backup(Connection& backup, std::int64_t version) {
-    const bool intact = reading_backup([&] {
-        auto stmt = backup.prepare(kQuickCheck);
-        return stmt.step() && text_column_view(stmt, 0) == "ok" && !stmt.step();
-    });
+    const bool intact = reading_backup([&] { return passes_integrity_check(backup); });
     if (!intact) throw CommandError("فایل نسخه پشتیبان آسیب دیده است");
 
     const auto tables = tables_of_schema_version(version);

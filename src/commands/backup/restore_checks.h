@@ -18,11 +18,10 @@ Connection open_backup_source(const std::filesystem::path& source);
 // tarvo_settings, backup_history and schema_migrations are tables of the file.
 void require_core_tables(Connection& backup);
 
-// The largest version in schema_migrations; an empty table fails the read. SqliteError on failure.
-std::int64_t read_schema_version(Connection& conn);
+// The largest version in the file's schema_migrations; a file that records none is not this program's.
 std::int64_t read_backup_version(Connection& backup);
 
-// The file passes "PRAGMA quick_check" and has every table of its schema version.
+// The file passes "PRAGMA integrity_check" and has every table of its schema version.
 void require_complete_backup(Connection& backup, std::int64_t version);
 
 }  // namespace kilomark

@@ -4,6 +4,7 @@
 
 #include "commands/backup/backup_history.h"
 #include "commands/backup/database_copy.h"
+#include "row_check.h"
 #include "schema_check.h"
 #include "settings.h"
 #include "store.h"
@@ -16,9 +17,10 @@ namespace {
 constexpr const char* kScratchPragmas = "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;";
 
 // Checked before anything is written into the staged content, so that nothing a backup brings (a
-// trigger above all) runs on the restore's own rows.
-void require_restorable_schema(Connection& staged) {
+// trigger above all) runs on the restore's own rows; the rows are checked against the shop's schema.
+void require_restorable_content(Connection& staged) {
     require_shop_schema(staged, "ساختار نسخه پشتیبان با ساختار این برنامه یکی نیست");
+    require_rows_within_limits(staged, "نسخه پشتیبان ردیف نامعتبر دارد");
 }
 
 }  // namespace
@@ -27,17 +29,19 @@ void remove_restore_staging(const std::filesystem::path& staging) noexcept {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((staging.native() + suffix).c_str());
 }
 
-Connection stage_restored_content(Connection& backup, const std::filesystem::path& staging,
-                                  const RestoreRecord& record) {
+Connection stage_restored_content(Connection& backup, const std::filesystem::path& staging) {
     remove_restore_staging(staging);
     Connection scratch = open_connection(staging);
     with_db_error("آمادهسازی بازیابی ناموفق بود", [&] { scratch.execute(kScratchPragmas); });
     copy_database(backup, scratch, -1, std::chrono::milliseconds(0));
     run_migrations(scratch);
-    require_restorable_schema(scratch);
-    write_setting(scratch, "sample_open", "0");
-    record_backup_history(scratch, record.source_text, record.created_at, record.message);
+    require_restorable_content(scratch);
     return scratch;
+}
+
+void record_restore(Connection& staged, const RestoreRecord& record) {
+    write_setting(staged, "sample_open", "0");
+    record_backup_history(staged, record.source_text, record.created_at, record.message);
 }
 
 }  // namespace kilomark

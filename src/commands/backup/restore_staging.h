@@ -21,11 +21,15 @@ struct RestoreRecord {
 // Removes the scratch file and its companions, what a killed restore left included. Best effort.
 void remove_restore_staging(const std::filesystem::path& staging) noexcept;
 
-// Copies `backup` into a fresh scratch file at `staging`, brings it to the current schema, refuses it
-// when that schema is not exactly a fresh shop's (no trigger, view, table, index or column more or
-// less, no constraint changed), marks the sample shop closed (a backup taken while it was open says "1") and adds the restore's history row.
-// Answers the open connection on the scratch file. CommandError with the failing step's text.
-Connection stage_restored_content(Connection& backup, const std::filesystem::path& staging,
-                                  const RestoreRecord& record);
+// Copies `backup` into a fresh scratch file at `staging`, brings it to the current schema and checks it
+// whole: it is refused when that schema is not exactly a fresh shop's (no trigger, view, table, index or
+// column more or less, no constraint changed), when a reference leads nowhere or when a row is outside
+// the limits the writers keep. Nothing of the shop is read or written. Answers the open connection on
+// the scratch file. CommandError with the failing step's text.
+Connection stage_restored_content(Connection& backup, const std::filesystem::path& staging);
+
+// Marks the sample shop closed in the staged content (a backup taken while it was open says "1") and
+// adds the restore's history row. CommandError on failure.
+void record_restore(Connection& staged, const RestoreRecord& record);
 
 }  // namespace kilomark

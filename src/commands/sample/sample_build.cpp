@@ -5,6 +5,8 @@
 #include "commands/backup/step_hook.h"
 #include "commands/sample/demo/load_demo_data.h"
 #include "commands/sample/sample_flag.h"
+#include "integrity_check.h"
+#include "row_check.h"
 #include "schema_check.h"
 #include "settings.h"
 #include "store.h"
@@ -14,6 +16,8 @@ namespace kilomark {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kSampleDamaged = "فایل اتوسرویس نمونه آسیب دیده است";
 
 struct SettingValue {
     const char* key;
@@ -93,10 +97,15 @@ void build_sample_shop(const fs::path& folder, const SampleFlag& flag, bool fres
     mark_sample_open(folder, flag);
 }
 
+// The sample shop's file lies in the data folder for anyone to replace: it is checked as whole as a
+// restored backup before it is used.
 void prepare_existing_sample(const fs::path& sample) {
     prepare_database_file(sample);  // brings an older sample file up to the current schema
     Connection conn = open_connection(sample);
     require_shop_schema(conn, "ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست");
+    const bool intact = with_db_error(kSampleDamaged, [&] { return passes_integrity_check(conn); });
+    if (!intact) throw CommandError(kSampleDamaged);
+    require_rows_within_limits(conn, "اتوسرویس نمونه ردیف نامعتبر دارد");
 }
 
 void swap_in_sample_file(const fs::path& building, const fs::path& sample, const SampleFlag& flag,

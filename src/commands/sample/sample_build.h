@@ -19,7 +19,8 @@ void build_sample_shop(const std::filesystem::path& folder, const SampleFlag& fl
                        const Clock& clock = now_unix_seconds);
 
 // Prepares an existing "sample.db" (migrations, seed rows) and refuses it when its schema is not exactly
-// a fresh shop's. Throws CommandError.
+// a fresh shop's, when it fails "PRAGMA integrity_check", or when a row's reference leads nowhere or a
+// row is outside the limits the writers keep. Throws CommandError.
 void prepare_existing_sample(const std::filesystem::path& sample);
 
 // Puts the finished building file in the place of "sample.db" with one rename over the old file (whose
