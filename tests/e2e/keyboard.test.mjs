@@ -250,3 +250,41 @@ test('"yesterday" is picked in the date picker in at most 4 keys', async () => {
     await app.stop();
   }
 });
+
+test('the focus lands on something useful: the page after a rail entry, the product form’s name, the row after a deleted one', async () => {
+  const app = await startShop();
+  const { driver } = app;
+  try {
+    for (const name of ['الف روغن', 'ب فیلتر', 'پ شمع']) {
+      await call(driver, 'save_product', {
+        input: { id: null, code: '', name, unit: 'عدد', salePrice: 1000, buyPrice: 500, trackStock: false, lowStock: 0, serviceIntervalKm: 0, serviceName: '', stock: 0 },
+      });
+    }
+    await focusElement(driver, '.rail button[aria-label="کالا و خدمات"]');
+    await press(driver, Key.ENTER);
+    await waitFor('the products page', async () => (await driver.executeScript('return location.hash')) === '#/products');
+    await waitForFocus(driver, 'the page’s first control', (el) => el.label === 'جستجوی کالا');
+
+    await tabUntil(driver, 'the new product button', (el) => el.text === 'کالای جدید', 8);
+    await press(driver, Key.ENTER);
+    await waitFor('the product form', async () => (await driver.findElements(By.css('[data-product-form]'))).length === 1);
+    await waitFor('the name focused', () => driver.executeScript(`return document.activeElement?.id === 'product-name'`));
+    await press(driver, Key.ESCAPE);
+    await dialogsClosed(driver);
+
+    const after = await driver.executeScript(
+      `const row = [...document.querySelectorAll('[data-app-main] tbody tr')].find((tr) => tr.textContent.includes('ب فیلتر'));
+       [...row.querySelectorAll('button')].find((b) => b.textContent.trim() === 'حذف').focus();
+       return row.nextElementSibling.textContent;`,
+    );
+    await press(driver, Key.ENTER);
+    await waitFor('the confirmation', async () => (await driver.findElements(By.css('[role="alertdialog"]'))).length === 1);
+    await driver.executeScript(`[...document.querySelectorAll('[role="alertdialog"] button')].find((b) => b.textContent.trim() === 'حذف').focus()`);
+    await press(driver, Key.ENTER);
+    await waitFor('the row gone', () => driver.executeScript(`return ![...document.querySelectorAll('[data-app-main] tbody tr')].some((tr) => tr.textContent.includes('ب فیلتر'))`));
+    await waitForFocus(driver, 'the delete button of the row after it', (el) => el.text === 'حذف');
+    assert.equal(await driver.executeScript(`return document.activeElement.closest('tr').textContent`), after);
+  } finally {
+    await app.stop();
+  }
+});
