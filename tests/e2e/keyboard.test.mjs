@@ -227,10 +227,13 @@ test('from a hand line’s price to Save in at most 6 Tabs; the new line takes t
   }
 });
 
-test('"yesterday" is picked in the date picker in at most 4 keys', async () => {
+test('"yesterday" is picked in the date picker in at most 4 keys; the product picker hands the focus to its new line', async () => {
   const app = await startShop();
   const { driver } = app;
   try {
+    await call(driver, 'save_product', {
+      input: { id: null, code: 'K7', name: 'شمع موتور', unit: 'عدد', salePrice: 90000, buyPrice: 60000, trackStock: false, lowStock: 0, serviceIntervalKm: 0, serviceName: '', stock: 0 },
+    });
     await walkInSaleWithHandLine(driver);
     const yesterday = await jalaliOf(driver, -1);
     const today = await jalaliOf(driver, 0);
@@ -246,6 +249,16 @@ test('"yesterday" is picked in the date picker in at most 4 keys', async () => {
     const trigger = await driver.findElement(By.css('[aria-label="تاریخ فاکتور"]'));
     await waitFor('yesterday shown', async () => (await textOf(trigger)).includes(` ${yesterday.day} `));
     await waitFor('the calendar to close', async () => (await driver.findElements(By.css('[data-popover-content]'))).length === 0);
+
+    await focusElement(driver, '[data-add-products]');
+    await waitForFocus(driver, '"افزودن کالا"', (el) => el.text === 'افزودن کالا');
+    await press(driver, Key.ENTER);
+    await waitForFocus(driver, 'the picker’s search', (el) => el.label === 'جستجوی کالا');
+    await press(driver, 'K7', Key.ENTER, Key.ESCAPE);
+    await waitFor('the picker to close', async () => (await driver.findElements(By.css('[data-product-picker]'))).length === 0);
+    await waitFor('the new line’s quantity focused', () =>
+      driver.executeScript(`const el = document.activeElement;
+        return el.getAttribute('aria-label') === 'تعداد' && el.closest('[data-invoice-line]')?.textContent.includes('شمع موتور');`));
   } finally {
     await app.stop();
   }

@@ -15,6 +15,15 @@ function eachFrame(found: () => boolean) {
   requestAnimationFrame(look);
 }
 
+/** Once the layer matching `css` has left the page (and handed the focus back to its opener), runs `focus`. */
+export function afterLayerLeaves(css: string, focus: () => void) {
+  eachFrame(() => {
+    if (document.querySelector(css)) return false;
+    focus();
+    return true;
+  });
+}
+
 /**
  * After a rail entry the focus goes on to the new page's first control, so the keyboard starts on the page
  * rather than on the rail. A page that focuses a control of its own (the plate) keeps it.
