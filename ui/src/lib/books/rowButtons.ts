@@ -5,8 +5,8 @@ import { buttonClass } from '$lib/components/buttonClass';
 
 /** A round icon button at the end of a row (RowAction); `danger` turns the icon to the down colour on hover (delete). */
 export const rowActionClass = {
-  plain: 'grid size-8 place-items-center rounded-full text-mute hover:bg-s3 hover:text-fg',
-  danger: 'grid size-8 place-items-center rounded-full text-mute hover:bg-s3 hover:text-down',
+  plain: 'icon-label grid size-8 place-items-center rounded-full text-mute hover:bg-s3 hover:text-fg',
+  danger: 'icon-label grid size-8 place-items-center rounded-full text-mute hover:bg-s3 hover:text-down',
 } as const;
 
 /** What Button gives a small button of these looks (`size="sm"`), on a `<button data-button-root="true" tabindex="0">`. */

@@ -41,6 +41,31 @@ describe('SegmentedChoice', () => {
     expect(onchange).toHaveBeenCalledWith(1);
     expect(cash.getAttribute('data-state')).toBe('on');
   });
+
+  it('is a radio group: the chosen segment is the one Tab stop and the arrows choose, right to left', async () => {
+    const bound = $state<{ value: string | null }>({ value: 'customer' });
+    const { target } = mountInBody(SegmentedChoice, {
+      get value() { return bound.value; },
+      set value(v: string | null) { bound.value = v; },
+      options: [{ value: 'customer', label: 'مشتری' }, { value: 'supplier', label: 'تأمینکننده' }, { value: 'both', label: 'هر دو' }],
+      ariaLabel: 'نوع طرفحساب',
+    });
+    const segments = () => [...target.querySelectorAll<HTMLElement>('[role="radio"]')];
+    const key = async (name: string) => {
+      document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }));
+      flushSync();
+      await tick();
+    };
+    expect(segments().map((s) => s.tabIndex)).toEqual([0, -1, -1]);
+    segments()[0].focus();
+    for (const [name, want] of [['ArrowLeft', 'supplier'], ['ArrowDown', 'both'], ['ArrowLeft', 'customer'], ['ArrowRight', 'both'], ['Home', 'customer']] as const) {
+      await key(name);
+      expect(bound.value).toBe(want);
+      const chosen = segments().find((s) => s.getAttribute('aria-checked') === 'true')!;
+      expect(document.activeElement).toBe(chosen);
+      expect(segments().filter((s) => s.tabIndex === 0)).toEqual([chosen]);
+    }
+  });
 });
 
 describe('SelectField', () => {

@@ -6,6 +6,8 @@
 // modal dialog, so nothing can start the command a second time meanwhile.
 //   await confirm({ title: 'پاک شود؟', run: () => remove(row) });
 
+import { followRemovedRow } from './focusLanding';
+
 export interface ConfirmOptions {
   title: string;
   /** Shown with its line breaks. */
@@ -45,10 +47,14 @@ function normalise(request: ConfirmRequest): PendingConfirm {
 let pending = $state<PendingConfirm | null>(null);
 let running = $state(false);
 let settle: ((confirmed: boolean) => void) | null = null;
+// The control focused when the request came (a row's delete): a confirmed request may take its row away.
+let asker: Element | null = null;
 let work: (() => Promise<unknown>) | null = null;
 
 function close(confirmed: boolean): void {
   const resolve = settle;
+  if (confirmed) followRemovedRow(asker);
+  asker = null;
   settle = null;
   work = null;
   pending = null;
@@ -79,6 +85,7 @@ export function confirm(request: ConfirmRequest): Promise<boolean> {
     pending = normalise(request);
     work = typeof request === 'string' ? null : (request.run ?? null);
     settle = resolve;
+    asker = typeof document === 'undefined' ? null : document.activeElement;
   });
 }
 

@@ -70,5 +70,9 @@ export function windowedRows(
       return limit;
     },
     watchEnd,
+    /** Draws every row at once (the keyboard's End needs the last one). */
+    drawAll() {
+      limit = length();
+    },
   };
 }
