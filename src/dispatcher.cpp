@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "failure_kind.h"
+#include "process_memory.h"
 
 namespace kilomark {
 
@@ -50,6 +51,7 @@ bool dispatch_command(App& app, CommandCall call) {
     }
     asio::post(app.workers(), [command, args = std::move(call.args_json), bytes = std::move(call.bytes),
                                reply = std::move(call.reply), &app]() mutable {
+        const QuietTrim::Busy busy(commands_quiet_trim());
         run_command(*command, args, bytes, app, *reply);
     });
     return true;

@@ -28,4 +28,60 @@ void stop_sqlite_memory_counting() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
 void map_database_files() { sqlite3_config(SQLITE_CONFIG_MMAP_SIZE, kMappedFile, kMappedFile); }
 
+QuietTrim::QuietTrim(std::chrono::milliseconds quiet) : quiet_(quiet), thread_([this] { run(); }) {}
+
+QuietTrim::~QuietTrim() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+QuietTrim::Busy::Busy(QuietTrim& trim) : trim_(trim) {
+    std::lock_guard lock(trim_.mutex_);
+    ++trim_.running_;
+}
+
+QuietTrim::Busy::~Busy() {
+    {
+        std::lock_guard lock(trim_.mutex_);
+        --trim_.running_;
+        trim_.last_end_ = std::chrono::steady_clock::now();
+        trim_.freed_since_trim_ = true;
+    }
+    trim_.changed_.notify_all();
+}
+
+std::uint64_t QuietTrim::trims() const {
+    std::lock_guard lock(mutex_);
+    return trims_;
+}
+
+void QuietTrim::run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!freed_since_trim_ || running_ > 0) {
+            changed_.wait(lock);
+            continue;
+        }
+        const auto due = last_end_ + quiet_;
+        if (std::chrono::steady_clock::now() < due) {
+            changed_.wait_until(lock, due);
+            continue;
+        }
+        freed_since_trim_ = false;
+        lock.unlock();
+        malloc_trim(0);
+        lock.lock();
+        ++trims_;
+    }
+}
+
+QuietTrim& commands_quiet_trim() {
+    static QuietTrim* const trim = new QuietTrim();
+    return *trim;
+}
+
 }  // namespace kilomark

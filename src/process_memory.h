@@ -1,4 +1,9 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 
 namespace kilomark {
 
@@ -21,5 +26,50 @@ void stop_sqlite_memory_counting();
 // the due items after the hand-over, which wait for that reading). Writes still go through SQLite's own
 // file calls. Called once, before the first connection is opened.
 void map_database_files();
+
+// Hands the memory the heaps keep for reuse back to the system once no command has run for `quiet`.
+// Each thread that allocates gets a heap of its own, and each keeps up to 64 MB freed (see
+// keep_freed_memory_for_reuse): with the workers, the web view's threads and the pools, that reached
+// hundreds of MB that nothing used. A burst of commands (a sale's lists) still reuses what the one
+// before freed; at rest it is given back, once per quiet spell.
+class QuietTrim {
+public:
+    explicit QuietTrim(std::chrono::milliseconds quiet = std::chrono::seconds(5));
+    ~QuietTrim();
+    QuietTrim(const QuietTrim&) = delete;
+    QuietTrim& operator=(const QuietTrim&) = delete;
+
+    // Held while a command runs; its end starts the quiet time again.
+    class Busy {
+    public:
+        explicit Busy(QuietTrim& trim);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        QuietTrim& trim_;
+    };
+
+    // How many times memory was handed back (for tests).
+    std::uint64_t trims() const;
+
+private:
+    void run();
+
+    const std::chrono::milliseconds quiet_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int running_ = 0;
+    bool freed_since_trim_ = false;
+    bool stopping_ = false;
+    std::chrono::steady_clock::time_point last_end_;
+    std::uint64_t trims_ = 0;
+    std::thread thread_;
+};
+
+// The program's one QuietTrim, held busy by every command task; started on first use and never stopped
+// (a worker may still run a command as the program ends).
+QuietTrim& commands_quiet_trim();
 
 }  // namespace kilomark

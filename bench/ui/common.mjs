@@ -2,7 +2,7 @@
 // a fresh home holding a copy of the benchmark shop, and a command call that must succeed.
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { freshHome, invoke } from '../../tests/e2e/harness.mjs';
+import { freshHome, invoke, launch } from '../../tests/e2e/harness.mjs';
 
 export const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
 
@@ -30,4 +30,21 @@ export async function must(driver, name, args) {
   const reply = await invoke(driver, name, args);
   if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
   return reply.value;
+}
+
+// In the page: resolves once the home page has drawn every card's data and the start-up's lists stand.
+export const HOME_DRAWN = `const done = arguments[0];
+  const look = () => ['kilomark-dashboard-ready', 'kilomark-lookup-loaded', 'kilomark-due-loaded']
+    .every((mark) => performance.getEntriesByName(mark).length) ? done() : setTimeout(look, 20);
+  look();`;
+
+/** Starts `binary` once on `home` and leaves the first-run dialogs, so every later start opens on the home page. */
+export async function pastFirstRun(home, binary) {
+  const app = await launch({ home, binary });
+  try {
+    await must(app.driver, 'leave_sample', {});
+    await must(app.driver, 'finish_setup', {});
+  } finally {
+    await app.stop();
+  }
 }

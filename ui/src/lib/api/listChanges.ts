@@ -13,7 +13,13 @@ export interface ListChange<T> {
 
 const changes = new WeakMap<readonly unknown[], ListChange<unknown>>();
 
+/**
+ * Records how `rows` was made. The list it was made from forgets its own change: what is derived from
+ * a list follows from the one just before it only, and a chain of every earlier version, each linked to
+ * the one before, would keep all of them (and what was derived from each) for as long as the program runs.
+ */
 export function recordListChange<T>(rows: readonly T[], change: ListChange<T>): void {
+  changes.delete(change.before);
   changes.set(rows, change);
 }
 

@@ -1,0 +1,93 @@
+// The memory a command frees is kept for the next one while commands come in a burst, and given back
+// to the system once they are quiet: a program left open holds what it uses, not the most it once used.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "process_memory.h"
+
+namespace kilomark {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kQuiet = 100ms;
+
+// The process's resident memory in MB.
+double resident_mb() {
+    long pages = 0;
+    long resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// Waits until `trim` has handed memory back `count` times; false after a generous limit.
+bool trimmed(const QuietTrim& trim, std::uint64_t count) {
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (trim.trims() < count) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(QuietTrim, GivesBackWhatACommandFreedOnceCommandsAreQuiet) {
+    keep_freed_memory_for_reuse();  // as the program does: a thread's heap keeps what it frees
+    QuietTrim trim(kQuiet);
+    double kept = 0;
+    std::unique_ptr<char[]> still_used;
+    // A command on a thread of its own (a heap of its own), as a worker reads a large list and keeps a
+    // small answer made after it: the list's memory is freed below memory still in use.
+    std::thread([&] {
+        const QuietTrim::Busy busy(trim);
+        std::vector<std::unique_ptr<char[]>> blocks;
+        blocks.reserve(48 * 16);
+        for (int i = 0; i < 48 * 16; ++i) {
+            blocks.emplace_back(new char[64 << 10]);
+            std::memset(blocks.back().get(), 1, 64 << 10);
+        }
+        still_used.reset(new char[4096]);
+        const double held = resident_mb();
+        blocks.clear();
+        kept = resident_mb();
+        EXPECT_GT(kept, held - 16) << "the heap keeps the freed memory for the next command";
+    }).join();
+    ASSERT_TRUE(trimmed(trim, 1));
+    EXPECT_LT(resident_mb(), kept - 32) << "given back once quiet";
+    still_used.reset();
+}
+
+TEST(QuietTrim, WaitsWhileACommandRunsAndTrimsOncePerQuietSpell) {
+    QuietTrim trim(kQuiet);
+    {
+        const QuietTrim::Busy busy(trim);
+        std::this_thread::sleep_for(kQuiet * 3);  // the quiet time passes with the command still running
+        EXPECT_EQ(trim.trims(), 0U);
+    }
+    ASSERT_TRUE(trimmed(trim, 1));
+    std::this_thread::sleep_for(kQuiet * 3);  // quiet on, with nothing freed since
+    EXPECT_EQ(trim.trims(), 1U);
+    {
+        const QuietTrim::Busy busy(trim);
+    }
+    ASSERT_TRUE(trimmed(trim, 2));
+}
+
+TEST(QuietTrim, NothingRunNothingTrimmed) {
+    QuietTrim trim(kQuiet);
+    std::this_thread::sleep_for(kQuiet * 3);
+    EXPECT_EQ(trim.trims(), 0U);
+}
+
+}  // namespace
+}  // namespace kilomark
