@@ -6,7 +6,13 @@
 
 namespace kilomark {
 
+// A list whose order no index gives (the stock movements) is sorted by SQLite. On the program's
+// connections sorts stay in memory; here they spill to a temporary file past a few megabytes, so that the
+// export's memory does not grow with the shop's records (build/bench/export_workbook measures it).
+constexpr const char* kBoundedSorting = "PRAGMA temp_store = FILE; PRAGMA cache_size = -8000;";
+
 DatabaseRecords::DatabaseRecords(Connection& conn) : conn_(conn) {
+    conn_.execute(kBoundedSorting);
     conn_.execute("BEGIN");
     try {
         sums_ = read_export_sums(conn_);

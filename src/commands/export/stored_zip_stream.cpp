@@ -25,14 +25,21 @@ constexpr std::uint64_t kLargestOffset = 0xFFFFFFFFu;
 // Bytes gathered before each write to the file.
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-    std::array<std::uint32_t, 256> table{};
+// Eight tables, so that eight bytes are folded in at a time ("slicing by eight"): table 0 is the ZIP
+// format's own byte table, and table k advances a byte's remainder by k more zero bytes.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> kCrcTables = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> tables{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k) {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFF];
+        }
+    }
+    return tables;
 }();
 
 [[noreturn]] void throw_errno(int error = errno) { throw std::system_error(error, std::generic_category()); }
@@ -61,8 +68,17 @@ void little_endian(char* out, std::uint64_t value, int bytes) {
 }  // namespace
 
 std::uint32_t zip_crc32(std::string_view data, std::uint32_t crc) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    std::size_t size = data.size();
+    const auto& t = kCrcTables;
     crc = ~crc;
-    for (const char byte : data) crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
+    for (; size >= 8; bytes += 8, size -= 8) {
+        const std::uint32_t low = crc ^ (std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                                         std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+    }
+    for (; size > 0; ++bytes, --size) crc = t[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
