@@ -6,24 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "bench_shop.h"
+#include "process_status.h"
 #include "process_memory.h"
 
 namespace {
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-long long status_bytes(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1)) * 1024;
-    }
-    return -1;
-}
 
 std::string output_of(const std::string& command) {
     std::string out;
@@ -44,13 +34,13 @@ int main(int argc, char** argv) {
     shop.call("get_tarvo_data", "{}");  // warm the pools and the file
     const auto file = shop.folder() / "records.xlsx";
     shop.answer_save_dialogs(file);
-    const long long before = status_bytes("VmRSS");
-    const long long anon_before = status_bytes("RssAnon");
+    const long long before = kilomark::bench::process_status_bytes("VmRSS");
+    const long long anon_before = kilomark::bench::process_status_bytes("RssAnon");
     std::atomic<bool> done{false};
     std::atomic<long long> anon_peak{anon_before};
     std::thread sampler([&] {
         while (!done.load()) {
-            anon_peak.store(std::max(anon_peak.load(), status_bytes("RssAnon")));
+            anon_peak.store(std::max(anon_peak.load(), kilomark::bench::process_status_bytes("RssAnon")));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
@@ -63,10 +53,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "export failed: %s\n", result.text.c_str());
         return 1;
     }
-    const long long peak = status_bytes("VmHWM") - before;
-    const long long after = status_bytes("VmRSS") - before;
+    const long long peak = kilomark::bench::process_status_bytes("VmHWM") - before;
+    const long long after = kilomark::bench::process_status_bytes("VmRSS") - before;
     const long long anon_peak_added = anon_peak.load() - anon_before;
-    const long long anon_after = status_bytes("RssAnon") - anon_before;
+    const long long anon_after = kilomark::bench::process_status_bytes("RssAnon") - anon_before;
     const std::string checker = argc > 1 ? argv[1] : "bench/support/workbook_rows.py";
     const std::string check =
         output_of("python3 '" + checker + "' '" + file.string() + "' '" + shop.database_file().string() + "'");
