@@ -276,6 +276,18 @@ TEST(ExportWorkbook, StoredZipOfLargeEntries) {
     zip.finish();
     ::close(fd);
     EXPECT_EQ(python_zip_report(file), "None\nbig.txt 3500000 0\nنام.txt 5 0\n");
+    // Readers that go by the local headers (Python's reads the directory) find the same checksum and sizes.
+    const std::string bytes = read_bytes(file);
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    std::string data;
+    for (int i = 0; i < 5; ++i) data += piece;
+    EXPECT_EQ(u32(14), zip_crc32(data));
+    EXPECT_EQ(u32(18), 3'500'000u);
+    EXPECT_EQ(u32(22), 3'500'000u);
     EXPECT_EQ(zip_crc32("123456789"), 0xCBF43926u) << "the check value of CRC-32";
 }
 
