@@ -2,7 +2,7 @@
 // a fresh home holding a copy of the benchmark shop, and a command call that must succeed.
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { freshHome, invoke } from '../../tests/e2e/harness.mjs';
+import { freshHome, invoke, launch } from '../../tests/e2e/harness.mjs';
 
 export const RUNS = Number(process.env.KILOMARK_BENCH_RUNS ?? 5);
 
@@ -23,6 +23,19 @@ export function homeWithShop(shopFile) {
   const folder = join(home.data, 'com.kilomark.app');
   mkdirSync(folder, { recursive: true });
   copyFileSync(shopFile, join(folder, 'kilomark.db'));
+  return home;
+}
+
+/** The same home, after one start that leaves the sample shop and the first-run wizard behind. */
+export async function homePastFirstRun(shopFile) {
+  const home = homeWithShop(shopFile);
+  const app = await launch({ home });
+  try {
+    await must(app.driver, 'leave_sample', {});
+    await must(app.driver, 'finish_setup', {});
+  } finally {
+    await app.stop();
+  }
   return home;
 }
 
