@@ -97,17 +97,17 @@ for (let run = 0; run < RUNS; run++) {
     const stalls = await driver.executeScript('return window.__stalls.splice(0).map(([at, late]) => [Math.round(at - window.__clickAt), Math.round(late)])');
     await driver.sleep(5000);
     clearInterval(sampler);
+    const after = Object.fromEntries(Object.entries(pids).map(([name, pid]) => [name, memoryOf(pid)]));
     // The floor under this machine's load: the same monitor, as long again, with nothing asked of the page.
     await driver.executeScript('window.__stalls.length = 0');
     await driver.sleep(seconds * 1000);
     results.quiet.push(Math.max(0, ...(await driver.executeScript('return window.__stalls.map(([, late]) => late)'))));
     results.seconds.push(seconds);
     results.stall.push(Math.max(0, ...stalls.map(([, late]) => late)));
-    for (const [name, pid] of Object.entries(pids)) {
-      const after = memoryOf(pid);
+    for (const name of Object.keys(pids)) {
       for (const kind of ['own', 'resident']) {
         results[`${name}Peak_${kind}`].push((peak[name][kind] - before[name][kind]) / MB);
-        results[`${name}After_${kind}`].push((after[kind] - before[name][kind]) / MB);
+        results[`${name}After_${kind}`].push((after[name][kind] - before[name][kind]) / MB);
       }
     }
     console.error('run', run, JSON.stringify(Object.fromEntries(Object.entries(results).map(([k, v]) => [k, v.at(-1)]))),
