@@ -2,29 +2,15 @@
 // own so the high-water mark belongs to the export alone.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "bench_shop.h"
-
-namespace {
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-long long status_bytes(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1)) * 1024;
-    }
-    return -1;
-}
-
-}  // namespace
+#include "process_status.h"
 
 int main() {
     auto& shop = kilomark::bench::BenchShop::instance();
     shop.call("get_tarvo_data", "{}");  // warm the pools and the file
-    const long long before = status_bytes("VmRSS");
+    const long long before = kilomark::bench::process_status_bytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     const auto result = shop.call("export_records", "{}");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -32,7 +18,7 @@ int main() {
         std::fprintf(stderr, "export failed: %s\n", result.text.c_str());
         return 1;
     }
-    const long long peak = status_bytes("VmHWM") - before;
+    const long long peak = kilomark::bench::process_status_bytes("VmHWM") - before;
     std::printf("{\"seconds\":%.3f,\"reply_bytes\":%zu,\"peak_bytes\":%lld,\"ratio\":%.2f}\n", seconds, result.text.size(),
                 peak, static_cast<double>(peak) / static_cast<double>(result.text.size()));
     return 0;

@@ -1,10 +1,11 @@
 // Prints the benchmark table: command, median, target, floor, ratio. Reads Google Benchmark's JSON
-// (medians of repetitions) and the export memory line.
+// (medians of repetitions), the export memory line and the spreadsheet export's line.
 import { readFileSync } from 'node:fs';
 
-const [benchJson, memoryJson] = process.argv.slice(2);
+const [benchJson, memoryJson, workbookJson] = process.argv.slice(2);
 const runs = JSON.parse(readFileSync(benchJson, 'utf8'));
 const memory = memoryJson ? JSON.parse(readFileSync(memoryJson, 'utf8')) : null;
+const workbook = workbookJson ? JSON.parse(readFileSync(workbookJson, 'utf8')) : null;
 
 const medians = new Map();
 for (const b of runs.benchmarks) {
@@ -37,6 +38,17 @@ if (backup) {
 if (memory) {
   rows.push(['export_records peak memory', `${(memory.peak_bytes / 1e6).toFixed(0)} MB`, '<= 4x reply',
     `${(memory.reply_bytes / 1e6).toFixed(0)} MB reply`, `${memory.ratio.toFixed(2)}x`, memory.ratio <= 4 ? 'yes' : 'no']);
+}
+if (workbook) {
+  // One run of the whole export to a file; "met" also needs the file read back with every sheet's rows.
+  const whole = workbook.check?.match === true;
+  const mb = (bytes) => `${(bytes / 1e6).toFixed(0)} MB`;
+  rows.push(['export_workbook (to a file)', fmt(workbook.seconds * 1000), '20000', '-',
+    whole ? 'rows match' : 'rows differ', workbook.seconds <= 20 && whole ? 'yes' : 'no']);
+  rows.push(['export_workbook memory added', `${mb(workbook.anon_peak_bytes)} own`, '-',
+    `${mb(workbook.peak_bytes)} resident`, '-', 'yes']);
+  rows.push(['export_workbook memory after', `${mb(workbook.anon_after_bytes)} own`, '<= 50 MB',
+    `${mb(workbook.after_bytes)} resident`, '-', Math.max(workbook.anon_after_bytes, workbook.after_bytes) <= 50e6 ? 'yes' : 'no']);
 }
 const widths = rows[0].map((_, i) => Math.max(...rows.map((r) => r[i].length)));
 for (const [i, r] of rows.entries()) {

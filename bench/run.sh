@@ -15,5 +15,6 @@ echo "cores: $(nproc); scale: ${KILOMARK_BENCH_SCALE:-1}"
 ./build/bench/commands_bench "${args[@]}" --benchmark_format=json --benchmark_out="$out/commands.json" \
   --benchmark_out_format=json > /dev/null
 ./build/bench/export_memory > "$out/export_memory.json"
-node bench/report.mjs "$out/commands.json" "$out/export_memory.json"
+./build/bench/export_workbook > "$out/export_workbook.json"
+node bench/report.mjs "$out/commands.json" "$out/export_memory.json" "$out/export_workbook.json"
 ./build/bench/backup_save_wait

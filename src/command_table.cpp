@@ -67,6 +67,9 @@ constexpr CommandEntry kCommands[] = {
     {"get_report_rows", Runs::as_task, get_report_rows},
     {"export_records", Runs::as_task, export_records},
     {"save_export_file", Runs::as_task, save_export_file},
+    {"export_workbook", Runs::as_task, export_workbook},
+    {"get_export_progress", Runs::now, get_export_progress},
+    {"cancel_export", Runs::now, cancel_export},
     // Backups
     {"run_backup_now", Runs::as_task, run_backup_now},
     {"restore_backup", Runs::as_task, restore_backup},

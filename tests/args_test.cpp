@@ -298,14 +298,15 @@ TEST(Dispatcher, NamesMatchExactly) {
 }
 
 // Checking a passcode (to verify it or to change it) may wait after wrong codes, so both run as tasks and
-// never hold the window.
+// never hold the window. The spreadsheet export's progress and cancel only read or set a flag, and must
+// answer while the export itself holds a worker.
 TEST(Dispatcher, SettingsAndShellCommandsRunAtOnceTheRestAsTasks) {
     const std::set<std::string_view> at_once = {
         "open_browser_url",      "open_file_directory",    "reset_database",
         "set_window_title",      "set_tarvo_name",         "get_tarvo_data",
         "set_invoice_details",   "set_currency_unit",      "finish_setup",
         "get_backup_setting",    "set_backup_destination", "list_backup_history",
-        "get_settings_password_status",
+        "get_settings_password_status", "get_export_progress",    "cancel_export",
     };
     std::set<std::string_view> names;
     for (const auto& entry : command_table()) {

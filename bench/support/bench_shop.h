@@ -14,7 +14,9 @@ class QuietShell : public ShellPort {
 public:
     void set_main_window_title(const std::string&) override {}
     bool has_main_window() const override { return false; }
-    std::optional<std::filesystem::path> ask_save_path(const SaveDialogRequest&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> ask_save_path(const SaveDialogRequest&) override { return save_answer; }
+
+    std::optional<std::filesystem::path> save_answer;  // what every save dialog answers; none = cancel
     void open_with_default_handler(const std::string&) override {}
 };
 
@@ -31,6 +33,10 @@ public:
 
     CallResult call(const std::string& name, const std::string& args_json);
     const std::filesystem::path& database_file() const { return file_; }
+    // The run's own temporary folder, removed with the shop.
+    const std::filesystem::path& folder() const { return folder_; }
+    // Every save dialog answers `path` from now on.
+    void answer_save_dialogs(const std::filesystem::path& path) { shell_.save_answer = path; }
     double scale() const { return scale_; }
 
     // Removes the run's copy of the shop (and the backups written into it) when the program ends.

@@ -26,6 +26,19 @@ export function homeWithShop(shopFile) {
   return home;
 }
 
+/** The same home, after one start that leaves the sample shop and the first-run wizard behind. */
+export async function homePastFirstRun(shopFile) {
+  const home = homeWithShop(shopFile);
+  const app = await launch({ home });
+  try {
+    await must(app.driver, 'leave_sample', {});
+    await must(app.driver, 'finish_setup', {});
+  } finally {
+    await app.stop();
+  }
+  return home;
+}
+
 export async function must(driver, name, args) {
   const reply = await invoke(driver, name, args);
   if (!reply.ok) throw new Error(`${name}: ${reply.error}`);

@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { freshHome, invoke, launch, waitFor } from './harness.mjs';
-import { workbookSheets } from '../support/workbook-read-back.mjs';
+import { workbookSheetDirections, workbookSheets } from '../support/workbook-read-back.mjs';
 import { byId, frameShown, go, lockShown, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'kilomark-e2e-settings-'));
@@ -303,6 +303,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
       'گردش کالا': records.stock.length + 1,
     };
     assert.equal(readdirSync(out).length, 9, 'nine sheets');
+    assert.deepEqual(workbookSheetDirections(file, scratch), Object.keys(rowCounts).map((name) => ({ name, rightToLeft: true })));
     for (const [name, rows] of Object.entries(rowCounts)) assert.equal(sheet(name).length, rows, name);
     assert.ok(records.invoices.length > 10, 'the sample shop has its invoices');
     const amount = (text) => Number(text.replaceAll(',', ''));

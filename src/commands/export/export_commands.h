@@ -1,6 +1,6 @@
 #pragma once
-// Reports and export: the report rows of a period, the export of all records, and saving an export
-// file that the interface produced.
+// Reports and export: the report rows of a period, the export of all records, the spreadsheet workbook of
+// every record with its progress and cancel, and saving an export file that the interface produced.
 #include "app.h"
 #include "args.h"
 #include "reply.h"
@@ -10,5 +10,8 @@ namespace kilomark {
 Reply get_report_rows(const Args& args, App& app);
 Reply export_records(const Args& args, App& app);
 Reply save_export_file(const Args& args, App& app);
+Reply export_workbook(const Args& args, App& app);
+Reply get_export_progress(const Args& args, App& app);
+Reply cancel_export(const Args& args, App& app);
 
 }  // namespace kilomark

@@ -57,7 +57,7 @@ void write_all(int fd, std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-void replace_file(const std::filesystem::path& chosen, std::span<const std::uint8_t> data) {
+void replace_file_with(const std::filesystem::path& chosen, const std::function<void(int fd)>& write) {
     const std::filesystem::path target = followed_links(chosen);
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
@@ -68,7 +68,7 @@ void replace_file(const std::filesystem::path& chosen, std::span<const std::uint
     const int fd = create_temporary(folder, temporary);
     try {
         if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0) throw_errno();
-        write_all(fd, data);
+        write(fd);
         if (::fsync(fd) != 0) throw_errno();
     } catch (...) {
         ::close(fd);
@@ -81,6 +81,10 @@ void replace_file(const std::filesystem::path& chosen, std::span<const std::uint
         throw_errno(error);
     }
     sync_folder_to_disk(folder);
+}
+
+void replace_file(const std::filesystem::path& target, std::span<const std::uint8_t> data) {
+    replace_file_with(target, [&](int fd) { write_all(fd, data); });
 }
 
 }  // namespace kilomark

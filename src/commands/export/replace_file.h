@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 namespace kilomark {
@@ -11,5 +12,9 @@ namespace kilomark {
 // refused as a plain write would be. A target that is a symbolic link keeps the link: the file it names
 // is the one replaced. Throws std::system_error with the system's error.
 void replace_file(const std::filesystem::path& target, std::span<const std::uint8_t> data);
+
+// The same for content too large to hold: `write` writes it to the new file's descriptor, from its start.
+// Anything `write` throws removes the new file, leaves the target as it was, and passes on.
+void replace_file_with(const std::filesystem::path& target, const std::function<void(int fd)>& write);
 
 }  // namespace kilomark

@@ -1,58 +1,14 @@
 // Saves an export file the interface produced (a workbook, or an invoice as PDF or JPEG) where the user
 // chooses in the save dialog, after its size, format and leading signature pass inspection.
-#include <glib.h>
-
 #include <system_error>
 
 #include "commands/backup/path_text.h"
 #include "commands/export/export_commands.h"
-#include "commands/export/export_file_name.h"
 #include "commands/export/export_format.h"
+#include "commands/export/export_target.h"
 #include "commands/export/replace_file.h"
 
 namespace kilomark {
-
-namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kUnusableLocation = "مسیر انتخابشده قابل استفاده نیست";
-constexpr const char* kSaveFailed = "ذخیره فایل ناموفق بود";
-
-// A local file path from the dialog's answer: a path as it is, a file URL of this machine turned into
-// its path; anything else (another machine, another scheme, a relative name) is not usable.
-fs::path local_path_of(const fs::path& chosen) {
-    if (chosen.is_absolute()) return chosen;
-    gchar* host = nullptr;
-    gchar* name = g_filename_from_uri(chosen.c_str(), &host, nullptr);
-    const bool local = name && (!host || std::string_view(host) == "localhost");
-    fs::path path = local ? fs::path(name) : fs::path();
-    g_free(name);
-    g_free(host);
-    if (path.empty() || !path.is_absolute()) throw CommandError(kUnusableLocation);
-    return path;
-}
-
-// The dialog confirms replacing only the name the user picked. When adding the extension names another
-// file that already exists, the dialog is shown once more with that full name proposed, so that keeping
-// it means confirming it there; a second unconfirmed name is refused.
-std::optional<fs::path> ask_target(ShellPort& shell, SaveDialogRequest request, const ExportFormat& format) {
-    for (int round = 1;; ++round) {
-        const auto chosen = shell.ask_save_path(request);
-        if (!chosen) return std::nullopt;
-        const fs::path picked = local_path_of(*chosen);
-        const fs::path target = with_format_extension(picked, format);
-        std::error_code ignored;
-        if (target == picked || !fs::exists(fs::symlink_status(target, ignored))) return target;
-        if (round == 2) {
-            throw CommandError("فایل «" + path_text(target.filename()) + "» از قبل وجود دارد؛ نام دیگری انتخاب کنید");
-        }
-        request.default_folder = target.parent_path();
-        request.default_name = target.filename().string();
-    }
-}
-
-}  // namespace
 
 Reply save_export_file(const Args& args, App& app) {
     const auto file_name = args.text("fileName");
@@ -61,14 +17,7 @@ Reply save_export_file(const Args& args, App& app) {
     const auto data = args.bytes_view("data", short_data);  // a large file is not copied again
     const ExportFormat& format = check_export_content(format_name, data);
 
-    const std::string extension(format.name);
-    SaveDialogRequest request{
-        .title = "",
-        .default_folder = {},
-        .default_name = clean_export_file_name(file_name) + "." + extension,
-        .filters = {FileFilter{format.filter_label, {extension}}},
-    };
-    const auto target = ask_target(app.shell(), std::move(request), format);
+    const auto target = ask_export_target(app.shell(), file_name, format);
     if (!target) return Reply::null();
     try {
         replace_file(*target, data);

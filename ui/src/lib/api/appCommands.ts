@@ -13,6 +13,7 @@ import type {
   CurrencyUnit,
   ExportDocument,
   ExportFormat,
+  ExportProgress,
   SampleStatus,
   SettingsPasswordStatus,
 } from './types';
@@ -75,6 +76,10 @@ export const exportRecords = () => query<ExportDocument>('export_records');
 /** Answers the saved file's path, or null when the user cancelled the save dialog. */
 export const saveExportFile = (fileName: string, format: ExportFormat, data: Bytes) =>
   query<string | null>('save_export_file', { fileName, format, data: toBytes(data) });
+/** Writes the workbook of every record where the user chooses: the saved path, or null when cancelled. */
+export const exportWorkbook = () => query<string | null>('export_workbook');
+export const getExportProgress = () => query<ExportProgress>('get_export_progress');
+export const cancelExport = () => query<null>('cancel_export');
 export const openFileDirectory = (filePath: string) =>
   query<null>('open_file_directory', { filePath });
 

@@ -241,6 +241,9 @@ const cases: Case[] = [
   { command: 'leave_sample', call: () => a.leaveSample(), args: {}, changes: false },
   { command: 'reset_database', call: () => a.resetDatabase(), args: {}, changes: true },
   { command: 'export_records', call: () => a.exportRecords(), args: {}, changes: false },
+  { command: 'export_workbook', call: () => a.exportWorkbook(), args: {}, changes: false },
+  { command: 'get_export_progress', call: () => a.getExportProgress(), args: {}, changes: false },
+  { command: 'cancel_export', call: () => a.cancelExport(), args: {}, changes: false },
   {
     command: 'save_export_file',
     call: () => a.saveExportFile('فاکتور', 'pdf', new Uint8Array([0x25, 0x50]).buffer),

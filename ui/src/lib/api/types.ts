@@ -470,6 +470,14 @@ export interface ExportDocument {
 
 export type ExportFormat = 'xlsx' | 'pdf' | 'jpg';
 
+/** The spreadsheet export while it runs: the sheet being written (null before the first) and its rows. */
+export interface ExportProgress {
+  running: boolean;
+  sheet: string | null;
+  done: number;
+  total: number;
+}
+
 // ---- Settings, backups and the sample shop ----
 
 export type CurrencyUnit = 'toman' | 'rial';

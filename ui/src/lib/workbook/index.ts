@@ -1,3 +1,1 @@
-export { exportFileName, exportWorkbook } from './exportWorkbook';
-export { xlsxWriter } from './xlsxWriter';
-export type { ExportContext } from './exportSheets';
+export { exportWorkbook, exportPercent, type ExportProgress } from './workbookExport';

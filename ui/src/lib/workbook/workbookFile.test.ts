@@ -1,14 +1,16 @@
 // @vitest-environment node
-// The workbook read back by real tools: Python's zipfile checks the container and every CRC, and
-// LibreOffice opens the file and writes each sheet as CSV (tests/support/workbook-read-back.mjs).
+// The small shop's workbook read back by real tools: Python's zipfile checks the container and every CRC,
+// and LibreOffice opens the file, writes each sheet as CSV and lays the sheets out right to left
+// (tests/support/workbook-read-back.mjs). The core's test (tests/export_workbook_test.cpp) proves that the
+// core writes this fixture byte for byte.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { testContext, testDocument } from './testDocument';
-import { xlsxWriter } from './xlsxWriter';
-import { workbookSheets } from '../../../../tests/support/workbook-read-back.mjs';
+import { workbookSheetDirections, workbookSheets } from '../../../../tests/support/workbook-read-back.mjs';
+
+const fixture = new URL('../../../../tests/fixtures/workbook/small-shop.xlsx', import.meta.url);
 
 const folder = mkdtempSync(join(tmpdir(), 'kilomark-workbook-'));
 const file = join(folder, 'shop.xlsx');
@@ -22,7 +24,7 @@ function run(program: string, args: string[]) {
 }
 
 beforeAll(() => {
-  writeFileSync(file, xlsxWriter(testDocument, testContext));
+  copyFileSync(fixture, file);
 });
 
 afterAll(() => {
@@ -61,7 +63,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
       'فاکتورها': 5,
       'اقلام فاکتورها': 6,
       'دخل و خرج': 6,
-      'چکها': 1,
+      'چکها': 4,
       'طرفحسابها': 4,
       'کالاها': 4,
       'حسابها': 4,
@@ -82,5 +84,14 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     expect(invoices.slice(1).reduce((total, row) => total + amount(row[8]), 0)).toBe(700_000);
     expect(sheet('خلاصه')[14]).toEqual(['هزینههای پرداختنشده', '1,200,000']);
     expect(sheet('چکها')[0][0]).toBe('نوع');
+    expect(sheet('چکها')[1].slice(0, 2)).toEqual(['دریافتی', '00451']);
+  }, 180_000);
+
+  it('lays out nine sheets from right to left in LibreOffice', () => {
+    expect(workbookSheetDirections(file, folder)).toEqual(
+      ['خلاصه', 'فاکتورها', 'اقلام فاکتورها', 'دخل و خرج', 'چکها', 'طرفحسابها', 'کالاها', 'حسابها', 'گردش کالا'].map(
+        (name) => ({ name, rightToLeft: true }),
+      ),
+    );
   }, 180_000);
 });

@@ -1,0 +1,295 @@
+// The spreadsheet workbook the core writes: byte for byte the workbook of the committed small-shop
+// fixture (made by the page's writer before the core took the work over), the same from the database as
+// from the export document, a container that Python's zipfile reads, and the command around it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "commands/export/database_records.h"
+#include "commands/export/replace_file.h"
+#include "commands/export/stored_zip_stream.h"
+#include "commands/export/workbook_writer.h"
+#include "fixture_files.h"
+#include "test_support.h"
+
+namespace kilomark {
+namespace {
+
+namespace fs = std::filesystem;
+using ordered_json = nlohmann::ordered_json;
+
+const fs::path kFixtures = fs::path(KILOMARK_FIXTURES_DIR) / "workbook";
+const char* const kListKeys[kExportListCount] = {"accounts", "parties", "products", "invoices",
+                                                  "invoiceLines", "money", "cheques", "stock"};
+
+// The lists of a document that export_records answers, read as the database's rows are.
+class DocumentRecords final : public ExportRecordSource {
+public:
+    explicit DocumentRecords(ordered_json document) : document_(std::move(document)) {}
+
+    std::int64_t count(ExportList list) override { return static_cast<std::int64_t>(rows(list).size()); }
+
+    void for_each(ExportList list, const std::function<void(Record)>& row) override {
+        for (const ordered_json& object : rows(list)) {
+            std::vector<Field> fields;
+            for (const auto& [key, value] : object.items()) {
+                Field field;
+                if (value.is_string()) {
+                    field.kind = Field::Kind::text;
+                    field.text = value.get_ref<const std::string&>();
+                } else if (value.is_boolean()) {
+                    field.kind = Field::Kind::integer;
+                    field.integer = value.get<bool>() ? 1 : 0;
+                } else if (!value.is_null()) {
+                    field.kind = Field::Kind::integer;
+                    field.integer = value.get<std::int64_t>();
+                }
+                fields.push_back(field);
+            }
+            row(Record(fields));
+        }
+    }
+
+private:
+    const ordered_json& rows(ExportList list) const { return document_.at(kListKeys[static_cast<int>(list)]); }
+    ordered_json document_;
+};
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The workbook as the core writes it, read back whole.
+std::string workbook_of(ExportRecordSource& source, const ExportContext& context, const fs::path& file,
+                        ExportProgress* progress = nullptr) {
+    JalaliText dates("UTC");
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    write_workbook(fd, source, context, dates, progress);
+    ::close(fd);
+    return read_bytes(file);
+}
+
+// What Python's zipfile makes of a file: the check of every CRC, then each entry's name and size.
+std::string python_zip_report(const fs::path& file) {
+    const std::string command = "python3 -c 'import sys, zipfile\n"
+                                "z = zipfile.ZipFile(sys.argv[1])\n"
+                                "print(z.testzip())\n"
+                                "for i in z.infolist(): print(i.filename, i.file_size, i.compress_type)' '" +
+                                file.string() + "' 2>&1";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char chunk[4096];
+    while (pipe && std::fgets(chunk, sizeof chunk, pipe)) out += chunk;
+    if (pipe) ::pclose(pipe);
+    return out;
+}
+
+TEST(ExportWorkbook, TheSmallShopFixtureByteForByte) {
+    const auto fixture = ordered_json::parse(testing::read_text_file(kFixtures / "small-shop.json"));
+    const auto& c = fixture.at("context");
+    const ExportContext context{c.at("tarvoName"), c.at("currencyLabel"), c.at("now")};
+    DocumentRecords records(fixture.at("document"));
+    testing::TempFolder folder;
+
+    const std::string written = workbook_of(records, context, folder.path() / "shop.xlsx");
+    const std::string want = read_bytes(kFixtures / "small-shop.xlsx");
+    ASSERT_EQ(written.size(), want.size());
+    EXPECT_TRUE(written == want) << "first difference at byte "
+                                 << std::mismatch(written.begin(), written.end(), want.begin()).first - written.begin();
+}
+
+TEST(ExportWorkbook, FromTheDatabaseAsFromTheExportDocument) {
+    testing::Shop shop;
+    auto conn = shop.connect();
+    testing::run_fixture(conn, "small_shop.sql");
+    const auto document = shop.call("export_records");
+    ASSERT_TRUE(document.ok) << document.error;
+    const ExportContext context{"تعمیرگاه <آزمون> & 'پسران'", "ریال", 1'711'627'200};
+
+    DocumentRecords from_document(ordered_json::parse(document.json));
+    const std::string want = workbook_of(from_document, context, shop.folder() / "document.xlsx");
+    ExportProgress progress;
+    ASSERT_TRUE(progress.try_start());
+    std::string written;
+    {
+        DatabaseRecords from_database(conn);
+        written = workbook_of(from_database, context, shop.folder() / "database.xlsx", &progress);
+    }
+    EXPECT_TRUE(written == want);
+    EXPECT_FALSE(conn.in_transaction()) << "the read transaction ends with the records";
+    const auto state = progress.snapshot();
+    EXPECT_EQ(state["done"], state["total"]);
+    EXPECT_EQ(state["sheet"], "گردش کالا") << "the last sheet written";
+    EXPECT_EQ(python_zip_report(shop.folder() / "database.xlsx").substr(0, 5), "None\n");
+}
+
+TEST(ExportWorkbook, StopsWhenCancelledAndTheFileNeverAppears) {
+    testing::Shop shop;
+    auto conn = shop.connect();
+    testing::run_fixture(conn, "small_shop.sql");
+    ExportProgress progress;
+    ASSERT_TRUE(progress.try_start());
+    progress.request_cancel();
+    JalaliText dates("UTC");
+    const fs::path target = shop.folder() / "out" / "shop.xlsx";
+    fs::create_directories(target.parent_path());
+    EXPECT_THROW(replace_file_with(target,
+                                   [&](int fd) {
+                                       DatabaseRecords records(conn);
+                                       write_workbook(fd, records, {"x", "تومان", 0}, dates, &progress);
+                                   }),
+                 ExportCancelled);
+    EXPECT_TRUE(fs::is_empty(target.parent_path())) << "neither the workbook nor its file aside is left";
+    EXPECT_FALSE(conn.in_transaction());
+}
+
+TEST(ExportWorkbook, TheCommandAsksWhereAndWritesTheWorkbook) {
+    testing::Shop shop;
+    auto conn = shop.connect();
+    testing::run_fixture(conn, "small_shop.sql");
+    conn.execute("UPDATE tarvo_settings SET value='اتوسرویس/البرز' WHERE key='tarvo_name'");
+    const fs::path chosen = shop.folder() / "saved" / "records";
+    fs::create_directories(chosen.parent_path());
+    shop.shell.save_answer = chosen;
+
+    const auto outcome = shop.call("export_workbook");
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const fs::path written = chosen.string() + ".xlsx";
+    EXPECT_EQ(outcome.value(), written.string());
+    ASSERT_EQ(shop.shell.save_requests.size(), 1u);
+    const std::string proposed = shop.shell.save_requests[0].default_name;
+    EXPECT_EQ(proposed.rfind("اتوسرویسالبرز - 14", 0), 0u) << proposed;  // the Jalali date, cleaned name
+    EXPECT_EQ(proposed.substr(proposed.size() - 5), ".xlsx");
+
+    const std::string report = python_zip_report(written);
+    EXPECT_EQ(report.substr(0, 5), "None\n") << report;
+    EXPECT_NE(report.find("xl/worksheets/sheet9.xml"), std::string::npos) << report;
+    EXPECT_EQ(std::distance(fs::directory_iterator(chosen.parent_path()), fs::directory_iterator()), 1)
+        << "only the workbook: nothing aside is left";
+    EXPECT_EQ(shop.call("get_export_progress").value()["running"], false);
+
+    shop.shell.save_answer.reset();
+    const auto cancelled = shop.call("export_workbook");
+    ASSERT_TRUE(cancelled.ok) << cancelled.error;
+    EXPECT_EQ(cancelled.json, "null") << "a cancelled dialog writes nothing and is no error";
+}
+
+TEST(ExportWorkbook, AFailedWriteIsTheSaveFailureWithTheSystemWords) {
+    testing::Shop shop;
+    shop.shell.save_answer = shop.folder() / "missing" / "shop.xlsx";
+    EXPECT_EQ(shop.call("export_workbook").error, "ذخیره فایل ناموفق بود: No such file or directory");
+    EXPECT_EQ(shop.call("get_export_progress").value()["running"], false) << "a failed export ends its run";
+}
+
+// Cells of a row as the workbook writes them: one table, each row the call and the exact XML.
+TEST(ExportWorkbook, Cells) {
+    const std::vector<SheetColumn> columns = {
+        {"t", 1, CellFormat::text}, {"n", 1, CellFormat::number}, {"m", 1, CellFormat::money}};
+    struct Case {
+        const char* name;
+        std::function<void(RowXml&)> write;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"a code with leading zeros stays inline text", [](RowXml& c) { c.text("0012"); },
+         R"(<c r="A7" t="inlineStr"><is><t>0012</t></is></c>)"},
+        {"a number in a text column is its text", [](RowXml& c) { c.number(12); },
+         R"(<c r="A7" t="inlineStr"><is><t>12</t></is></c>)"},
+        {"a number column has no style", [](RowXml& c) { c.empty(); c.number(-12); }, R"(<c r="B7"><v>-12</v></c>)"},
+        {"money carries style 2", [](RowXml& c) { c.empty(); c.empty(); c.number(375000); },
+         R"(<c r="C7" s="2"><v>375000</v></c>)"},
+        {"a text in a money column stays text", [](RowXml& c) { c.empty(); c.empty(); c.text("تومان"); },
+         R"(<c r="C7" t="inlineStr"><is><t>تومان</t></is></c>)"},
+        {"a quantity in units", [](RowXml& c) { c.empty(); c.quantity(-250); }, R"(<c r="B7"><v>-0.25</v></c>)"},
+        {"an empty text writes no cell", [](RowXml& c) { c.text(""); }, ""},
+        {"blanks at the ends are preserved and markup escaped", [](RowXml& c) { c.text(" a<b & \"c\" "); },
+         R"(<c r="A7" t="inlineStr"><is><t xml:space="preserve"> a&lt;b &amp; &quot;c&quot; </t></is></c>)"},
+        {"a no-break space at the end is white space too", [](RowXml& c) { c.text("a\u00A0"); },
+         "<c r=\"A7\" t=\"inlineStr\"><is><t xml:space=\"preserve\">a\u00A0</t></is></c>"},
+        {"a joiner is not", [](RowXml& c) { c.text("\u200Cا"); },
+         "<c r=\"A7\" t=\"inlineStr\"><is><t>\u200Cا</t></is></c>"},
+        {"control characters go, tab and line feed stay", [](RowXml& c) { c.text("a\x01\tb\nc\x1F\uFFFEd\uFFFF"); },
+         "<c r=\"A7\" t=\"inlineStr\"><is><t>a\tb\ncd</t></is></c>"},
+        {"apostrophes stay", [](RowXml& c) { c.text("it's"); }, R"(<c r="A7" t="inlineStr"><is><t>it's</t></is></c>)"},
+    };
+    for (const Case& test : cases) {
+        std::string out;
+        RowXml row(out, columns, 7);
+        test.write(row);
+        row.end();
+        EXPECT_EQ(out, std::string("<row r=\"7\">") + test.want + "</row>") << test.name;
+    }
+}
+
+TEST(ExportWorkbook, NumbersAndLetters) {
+    const std::pair<std::int64_t, const char*> quantities[] = {
+        {1500, "1.5"}, {-250, "-0.25"}, {1, "0.001"}, {10, "0.01"}, {-1000, "-1"}, {0, "0"},
+        {1'234'567, "1234.567"}, {INT64_MIN, "-9223372036854775.808"}};
+    for (const auto& [thousandths, want] : quantities) {
+        std::string out;
+        append_thousandths(out, thousandths);
+        EXPECT_EQ(out, want) << thousandths;
+    }
+    const std::pair<std::size_t, const char*> letters[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {702, "AAA"}};
+    for (const auto& [index, want] : letters) EXPECT_EQ(column_letters(index), want) << index;
+}
+
+TEST(ExportWorkbook, JalaliDatesInTheGivenZone) {
+    const struct {
+        std::int64_t at;
+        const char* zone;
+        const char* want;
+    } cases[] = {
+        {1'711'627'200, "UTC", "1403/01/09 12:00"},
+        {1'711'627'200, "Asia/Tehran", "1403/01/09 15:30"},
+        {1'742'502'600, "Asia/Tehran", "1404/01/01 00:00"},  // the first day of a year, at midnight
+        {1'742'502'599, "Asia/Tehran", "1403/12/30 23:59"},  // the thirtieth of Esfand of a leap year
+        {0, "UTC", "1348/10/11 00:00"},
+    };
+    for (const auto& test : cases) {
+        JalaliText dates(test.zone);
+        EXPECT_EQ(dates.date_time(test.at), test.want) << test.at << " " << test.zone;
+        EXPECT_EQ(dates.date(test.at), std::string(test.want).substr(0, 10));
+    }
+}
+
+// Entries larger than the writer's buffer: the sizes and checksum go back into a header already on disk.
+TEST(ExportWorkbook, StoredZipOfLargeEntries) {
+    testing::TempFolder folder;
+    const fs::path file = folder.path() / "large.zip";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    StoredZipStream zip(fd);
+    zip.begin_entry("big.txt");
+    const std::string piece(700'000, 'x');
+    for (int i = 0; i < 5; ++i) zip.write(piece);
+    zip.end_entry();
+    zip.begin_entry("نام.txt");
+    zip.write("small");
+    zip.end_entry();
+    zip.finish();
+    ::close(fd);
+    EXPECT_EQ(python_zip_report(file), "None\nbig.txt 3500000 0\nنام.txt 5 0\n");
+    // Readers that go by the local headers (Python's reads the directory) find the same checksum and sizes.
+    const std::string bytes = read_bytes(file);
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    std::string data;
+    for (int i = 0; i < 5; ++i) data += piece;
+    EXPECT_EQ(u32(14), zip_crc32(data));
+    EXPECT_EQ(u32(18), 3'500'000u);
+    EXPECT_EQ(u32(22), 3'500'000u);
+    EXPECT_EQ(zip_crc32("123456789"), 0xCBF43926u) << "the check value of CRC-32";
+}
+
+}  // namespace
+}  // namespace kilomark
