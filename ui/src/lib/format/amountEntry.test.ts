@@ -1,5 +1,8 @@
 // An amount field typed one key at a time: each row types its keys into an empty field and checks what
 // the field shows and holds after the last key, and every hint shown on the way.
+import { readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { AMOUNT_HINTS, enterAmount, MAX_AMOUNT, MAX_ODOMETER, parseAmount, type AmountEntry } from './amountEntry';
 
@@ -83,4 +86,14 @@ describe('parseAmount', () => {
   ])('$name', ({ value, want }) => {
     expect(parseAmount(value)).toBe(want);
   });
+});
+
+describe('the fields mirror the core', () => {
+  const header = readFileSync(resolve(dirname(fileURLToPath(import.meta.url)), '../../../../src/ledger/input_checks.h'), 'utf8');
+  const coreValue = (name: string) => Number(header.match(new RegExp(`${name} = ([0-9']+);`))![1].replaceAll("'", ''));
+
+  it.each([
+    { core: 'max_amount', field: MAX_AMOUNT },
+    { core: 'max_kilometres', field: MAX_ODOMETER },
+  ])('$core', ({ core, field }) => expect(field).toBe(coreValue(core)));
 });

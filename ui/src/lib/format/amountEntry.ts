@@ -7,7 +7,7 @@ import { latinDigits } from './text';
 
 /** The largest amount of money the core accepts. */
 export const MAX_AMOUNT = 1_000_000_000_000_000;
-/** The largest odometer reading the core accepts (it refuses ten million kilometres and more). */
+/** The largest odometer reading, and so distance in kilometres, the core accepts (max_kilometres). */
 export const MAX_ODOMETER = 9_999_999;
 
 export const AMOUNT_HINTS = {
