@@ -68,3 +68,14 @@ export function selectionOf(field: HTMLInputElement): readonly [number, number] 
   const end = field.selectionEnd ?? field.value.length;
   return [field.selectionStart ?? end, end];
 }
+
+/** The edit an input event made to a field that showed `before` with `selection`. */
+export function editOf(event: Event, field: HTMLInputElement, before: string, selection: readonly [number, number]): FieldEdit {
+  return {
+    before,
+    selection,
+    typed: field.value,
+    caret: field.selectionStart ?? field.value.length,
+    inputType: event instanceof InputEvent ? event.inputType : '',
+  };
+}
