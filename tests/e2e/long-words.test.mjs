@@ -81,8 +81,8 @@ async function fillShop(driver) {
 
 // What breaks the rule on screen now: an element that sticks out of its parent's box (beyond the margins it
 // takes on purpose, as a footer that reaches the dialog's edges does), text spilling out of its element, a box
-// scrolling sideways, and a button that is not wholly inside the window. Text cut with an ellipsis is meant,
-// and so are popovers, tooltips and badges placed over an edge.
+// scrolling sideways, a figure broken across lines, and a button that is not wholly inside the window. Text
+// cut with an ellipsis is meant, and so are popovers, tooltips and badges placed over an edge.
 const PROBLEMS = `
   const width = window.innerWidth;
   const SPILL = 2;
@@ -108,6 +108,12 @@ const PROBLEMS = `
     const text = [...el.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.data.trim() !== '');
     if ((text || ['auto', 'scroll'].includes(style.overflowX)) && el.clientWidth > 0 && el.scrollWidth > el.clientWidth + SPILL && style.textOverflow !== 'ellipsis')
       problems.push(name(el) + ' holds ' + el.scrollWidth + ' px in ' + el.clientWidth);
+    if (el.matches('.num')) {
+      const range = document.createRange();
+      range.selectNodeContents(el);
+      const lines = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.bottom)));
+      if (lines.size > 1) problems.push(name(el) + ' breaks across ' + lines.size + ' lines');
+    }
     if (el.matches('button, [role="button"], a[href]') && box.width > 0 && (box.left < -1 || box.right > width + 1))
       problems.push(name(el) + ' lies at ' + Math.round(box.left) + '..' + Math.round(box.right) + ' of ' + width);
   }
