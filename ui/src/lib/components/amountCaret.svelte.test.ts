@@ -104,7 +104,9 @@ describe('MoneyInput keeps the caret after the digits before it', () => {
     { name: 'a typed comma goes with a hint', start: '1,234|', keys: [','], shows: '1,234|', value: 1234, hints: [AMOUNT_HINTS.notDigit] },
     { name: 'a typed space in the middle goes with a hint', start: '1,2|34', keys: [' '], shows: '1,2|34', value: 1234, hints: [AMOUNT_HINTS.notDigit] },
     { name: 'a letter in the middle goes with a hint', start: '1,2|34', keys: ['a'], shows: '1,2|34', value: 1234, hints: [AMOUNT_HINTS.notDigit] },
-    { name: 'a decimal point in the middle', start: '1,2|34', keys: ['.'], shows: '12|.', value: 12, hints: [AMOUNT_HINTS.fraction] },
+    { name: 'a decimal point in the middle', start: '1,2|34', keys: ['.'], shows: '12.|', value: 12, hints: [AMOUNT_HINTS.fraction] },
+    { name: 'a digit after the decimal point stays out', start: '12|', keys: ['.', '5'], shows: '12.|', value: 12, hints: [AMOUNT_HINTS.fraction] },
+    { name: 'a digit before the decimal point joins', start: '12|', keys: ['.', 'Backspace', '5'], shows: '125|', value: 125, hints: [AMOUNT_HINTS.fraction] },
     {
       name: 'a refused digit leaves the caret where it was',
       start: '9,999,99|9',

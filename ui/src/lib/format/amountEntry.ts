@@ -73,7 +73,10 @@ export function editAmount(edit: FieldEdit, previous: AmountEntry, max = MAX_AMO
   if (pastMax(readAmount(typed).digits, max)) return { entry, caret: edit.selection[0] };
   const typedGrouping = edit.inputType === 'insertText' && GROUPING.test(insertedText(edit));
   const hint = entry.hint ?? (typedGrouping ? AMOUNT_HINTS.notDigit : null);
-  return { entry: { ...entry, hint }, caret: caretAfterDigits(typed, caret, entry.text) };
+  // A caret past the decimal separator stays past it, so digits typed there stay out of the amount.
+  const separatorAt = latinDigits(typed).search(DECIMAL_SEPARATOR);
+  const afterSeparator = separatorAt >= 0 && caret > separatorAt;
+  return { entry: { ...entry, hint }, caret: afterSeparator ? entry.text.length : caretAfterDigits(typed, caret, entry.text) };
 }
 
 /** The text of a field that is not being typed in: nothing for 0. */
