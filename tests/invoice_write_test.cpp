@@ -75,7 +75,7 @@ TEST(InvoiceWrite, RefusalsInCheckOrderLeaveNothingStored) {
         {"next km equal to the odometer", sale({product_line(oil, 1000, 100, {{"nextOdometer", 5000}})}, on_car),
          "کیلومتر بعدی «روغن» باید بیشتر از کیلومتر فعلی باشد"},
         {"next km out of range, before the vehicle check",
-         sale({product_line(oil, 1000, 100, {{"nextOdometer", 10'000'000}})}), "کیلومتر بعدی نامعتبر است"},
+         sale({product_line(oil, 1000, 100, {{"nextOdometer", 10'000'000}})}), "کیلومتر بعدی «روغن» نامعتبر است"},
         {"deduction above the line", sale({product_line(oil, 1000, 100, {{"deduction", 101}})}, on_car),
          "کسر «روغن» بیشتر از مبلغ همان قلم است"},
         {"line amount beyond 64 bits", sale({hand_line("x", 1'000'000'000'000'000, 10'000'000)}, on_car),

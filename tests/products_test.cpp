@@ -32,6 +32,8 @@ TEST(Products, SaveRefusalsInCheckOrder) {
          "قیمت خرید بیش از اندازه بزرگ است"},
         {"negative threshold", {{"name", "a"}, {"lowStock", -1}}, "حد هشدار موجودی نمیتواند منفی باشد"},
         {"negative interval", {{"name", "a"}, {"serviceIntervalKm", -5}}, "فاصله سرویس نمیتواند منفی باشد"},
+        {"interval past the largest odometer", {{"name", "a"}, {"serviceIntervalKm", 10'000'000}},
+         "فاصله سرویس بیش از اندازه بزرگ است"},
         {"21 characters", {{"name", "a"}, {"code", letters(21)}}, "کد کالا حداکثر 20 نویسه است"},
         {"code held by an active product", {{"name", "a"}, {"code", "  K-12 "}}, "کد «K-12» برای کالای دیگری ثبت شده است"},
         {"opening stock checked after the code", {{"name", "a"}, {"code", "K-12"}, {"stock", -1}},
@@ -48,7 +50,7 @@ TEST(Products, SaveRefusalsInCheckOrder) {
     EXPECT_GT(shop.add_product({{"name", "c"}, {"code", letters(20)}}), 0) << "twenty Persian letters pass";
     const std::int64_t max_amount = 1'000'000'000'000'000;
     EXPECT_GT(shop.add_product({{"name", "d"}, {"salePrice", max_amount}, {"buyPrice", max_amount}, {"lowStock", max_amount},
-                                {"serviceIntervalKm", max_amount}, {"stock", max_amount}}),
+                                {"serviceIntervalKm", 9'999'999}, {"stock", max_amount}}),
               0)
         << "the ceiling itself passes";
     const std::string wrong_type = shop.refused("save_product", {{"input", {{"name", "a"}, {"trackStock", nullptr}}}});

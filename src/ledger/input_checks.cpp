@@ -26,9 +26,13 @@ std::int64_t check_positive_amount(std::int64_t amount, std::string_view label) 
 }
 
 std::int64_t check_nonnegative_amount(std::int64_t amount, std::string_view label) {
-    if (amount < 0) throw CommandError(joined(label, " نمیتواند منفی باشد"));
-    if (amount > max_amount) throw CommandError(joined(label, " بیش از اندازه بزرگ است"));
-    return amount;
+    return check_nonnegative_within(amount, max_amount, label);
+}
+
+std::int64_t check_nonnegative_within(std::int64_t value, std::int64_t most, std::string_view label) {
+    if (value < 0) throw CommandError(joined(label, " نمیتواند منفی باشد"));
+    if (value > most) throw CommandError(joined(label, " بیش از اندازه بزرگ است"));
+    return value;
 }
 
 bool within_date_slack(std::int64_t date, std::int64_t now) {

@@ -12,10 +12,14 @@
 namespace kilomark {
 
 inline constexpr std::int64_t max_amount = 1'000'000'000'000'000;
+// The largest odometer reading, and so the largest distance in kilometres, a record holds.
+inline constexpr std::int64_t max_kilometres = 9'999'999;
 inline constexpr std::int64_t future_date_slack = 43'200;
 
 std::int64_t check_positive_amount(std::int64_t amount, std::string_view label);
 std::int64_t check_nonnegative_amount(std::int64_t amount, std::string_view label);
+// 0 to `most`; refused in the words of check_nonnegative_amount.
+std::int64_t check_nonnegative_within(std::int64_t value, std::int64_t most, std::string_view label);
 // Whether `date` lies at most future_date_slack after `now` (equality included, no lower bound).
 bool within_date_slack(std::int64_t date, std::int64_t now);
 std::int64_t check_not_future(std::int64_t date, std::int64_t now);

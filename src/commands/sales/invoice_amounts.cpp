@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command_error.h"
+#include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 
 namespace kilomark {
@@ -39,7 +40,7 @@ std::int64_t purchase_unit_cost(const PurchaseLineFigures& line, const PurchaseI
 }
 
 std::int64_t check_odometer(std::int64_t value, std::string_view label) {
-    if (static_cast<std::uint64_t>(value) >= 10'000'000u) throw CommandError(std::string(label) + " نامعتبر است");
+    if (value < 0 || value > max_kilometres) throw CommandError(std::string(label) + " نامعتبر است");
     return value;
 }
 

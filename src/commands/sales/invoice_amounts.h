@@ -31,7 +31,7 @@ struct PurchaseInvoiceFigures {
 };
 std::int64_t purchase_unit_cost(const PurchaseLineFigures& line, const PurchaseInvoiceFigures& invoice);
 
-// Accepts 0 to 9,999,999 km; every negative value is refused too. The refusal is label + " نامعتبر است".
+// Accepts 0 to max_kilometres; every negative value is refused too. The refusal is label + " نامعتبر است".
 std::int64_t check_odometer(std::int64_t value, std::string_view label);
 
 }  // namespace kilomark

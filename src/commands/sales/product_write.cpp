@@ -85,7 +85,8 @@ std::int64_t write_product(Connection& conn, const Product& product, std::int64_
     check_nonnegative_amount(product.sale_price, "قیمت فروش");
     check_nonnegative_amount(product.buy_price, "قیمت خرید");
     check_nonnegative_amount(product.low_stock, "حد هشدار موجودی");
-    check_nonnegative_amount(product.service_interval_km, "فاصله سرویس");
+    // A sale adds the interval to the car's odometer, so it is a distance a record can hold.
+    check_nonnegative_within(product.service_interval_km, max_kilometres, "فاصله سرویس");
     std::string unit = trimmed_within(product.unit, text_limit::product_unit);
     if (unit.empty()) unit = "عدد";
 

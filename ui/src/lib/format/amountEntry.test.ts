@@ -1,7 +1,10 @@
 // An amount field typed one key at a time: each row types its keys into an empty field and checks what
 // the field shows and holds after the last key, and every hint shown on the way.
+import { readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { AMOUNT_HINTS, enterAmount, MAX_AMOUNT, MAX_ODOMETER, type AmountEntry } from './amountEntry';
+import { AMOUNT_HINTS, enterAmount, MAX_AMOUNT, MAX_ODOMETER, parseAmount, type AmountEntry } from './amountEntry';
 
 const EMPTY: AmountEntry = { text: '', value: 0, hint: null };
 
@@ -63,4 +66,34 @@ describe('enterAmount typed key by key', () => {
     expect(edited).toEqual({ text: '132.', value: 132, hint: AMOUNT_HINTS.fraction });
     expect(enterAmount('132', edited)).toEqual({ text: '132', value: 132, hint: null });
   });
+});
+
+describe('parseAmount', () => {
+  it.each([
+    { name: 'grouped text', value: '1,234,567', want: 1234567 },
+    { name: 'text cut at the decimal point', value: '12.9', want: 12 },
+    { name: 'text cut at the Arabic decimal separator', value: '12٫9', want: 12 },
+    { name: 'letters dropped', value: '12a3', want: 123 },
+    { name: 'a minus sign dropped', value: '-50', want: 50 },
+    { name: 'empty text', value: '', want: 0 },
+    { name: 'text without digits', value: 'abc', want: 0 },
+    { name: 'a number is rounded', value: 12.6, want: 13 },
+    { name: 'a number below a half', value: 12.4, want: 12 },
+    { name: 'a non-finite number', value: Number.NaN, want: 0 },
+    { name: 'Persian digits read as the field reads them', value: '۱۲', want: 12 },
+    { name: 'a slash is a decimal point, as the field reads it', value: '12/9', want: 12 },
+    { name: 'leading zeros', value: '007', want: 7 },
+  ])('$name', ({ value, want }) => {
+    expect(parseAmount(value)).toBe(want);
+  });
+});
+
+describe('the fields mirror the core', () => {
+  const header = readFileSync(resolve(dirname(fileURLToPath(import.meta.url)), '../../../../src/ledger/input_checks.h'), 'utf8');
+  const coreValue = (name: string) => Number(header.match(new RegExp(`${name} = ([0-9']+);`))![1].replaceAll("'", ''));
+
+  it.each([
+    { core: 'max_amount', field: MAX_AMOUNT },
+    { core: 'max_kilometres', field: MAX_ODOMETER },
+  ])('$core', ({ core, field }) => expect(field).toBe(coreValue(core)));
 });

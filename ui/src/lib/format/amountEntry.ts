@@ -2,11 +2,12 @@
 // separator ends the amount: digits typed after it are dropped at once and never join the whole part.
 // A text past the field's largest amount is refused whole, before a double could round its digits.
 import { formatAmount } from './amount';
+import { caretAfterDigits, deleteAcrossGrouping, GROUPING, insertedText, type FieldEdit } from './fieldEdit';
 import { latinDigits } from './text';
 
 /** The largest amount of money the core accepts. */
 export const MAX_AMOUNT = 1_000_000_000_000_000;
-/** The largest odometer reading the core accepts (it refuses ten million kilometres and more). */
+/** The largest odometer reading, and so distance in kilometres, the core accepts (max_kilometres). */
 export const MAX_ODOMETER = 9_999_999;
 
 export const AMOUNT_HINTS = {
@@ -27,21 +28,55 @@ export interface AmountEntry {
 // "/" and the Arabic decimal separator are how a Persian keyboard writes a decimal point.
 const DECIMAL_SEPARATOR = /[.\u066b/]/;
 const MINUS = /[-\u2212]/;
-const GROUPING = /[,\u066c\u060c\s]/g;
+const ALL_GROUPING = new RegExp(GROUPING.source, 'g');
 
-/** The field's state after its text became `typed`; `previous` stands when the text is refused. */
-export function enterAmount(typed: string, previous: AmountEntry, max = MAX_AMOUNT): AmountEntry {
-  const latin = latinDigits(typed);
+/** How a text reads as an amount: the part before a decimal separator, and its digits without leading zeros. */
+function readAmount(text: string) {
+  const latin = latinDigits(text);
   const separatorAt = latin.search(DECIMAL_SEPARATOR);
   const whole = separatorAt < 0 ? latin : latin.slice(0, separatorAt);
   const digits = whole.replace(/[^0-9]/g, '').replace(/^0+/, '');
-  if (digits.length > String(max).length || Number(digits) > max) {
+  return { whole, digits, hasSeparator: separatorAt >= 0 };
+}
+
+/**
+ * A whole amount from a number (rounded) or from text, read as an amount field reads it: cut at the first
+ * decimal separator, then only its digits. Text never gives a fraction or a negative amount.
+ */
+export function parseAmount(value: number | string): number {
+  if (typeof value === 'number') return Number.isFinite(value) ? Math.round(value) : 0;
+  const { digits } = readAmount(value);
+  return digits === '' ? 0 : Number(digits);
+}
+
+const pastMax = (digits: string, max: number) => digits.length > String(max).length || Number(digits) > max;
+
+/** The field's state after its text became `typed`; `previous` stands when the text is refused. */
+export function enterAmount(typed: string, previous: AmountEntry, max = MAX_AMOUNT): AmountEntry {
+  const { whole, digits, hasSeparator } = readAmount(typed);
+  if (pastMax(digits, max)) {
     return { ...previous, hint: AMOUNT_HINTS.tooLarge(max) };
   }
   const value = digits === '' ? 0 : Number(digits);
-  const hasSeparator = separatorAt >= 0;
   const text = hasSeparator ? `${formatAmount(value)}.` : shownAmount(value);
   return { text, value, hint: entryHint(whole, hasSeparator) };
+}
+
+/**
+ * The field's state after one input event, and where its caret goes: after as many digits as the user
+ * left before it, or back where it was when the text is refused. A comma or a space typed as a key is
+ * dropped with the hint other characters get; a pasted "1,250,000" is read without one.
+ */
+export function editAmount(edit: FieldEdit, previous: AmountEntry, max = MAX_AMOUNT): { entry: AmountEntry; caret: number } {
+  const { typed, caret } = deleteAcrossGrouping(edit);
+  const entry = enterAmount(typed, previous, max);
+  if (pastMax(readAmount(typed).digits, max)) return { entry, caret: edit.selection[0] };
+  const typedGrouping = edit.inputType === 'insertText' && GROUPING.test(insertedText(edit));
+  const hint = entry.hint ?? (typedGrouping ? AMOUNT_HINTS.notDigit : null);
+  // A caret past the decimal separator stays past it, so digits typed there stay out of the amount.
+  const separatorAt = latinDigits(typed).search(DECIMAL_SEPARATOR);
+  const afterSeparator = separatorAt >= 0 && caret > separatorAt;
+  return { entry: { ...entry, hint }, caret: afterSeparator ? entry.text.length : caretAfterDigits(typed, caret, entry.text) };
 }
 
 /** The text of a field that is not being typed in: nothing for 0. */
@@ -52,6 +87,6 @@ export function shownAmount(value: number): string {
 function entryHint(whole: string, hasSeparator: boolean): string | null {
   if (MINUS.test(whole)) return AMOUNT_HINTS.negative;
   if (hasSeparator) return AMOUNT_HINTS.fraction;
-  if (/[^0-9]/.test(whole.replace(GROUPING, ''))) return AMOUNT_HINTS.notDigit;
+  if (/[^0-9]/.test(whole.replace(ALL_GROUPING, ''))) return AMOUNT_HINTS.notDigit;
   return null;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { QTY_SCALE, formatQuantity, multiplyThousandths, parseAmount, parseQuantity } from './quantity';
+import { QTY_SCALE, formatQuantity, multiplyThousandths, parseQuantity } from './quantity';
 
 describe('multiplyThousandths', () => {
   it.each([
@@ -63,23 +63,5 @@ describe('formatQuantity', () => {
     for (const quantity of [1, 10, 999, 1500, 1234567, 1e9]) {
       expect(parseQuantity(formatQuantity(quantity))).toBe(quantity);
     }
-  });
-});
-
-describe('parseAmount', () => {
-  it.each([
-    { name: 'grouped text', value: '1,234,567', want: 1234567 },
-    { name: 'text cut at the decimal point', value: '12.9', want: 12 },
-    { name: 'text cut at the Arabic decimal separator', value: '12٫9', want: 12 },
-    { name: 'letters dropped', value: '12a3', want: 123 },
-    { name: 'a minus sign dropped', value: '-50', want: 50 },
-    { name: 'empty text', value: '', want: 0 },
-    { name: 'text without digits', value: 'abc', want: 0 },
-    { name: 'a number is rounded', value: 12.6, want: 13 },
-    { name: 'a number below a half', value: 12.4, want: 12 },
-    { name: 'a non-finite number', value: Number.NaN, want: 0 },
-    { name: 'Persian digits are not read here', value: '۱۲', want: 0 },
-  ])('$name', ({ value, want }) => {
-    expect(parseAmount(value)).toBe(want);
   });
 });

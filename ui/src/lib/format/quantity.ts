@@ -2,6 +2,8 @@
 // currency units, exactly as the core stores them. These helpers read what the
 // user types into those numbers and print them back.
 import { formatAmount } from './amount';
+import { AMOUNT_HINTS } from './amountEntry';
+import { caretAfterRemoval, type FieldEdit } from './fieldEdit';
 import { latinDigits } from './text';
 
 /** Thousandths per unit: 1.5 units travel as 1500. */
@@ -47,13 +49,18 @@ export function formatQuantity(quantity: number): string {
   return fraction ? `${sign}${integer}.${fraction}` : `${sign}${integer}`;
 }
 
+// What a quantity field keeps of a typed text: digits, the separators parseQuantity reads, and spaces.
+const QUANTITY_CHARACTER = /[0-9\u06f0-\u06f9\u0660-\u0669.,\u060c\u066b\u066c/\s]/;
+const MINUS = /[-\u2212]/;
+
 /**
- * A whole amount from a number (rounded) or from typed text (cut at the first
- * decimal point, then only its ASCII digits). Text never gives a fraction or a
- * negative amount.
+ * A quantity field's text after one input event: the text stays as typed ("1." or "1,5") except for the
+ * characters a quantity cannot hold, which go at once with the amount fields' hint, the caret staying
+ * where the user put it.
  */
-export function parseAmount(value: number | string): number {
-  if (typeof value === 'number') return Number.isFinite(value) ? Math.round(value) : 0;
-  const digits = value.split(/[.\u066b]/, 1)[0].replace(/[^0-9]/g, '');
-  return digits === '' ? 0 : Number(digits);
+export function editQuantity(edit: FieldEdit): { text: string; caret: number; hint: string | null } {
+  const keep = (c: string) => QUANTITY_CHARACTER.test(c);
+  const dropped = [...edit.typed].filter((c) => !keep(c));
+  const hint = dropped.length === 0 ? null : dropped.some((c) => MINUS.test(c)) ? AMOUNT_HINTS.negative : AMOUNT_HINTS.notDigit;
+  return { text: [...edit.typed].filter(keep).join(''), caret: caretAfterRemoval(edit.typed, edit.caret, keep), hint };
 }

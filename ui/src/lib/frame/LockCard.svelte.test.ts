@@ -53,11 +53,27 @@ describe('LockCard', () => {
     expect(card.store.settingsUnlocked.current).toBe(true);
   });
 
-  it('keeps a wrong code in the field and shows why', async () => {
+  it('takes the keys as soon as it shows', async () => {
+    const card = await lockedCard('/money');
+    expect(document.activeElement).toBe(card.field);
+  });
+
+  it('clears a wrong code, shows why and keeps the keys in the field', async () => {
     const card = await lockedCard('/money');
     await card.type('654321');
-    expect(card.gate.code).toBe('654321');
+    expect(card.gate.code).toBe('');
     expect(card.target.querySelector('[data-gate-error]')?.textContent).toBe('کد عبور 6 رقمی وارد شده نادرست است');
     expect(card.store.settingsUnlocked.current).toBe(false);
+    expect(document.activeElement).toBe(card.field);
+  });
+
+  it('shows another visit without the refused code or its message', async () => {
+    const card = await lockedCard('/money');
+    await card.type('654321');
+    await card.type('65');
+    card.gate.navigated('/');
+    card.gate.navigated('/reports');
+    await settle();
+    expect([card.gate.code, card.gate.error]).toEqual(['', '']);
   });
 });

@@ -26,9 +26,12 @@ export function createPinGate(store: SettingsStore = settingsStore) {
   let previousPath: string | null = null;
   let newestStatusRequest = 0;
 
+  // Locking starts the prompt afresh: no digits or refusal of an earlier visit show on another page's gate.
   function lock(): void {
     store.settingsUnlocked.set(false);
     unlockedCode = null;
+    code = '';
+    error = '';
   }
 
   function unlock(verifiedCode: string | null): void {
@@ -86,9 +89,11 @@ export function createPinGate(store: SettingsStore = settingsStore) {
         code = '';
       } else {
         error = WRONG_PIN;
+        code = '';
       }
     } catch (reason) {
       error = errorText(reason);
+      code = '';
     } finally {
       verifying = false;
     }

@@ -37,13 +37,13 @@ describe('pinGate', () => {
     expect(gate.viewFor('/money')).toBe('locked');
   });
 
-  it('keeps a wrong code and says so', async () => {
+  it('clears a wrong code and says so', async () => {
     const { gate } = gateWithPasscode('123456');
     gate.navigated('/reports');
     await settle();
     gate.code = '654321';
     await gate.submitPin();
-    expect(gate.code).toBe('654321');
+    expect(gate.code).toBe('');
     expect(gate.error).toBe(WRONG_PIN);
     expect(gate.viewFor('/reports')).toBe('locked');
   });

@@ -1,0 +1,146 @@
+// What the clerk types stays what was typed, through the real program at its own window size: an amount
+// edited in its middle is stored as shown, a product's service interval keeps to a distance a car can
+// drive, a walk-in sale's lines survive a stray Escape, and the passcode prompt takes the keys at once.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { invoke, launch, waitFor } from './harness.mjs';
+import { byId, frameShown, go, lockShown, pastFirstRun, waitForHeading } from './frame-helpers.mjs';
+import { call, clickButton, dialogCount, midnight, textOf } from './books-helpers.mjs';
+import { invoiceForm, lineCount, twoAccounts } from './workshop-helpers.mjs';
+
+const inShop = (body) => async () => {
+  const app = await launch();
+  try {
+    await frameShown(app.driver);
+    await pastFirstRun(app.driver);
+    await body(app.driver);
+  } finally {
+    await app.stop();
+  }
+};
+
+/** The field's text with "|" at its caret. */
+const withCaret = (driver, field) =>
+  driver.executeScript('const f = arguments[0]; return f.value.slice(0, f.selectionStart) + "|" + f.value.slice(f.selectionStart)', field);
+
+const hintOf = (driver, field) =>
+  driver.executeScript('return arguments[0].closest("div").parentElement.querySelector("[data-amount-hint]")?.textContent ?? null', field);
+
+/** Waits until the field shows `marked` (its text with "|" at the caret). */
+async function shows(driver, field, marked) {
+  let last = null;
+  try {
+    await waitFor(`the field to show ${marked}`, async () => (last = await withCaret(driver, field)) === marked, { timeout: 5000 });
+  } catch (error) {
+    throw new Error(`${error.message}; it shows ${last}`);
+  }
+}
+
+/** Keys to the focused element where its caret stands (an element's own sendKeys puts the caret at the end first). */
+const press = (driver, keys) => driver.actions().sendKeys(keys).perform();
+
+test('an amount edited in its middle is stored as shown; Escape on a walk-in sale with a line asks and keeps it', inShop(async (driver) => {
+  await twoAccounts(driver);
+  await clickButton(driver, 'فاکتور بدون خودرو');
+  const form = await invoiceForm(driver);
+  await clickButton(driver, 'قلم دستی (بدون کالا)', form);
+  const title = await waitFor('the line', async () => (await form.findElements(By.css('input[aria-label="شرح قلم"]')))[0]);
+  await title.sendKeys('تعویض روغن');
+  const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
+  await price.click();
+  await price.sendKeys('1250000');
+  await shows(driver, price, '1,250,000|');
+
+  // The caret after "1,2", Backspace, then 3: the digit replaced where the caret stood.
+  await driver.executeScript('arguments[0].setSelectionRange(3, 3)', price);
+  await press(driver, Key.BACK_SPACE);
+  await shows(driver, price, '1|50,000');
+  await press(driver, '3');
+  await shows(driver, price, '1,3|50,000');
+  // A comma typed as a key is dropped with a word, and the caret stays.
+  await press(driver, ',');
+  await shows(driver, price, '1,3|50,000');
+  assert.equal(await hintOf(driver, price), 'فقط رقم وارد کنید');
+
+  // Escape asks; going on with the form keeps the line.
+  await form.sendKeys(Key.ESCAPE);
+  const question = await waitFor('the question', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
+  assert.ok((await textOf(question)).startsWith('آنچه نوشتهاید پاک شود؟'), await textOf(question));
+  await clickButton(driver, 'ادامه نوشتن', question);
+  await waitFor('the question to close', async () => (await dialogCount(driver)) === 1);
+  assert.equal(await lineCount(driver), 1, 'the line is still there');
+  assert.equal(await price.getAttribute('value'), '1,350,000');
+
+  await driver.findElement(By.xpath('//button[starts-with(normalize-space(), "ثبت فروش")]')).click();
+  const [row] = await waitFor('the stored sale', async () => {
+    const rows = await call(driver, 'list_invoices', { kind: 'sale', partyId: null, from: await midnight(driver), to: await midnight(driver, 1) });
+    return rows.length ? rows : null;
+  });
+  const stored = await call(driver, 'get_invoice', { id: row.id });
+  assert.deepEqual(stored.items.map((line) => [line.title, line.unitPrice]), [['تعویض روغن', 1_350_000]]);
+}));
+
+test('a walk-in sale asks before a click outside throws its line away, and goes on yes', inShop(async (driver) => {
+  await clickButton(driver, 'فاکتور بدون خودرو');
+  const form = await invoiceForm(driver);
+  await clickButton(driver, 'قلم دستی (بدون کالا)', form);
+  await waitFor('the line', async () => (await lineCount(driver)) === 1);
+  // A click on the overlay beside the form, at the window's top left corner.
+  await driver.actions().move({ x: 4, y: 4, origin: 'viewport' }).click().perform();
+  const question = await waitFor('the question', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
+  await clickButton(driver, 'بستن بدون ذخیره', question);
+  await waitFor('every dialog to close', async () => (await dialogCount(driver)) === 0);
+}));
+
+test("a product's service interval stops at the largest odometer reading, in the field and in the core", inShop(async (driver) => {
+  await go(driver, '#/products');
+  await waitForHeading(driver, 'کالا و خدمات');
+  await clickButton(driver, 'کالای جدید');
+  const form = await waitFor('the product form', async () => (await driver.findElements(By.css('[data-product-form]')))[0]);
+  await form.findElement(By.id('product-name')).sendKeys('روغن موتور');
+  const interval = await form.findElement(By.id('product-interval'));
+  await interval.click();
+  await interval.sendKeys('10000000');
+  await shows(driver, interval, '1,000,000|');
+  assert.equal(await hintOf(driver, interval), 'بیشتر از 9,999,999 پذیرفته نیست');
+
+  const refused = await invoke(driver, 'save_product', {
+    input: { id: null, code: '', name: 'فیلتر', unit: 'عدد', salePrice: 0, buyPrice: 0, trackStock: false, lowStock: 0,
+      serviceIntervalKm: 10_000_000, serviceName: '', stock: 0 },
+  });
+  assert.deepEqual([refused.ok, refused.error], [false, 'فاصله سرویس بیش از اندازه بزرگ است']);
+}));
+
+test('the passcode prompt takes the keys after a rail click, and again empty after a wrong code', inShop(async (driver) => {
+  await call(driver, 'set_settings_password', { currentPassword: null, newPassword: '123456' });
+  await go(driver, '#/');
+  await waitForHeading(driver, 'پذیرش');
+  await driver.findElement(By.css('nav button[aria-label="گزارشها"]')).click();
+  await waitFor('the lock', () => lockShown(driver));
+  const focused = () =>
+    driver.executeScript(`const field = document.getElementById('app-pin-input');
+      return document.activeElement === field && field.selectionStart === 0 ? field.value : null;`);
+  await waitFor('the first cell to take the keys', async () => (await focused()) === '');
+  // Typed into whatever has the focus, as a clerk types without clicking.
+  await driver.switchTo().activeElement().sendKeys('111111');
+  await waitFor('the refusal', async () => (await driver.findElements(By.css('[data-gate-error]'))).length > 0);
+  await waitFor('the cells emptied with the keys back in them', async () => (await focused()) === '');
+  await driver.switchTo().activeElement().sendKeys('123456');
+  await waitForHeading(driver, 'گزارشها');
+
+  // Home and another page: a fresh prompt with no digits or refusal of the last visit.
+  await go(driver, '#/');
+  await waitForHeading(driver, 'پذیرش');
+  await driver.findElement(By.css('nav button[aria-label="چکها"]')).click();
+  await waitFor('the lock', () => lockShown(driver));
+  await driver.switchTo().activeElement().sendKeys('999999');
+  await waitFor('the refusal', async () => (await driver.findElements(By.css('[data-gate-error]'))).length > 0);
+  await go(driver, '#/');
+  await waitForHeading(driver, 'پذیرش');
+  await driver.findElement(By.css('nav button[aria-label="مشتریها"]')).click();
+  await waitFor('the lock', () => lockShown(driver));
+  await waitFor('an empty prompt with the keys', async () => (await focused()) === '');
+  assert.equal((await driver.findElements(By.css('[data-gate-error]'))).length, 0, 'the last refusal is not shown again');
+  assert.ok(await byId(driver, 'app-pin-input'));
+}));
