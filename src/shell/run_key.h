@@ -1,22 +1,27 @@
 #pragma once
-// Which frame a script message came from. WebKit hands the message handlers to every frame of a page and
-// tells the handler nothing about the sender, so the top frame alone is given a key, in a script that
-// runs before the page's own, and its handlers stamp each message with it. A message without the key
-// came from a frame and is refused.
+// The run's key: a fresh random text that every route into the core requires. WebKit hands the message
+// handlers to every frame of a page and tells the handler nothing about the sender, and a fetch to
+// app://localhost/__invoke/<name> can come from any frame or worker; so the page's bridge script alone,
+// placed in the top frame before the page's own scripts run, is given the key, and adds it to each of
+// its script messages (as a property) and fetches (as a header). A call without the key is refused and
+// runs nothing.
 #include <webkit2/webkit2.h>
 
 #include <string>
 
 namespace kilomark::shell {
 
-class FrameSeal {
+class RunKey {
 public:
-    FrameSeal();  // a fresh random key for this run
+    RunKey();
 
-    // The script for the top frame that stamps every message of its handlers; `handler` names one of them.
-    std::string script(const char* handler) const;
-    // Whether `message` carries the key.
-    bool from_main_frame(JSCValue* message) const;
+    // What the bridge script is given: the key, and where it puts it.
+    const std::string& text() const { return key_; }
+    static constexpr const char* kMessageProperty = "mainFrame";
+    static constexpr const char* kRequestHeader = "Kilomark-Key";
+
+    bool carried_by(JSCValue* message) const;
+    bool carried_by(WebKitURISchemeRequest* request) const;
 
 private:
     std::string key_;
