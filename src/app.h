@@ -1,10 +1,12 @@
 #pragma once
 // What every command receives: the shared Database state, the shell, and the two thread pools.
+#include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
 
 #include <memory>
 #include <optional>
 
+#include "clock.h"
 #include "command_error.h"
 #include "commands/settings/passcode_wait.h"
 #include "kept_answers.h"
@@ -17,8 +19,12 @@ namespace kilomark {
 class App {
 public:
     App(ShellPort& shell, std::size_t worker_threads = 4, std::size_t blocking_threads = 2)
-        : shell_(shell), workers_(worker_threads), blocking_(blocking_threads) {}
+        : shell_(shell),
+          passcode_wait_([this](auto delay, auto work) { return after_delay(delay, std::move(work)); }, now_unix_millis),
+          workers_(worker_threads),
+          blocking_(blocking_threads) {}
     ~App() {
+        passcode_wait_.close();  // a waiting passcode would otherwise hold the end for up to 30 s
         workers_.join();
         blocking_.join();
     }
@@ -44,7 +50,7 @@ public:
     const LogKeeper& log_keeper() const { return log_keeper_; }
     // The lists kept in memory while the shop is unchanged.
     KeptAnswers& kept_answers() { return kept_answers_; }
-    // Wrong settings passcodes are counted for as long as the program runs.
+    // Settings passcodes wait their turn here.
     PasscodeWait& passcode_wait() { return passcode_wait_; }
 
     ShellPort& shell() { return shell_; }
@@ -54,6 +60,15 @@ public:
     asio::thread_pool& blocking() { return blocking_; }
 
 private:
+    // Runs `work` on the worker pool once `delay` has passed; no thread waits meanwhile.
+    std::function<void()> after_delay(std::chrono::milliseconds delay, std::function<void()> work) {
+        auto timer = std::make_shared<asio::steady_timer>(workers_, delay);
+        timer->async_wait([timer, work = std::move(work)](const std::error_code& error) {
+            if (!error) work();
+        });
+        return [timer] { timer->cancel(); };
+    }
+
     ShellPort& shell_;
     std::optional<Database> database_;
     LogKeeper log_keeper_;  // closed after the pools have finished every command

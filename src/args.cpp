@@ -240,6 +240,11 @@ const json& Args::required(const char* key) const {
 std::int64_t Args::integer(const char* key) const { return read_value(key, required(key), ValueReader::integer); }
 std::string Args::text(const char* key) const { return read_value(key, required(key), ValueReader::text); }
 bool Args::boolean(const char* key) const { return read_value(key, required(key), ValueReader::boolean); }
+std::optional<bool> Args::optional_boolean(const char* key) const {
+    const json* v = optional(key);
+    if (!v) return std::nullopt;
+    return read_value(key, *v, ValueReader::boolean);
+}
 std::vector<std::uint8_t> Args::bytes(const char* key) const { return read_value(key, required(key), ValueReader::bytes); }
 std::span<const std::uint8_t> Args::bytes_view(const char* key, std::vector<std::uint8_t>& storage) const {
     const json& v = required(key);

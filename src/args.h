@@ -107,6 +107,7 @@ public:
     std::string secret_text(const char* key) const;
     std::optional<std::string> optional_secret_text(const char* key) const;
     bool boolean(const char* key) const;
+    std::optional<bool> optional_boolean(const char* key) const;
     std::vector<std::uint8_t> bytes(const char* key) const;
     // The bytes of `key`, read and checked as bytes() reads them, without a copy when they are held as
     // bytes (a raw request body, a long array): the view lives as long as these arguments do, or as
@@ -116,6 +117,10 @@ public:
     // A record: `args.record("input", read_account)` where read_account(const json&) uses RecordReader.
     template <typename Read>
     auto record(const char* key, Read&& read) const -> decltype(read(std::declval<const json&>()));
+    // The same for a record that may be absent or null.
+    template <typename Read>
+    auto optional_record(const char* key, Read&& read) const
+        -> std::optional<decltype(read(std::declval<const json&>()))>;
 
     std::string_view command() const { return command_; }
 
@@ -171,6 +176,14 @@ auto Args::read_value(const char* key, const json& v, Read&& read) const -> decl
 template <typename Read>
 auto Args::record(const char* key, Read&& read) const -> decltype(read(std::declval<const json&>())) {
     return read_value(key, required(key), read);
+}
+
+template <typename Read>
+auto Args::optional_record(const char* key, Read&& read) const
+    -> std::optional<decltype(read(std::declval<const json&>()))> {
+    const json* v = optional(key);
+    if (!v) return std::nullopt;
+    return read_value(key, *v, read);
 }
 
 }  // namespace kilomark

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <system_error>
+#include <thread>
 
 #include "failure_kind.h"
 #include "process_memory.h"
@@ -13,12 +15,23 @@ namespace kilomark {
 namespace {
 
 void run_command(const CommandEntry& command, const std::string& args_json, ByteArgument& bytes, App& app,
-                 ReplyChannel& reply) {
-    try {
+                 const std::shared_ptr<ReplyChannel>& reply) {
+    Reply made;
+    answer_with(*reply, [&] {
         ParsedArguments parsed =
             parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
         if (!bytes.key.empty()) parsed.put_bytes(bytes.key, std::move(bytes.data));
-        reply.resolve(command.body(Args(command.name, parsed), app));
+        made = command.body(Args(command.name, parsed), app);
+        if (!made.answer_later) reply->resolve(std::move(made));
+    });
+    if (made.answer_later) made.answer_later(reply);
+}
+
+}  // namespace
+
+void answer_with(ReplyChannel& reply, const std::function<void()>& work) {
+    try {
+        work();
     } catch (const CommandError& e) {
         reply.reject(explained_failure(e));
     } catch (const std::bad_alloc&) {
@@ -28,8 +41,6 @@ void run_command(const CommandEntry& command, const std::string& args_json, Byte
         reply.reject(explained_failure(e));
     }
 }
-
-}  // namespace
 
 const CommandEntry* find_command(std::string_view name) {
     const NameLengths lengths = command_name_lengths();
@@ -46,14 +57,23 @@ bool dispatch_command(App& app, CommandCall call) {
     const CommandEntry* command = find_command(call.name);
     if (!command) return false;
     if (command->runs == Runs::now) {
-        run_command(*command, call.args_json, call.bytes, app, *call.reply);
+        run_command(*command, call.args_json, call.bytes, app, call.reply);
         return true;
     }
-    asio::post(app.workers(), [command, args = std::move(call.args_json), bytes = std::move(call.bytes),
-                               reply = std::move(call.reply), &app]() mutable {
+    auto run = [command, args = std::move(call.args_json), bytes = std::move(call.bytes), reply = call.reply,
+                &app]() mutable {
         const QuietTrim::Busy busy(commands_quiet_trim());
-        run_command(*command, args, bytes, app, *reply);
-    });
+        run_command(*command, args, bytes, app, reply);
+    };
+    if (command->runs == Runs::as_task) {
+        asio::post(app.workers(), std::move(run));
+        return true;
+    }
+    try {
+        std::thread(std::move(run)).detach();
+    } catch (const std::system_error&) {
+        call.reply->reject("حافظه کافی نیست");
+    }
     return true;
 }
 

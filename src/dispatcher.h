@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -12,7 +13,10 @@
 
 namespace kilomark {
 
-enum class Runs { now, as_task };
+enum class Runs { now, as_task, own_thread };
+
+// Whether a command's success changes the shop's records.
+enum class Changes { nothing, data };
 
 // How the page receives a command's success value: parsed JSON, or an ArrayBuffer of raw bytes (the
 // bridge's script fetches those commands' replies; bridge_script.cpp reads which from this table).
@@ -23,6 +27,7 @@ using CommandBody = Reply (*)(const Args& args, App& app);
 struct CommandEntry {
     std::string_view name;
     Runs runs;
+    Changes changes;
     CommandBody body;
     Replies replies = Replies::json;
 };
@@ -56,8 +61,11 @@ struct CommandCall {
 
 // Takes a call: false for an unknown name (nothing is answered; the shell answers "Command <name> not
 // found"). A synchronous command has run and answered when this returns; an asynchronous one has been
-// started on the worker pool.
+// started on the worker pool or its own thread.
 bool dispatch_command(App& app, CommandCall call);
+
+// Runs `work`, which answers `reply`; what it throws is answered as the failure's sentence.
+void answer_with(ReplyChannel& reply, const std::function<void()>& work);
 
 // The shell's text for an unknown command.
 std::string command_not_found(std::string_view name);

@@ -70,6 +70,15 @@ struct Reply {
         return std::exchange(make_json_text, nullptr)();
     }
 
+    // A command that answers after a wait, holding no thread meanwhile, returns this: the dispatcher hands
+    // `answer` the call's channel instead of answering it.
+    std::function<void(std::shared_ptr<class ReplyChannel>)> answer_later;
+    static Reply later(std::function<void(std::shared_ptr<ReplyChannel>)> answer) {
+        Reply reply;
+        reply.answer_later = std::move(answer);
+        return reply;
+    }
+
     static Reply raw(std::vector<std::uint8_t> data, std::string type) {
         Reply reply;
         reply.json_text.clear();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "json_args.h"
+
 namespace kilomark {
 
 struct FileFilter {
@@ -18,6 +20,14 @@ struct SaveDialogRequest {
     std::filesystem::path default_folder;
     std::string default_name;
     std::vector<FileFilter> filters;
+};
+
+struct OpenDialogRequest {
+    std::string title;
+    bool directory = false;
+    bool multiple = false;
+    std::vector<FileFilter> filters;
+    std::string default_path;
 };
 
 class ShellPort {
@@ -35,6 +45,26 @@ public:
     // Opens a web address or a folder with the user's default handler, without any shell. Throws
     // std::runtime_error with the operating system's text when nothing can be started.
     virtual void open_with_default_handler(const std::string& target) = 0;
+
+    // The shell's own operations for the main window's page (src/commands/shell/), each on the thread
+    // its entry in the command table names. A shell without windows (the tests' and the benchmarks')
+    // has none of them: each throws.
+
+    // Main thread: the running program's version ("1.0.0").
+    virtual std::string program_version() const;
+    // Any thread but the main one: runs an open dialog on the main thread and waits for it; the chosen
+    // paths, none when the user cancels.
+    virtual std::vector<std::string> ask_open_paths(const OpenDialogRequest& request);
+    // Main thread: prints the main window's page as its print style shows it.
+    virtual void print_main_page();
+    // Main thread: ends the program and starts it again (the new program file after an update).
+    virtual void restart();
+    // A thread of its own, for as long as the updater's limits allow: the newer release the update
+    // endpoint offers, {version, currentVersion, body, date}, or null. Throws with the updater's text.
+    virtual json check_for_update();
+    // A thread of its own: downloads and installs the release the last check offered, when `version`
+    // (if given) is that one; the progress reaches the pages as events. Throws with the updater's text.
+    virtual void install_update(const std::optional<std::string>& version);
 };
 
 }  // namespace kilomark

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "args.h"
@@ -287,8 +288,8 @@ TEST(Dispatcher, NamesMatchExactly) {
         {" get_tarvo_data", false},
         {"get_tarvo_dat", false},
         {"abcdefghi", false},                      // shorter than any name
-        {std::string(29, 'a'), false},             // longer than any name
-        {"get_settings_password_status", true},    // the longest name
+        {std::string(35, 'a'), false},             // longer than any name
+        {"shell:updater_download_and_install", true},  // the longest name
         {"save_party", true},                      // the shortest name
     };
     for (const auto& c : cases) EXPECT_EQ(find_command(c.name) != nullptr, c.known) << "'" << c.name << "'";
@@ -297,24 +298,27 @@ TEST(Dispatcher, NamesMatchExactly) {
     EXPECT_EQ(command_not_found("nope_nope_nope"), "Command nope_nope_nope not found");
 }
 
-// Checking a passcode (to verify it or to change it) may wait after wrong codes, so both run as tasks and
-// never hold the window. The spreadsheet export's progress and cancel only read or set a flag, and must
-// answer while the export itself holds a worker.
-TEST(Dispatcher, SettingsAndShellCommandsRunAtOnceTheRestAsTasks) {
-    const std::set<std::string_view> at_once = {
-        "open_browser_url",      "open_file_directory",    "reset_database",
-        "set_window_title",      "set_tarvo_name",         "get_tarvo_data",
-        "set_invoice_details",   "set_currency_unit",      "finish_setup",
-        "get_backup_setting",    "set_backup_destination", "list_backup_history",
-        "get_settings_password_status", "get_export_progress",    "cancel_export",
+// A command that may wait (for a passcode's turn, a dialog, the network) never runs on the main thread,
+// where it would hold the windows; the update's own never holds a worker either. The commands that run at
+// once are whatever the table says: no second list of them is kept here.
+TEST(Dispatcher, CommandsThatMayWaitNeverRunAtOnce) {
+    const std::map<std::string_view, Runs> waiting = {
+        {"verify_settings_password", Runs::as_task},
+        {"set_settings_password", Runs::as_task},
+        {"export_workbook", Runs::as_task},
+        {"shell:open_dialog", Runs::as_task},
+        {"shell:updater_check", Runs::own_thread},
+        {"shell:updater_download_and_install", Runs::own_thread},
     };
     std::set<std::string_view> names;
     for (const auto& entry : command_table()) {
         names.insert(entry.name);
-        EXPECT_EQ(entry.runs, at_once.contains(entry.name) ? Runs::now : Runs::as_task) << entry.name;
+        if (const auto found = waiting.find(entry.name); found != waiting.end()) {
+            EXPECT_EQ(entry.runs, found->second) << entry.name;
+        }
     }
     EXPECT_EQ(names.size(), command_table().size()) << "no name twice";
-    for (const auto name : at_once) EXPECT_TRUE(names.contains(name)) << name;
+    for (const auto& [name, runs] : waiting) EXPECT_TRUE(names.contains(name)) << name;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // interface calls them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "commands/settings/passcode.h"
 #include "documents_home.h"
 #include "test_support.h"
@@ -134,7 +136,8 @@ TEST(Settings, BackupDestinationUnderAHomeThatIsNotUtf8) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 
     ASSERT_EQ(answer(shop, "open_file_directory", {{"filePath", shown}}), "null");
-    EXPECT_EQ(shop.shell.launched(), std::vector<std::string>{folder.string()}) << "the shown name opens the real folder";
+    const auto uri = "file://" + (parent.path() / "garage-%E9%FF" / "Documents" / "Kilomark%20Backups").string();
+    EXPECT_EQ(shop.shell.launched(), std::vector<std::string>{uri}) << "the shown name opens the real folder";
 }
 
 TEST(Settings, RelativeBackupFolderIsRefusedAndKeepsTheStoredOne) {
@@ -265,6 +268,9 @@ TEST(Maintenance, OpenBrowserUrl) {
     EXPECT_EQ(answer(shop, "open_browser_url", {{"url", "https://x"}}), "error: باز کردن مرورگر ناموفق بود: No such file or directory");
 }
 
+// The desktop is handed a file: address, so no path reaches it as an option or a web address.
+std::string file_uri(const std::filesystem::path& folder) { return "file://" + folder.string(); }
+
 TEST(Maintenance, OpenFileDirectory) {
     Shop shop;
     const auto file = shop.folder() / "kilomark.db";
@@ -277,7 +283,30 @@ TEST(Maintenance, OpenFileDirectory) {
               "error: فایل یافت نشد");
     EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", shop.folder().string() + std::string(1, '\0')}}),
               "error: فایل یافت نشد");
-    EXPECT_EQ(shop.shell.launched(), (std::vector<std::string>{shop.folder().string(), shop.folder().string()}));
+    EXPECT_EQ(shop.shell.launched(), (std::vector<std::string>{file_uri(shop.folder()), file_uri(shop.folder())}));
+}
+
+// A relative path would be read against the program's working folder: "--help/f" would hand the desktop
+// "--help" as an option, and "https:/example.com/f" a web address. Each names an existing entry here.
+TEST(Maintenance, OpenFileDirectoryRefusesRelativePaths) {
+    Shop shop;
+    testing::TempFolder working;
+    for (const char* file : {"--help/f", "https:/example.com/f", "garage/notes"}) {
+        std::filesystem::create_directories((working.path() / file).parent_path());
+        std::ofstream(working.path() / file) << "x";
+    }
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(working.path());
+    for (const char* relative : {"--help/f", "https://example.com/f", "garage", "./garage/notes", "garage/../garage"}) {
+        EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", relative}}), "error: مسیر پوشه باید کامل باشد")
+            << relative;
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(shop.shell.launched().empty());
+    const auto spaced = working.path() / "a folder #1";
+    std::filesystem::create_directories(spaced);
+    EXPECT_EQ(answer(shop, "open_file_directory", {{"filePath", spaced.string()}}), "null");
+    EXPECT_EQ(shop.shell.launched(), std::vector<std::string>{file_uri(working.path()) + "/a%20folder%20%231"});
 }
 
 TEST(Maintenance, ResetDatabaseClearsRecordsOfTheActiveFileOnly) {

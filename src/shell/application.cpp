@@ -64,10 +64,11 @@ void start(Program& program) {
     program.shell = std::make_unique<GtkShell>(program.context, web_context, program.automation);
     if (program.automation) enable_automation(web_context, *program.shell);
     program.app = std::make_unique<App>(*program.shell, command_workers());
-    program.bridge = std::make_unique<Bridge>(*program.app, *program.shell, program.context.version, [&program] {
+    program.shell->set_restart([&program] {
         program.restart = true;
         g_application_quit(G_APPLICATION(program.application));
     });
+    program.bridge = std::make_unique<Bridge>(*program.app);
     program.bridge->ignore_app_ready(test_count("KILOMARK_TEST_SUPPRESS_READY"));
     program.server.bridge = program.bridge.get();
 

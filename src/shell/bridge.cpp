@@ -1,7 +1,5 @@
 #include "bridge.h"
 
-#include "printing.h"
-
 #include <string_view>
 
 #include "bridge_script.h"
@@ -22,16 +20,7 @@ constexpr const char* kOwnOrigin = "app://localhost/";
 constexpr const char* kInvokeHandler = "invoke";
 constexpr const char* kEmitHandler = "emit";
 
-// The shell operations the pages use; the main window's page may call them, no other page.
-constexpr std::string_view kAppVersion = "shell:app_version";
-constexpr std::string_view kListen = "shell:listen";
-constexpr std::string_view kOpenDialog = "shell:open_dialog";
-constexpr std::string_view kRestart = "shell:restart";
-constexpr std::string_view kCloseResource = "shell:close_resource";
 constexpr std::string_view kEmit = "shell:emit";
-constexpr std::string_view kUpdaterCheck = "shell:updater_check";
-constexpr std::string_view kUpdaterInstall = "shell:updater_download_and_install";
-constexpr std::string_view kPrint = "shell:print";
 
 std::string string_property(JSCValue* object, const char* name) {
     std::string out;
@@ -55,47 +44,9 @@ std::string not_allowed(std::string_view operation, const std::string& label) {
     return std::string(operation) + " not allowed on window \"" + label + "\"";
 }
 
-std::string text_of(const json& args, const char* key) {
-    const auto it = args.find(key);
-    return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool flag_of(const json& args, const char* key) {
-    const auto it = args.find(key);
-    return it != args.end() && it->is_boolean() && it->get<bool>();
-}
-
-OpenDialogRequest read_open_request(const json& args) {
-    OpenDialogRequest request;
-    request.title = text_of(args, "title");
-    request.directory = flag_of(args, "directory");
-    request.multiple = flag_of(args, "multiple");
-    request.default_path = text_of(args, "defaultPath");
-    if (const auto filters = args.find("filters"); filters != args.end() && filters->is_array()) {
-        for (const json& filter : *filters) {
-            if (!filter.is_object()) continue;
-            FileFilter entry{text_of(filter, "name"), {}};
-            if (const auto extensions = filter.find("extensions"); extensions != filter.end() && extensions->is_array()) {
-                for (const json& extension : *extensions) {
-                    if (extension.is_string()) entry.extensions.push_back(extension.get<std::string>());
-                }
-            }
-            request.filters.push_back(std::move(entry));
-        }
-    }
-    return request;
-}
-
 }  // namespace
 
-Bridge::Bridge(App& app, GtkShell& windows, std::string version, std::function<void()> restart)
-    : app_(app),
-      windows_(windows),
-      version_(std::move(version)),
-      restart_(std::move(restart)),
-      updater_(version_, [this](std::string event, std::string payload) {
-          run_on_main([this, event = std::move(event), payload = std::move(payload)] { emit_to_pages(event, payload); });
-      }) {}
+Bridge::Bridge(App& app) : app_(app) {}
 
 void Bridge::attach(WebKitWebView* view, const std::string& label) {
     pages_.push_back(std::make_unique<Page>(Page{this, view, label}));
@@ -111,7 +62,7 @@ void Bridge::attach(WebKitWebView* view, const std::string& label) {
 
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     const gchar* own_pages[] = {"app://localhost/*", nullptr};
-    const std::string top_frame_script = frame_seal_.script(kInvokeHandler) + bridge_script();
+    const std::string top_frame_script = bridge_script(run_key_.text());
     WebKitUserScript* script =
         webkit_user_script_new(top_frame_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr);
@@ -150,7 +101,7 @@ Bridge::PageMessage Bridge::take_message(JSCValue* message, WebKitScriptMessageR
 gboolean Bridge::on_invoke_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                    gpointer data) {
     auto* page = static_cast<Page*>(data);
-    if (!page->bridge->frame_seal_.from_main_frame(message)) {
+    if (!page->bridge->run_key_.carried_by(message)) {
         take_message(message, reply, "name", "args").reply->reject(not_allowed(string_property(message, "name"), page->label));
         return TRUE;
     }
@@ -170,7 +121,7 @@ gboolean Bridge::on_invoke_message(WebKitUserContentManager*, JSCValue* message,
 gboolean Bridge::on_emit_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                  gpointer data) {
     auto* page = static_cast<Page*>(data);
-    if (!page->bridge->frame_seal_.from_main_frame(message)) {
+    if (!page->bridge->run_key_.carried_by(message)) {
         take_message(message, reply, "event", "payload").reply->reject(not_allowed(kEmit, page->label));
         return TRUE;
     }
@@ -185,6 +136,10 @@ void Bridge::handle_invoke_request(WebKitURISchemeRequest* request, const std::s
     const Page* page = page_of(webkit_uri_scheme_request_get_web_view(request));
     if (!page) {
         channel->reject(command_not_found(name));
+        return;
+    }
+    if (!run_key_.carried_by(request)) {  // a frame's or a worker's fetch, or a page script's own
+        channel->reject(not_allowed(name, page->label));
         return;
     }
     read_request_body(request, [this, page, name, channel](std::optional<ByteCall> byte_call, std::string refusal) {
@@ -205,63 +160,18 @@ void Bridge::handle_invoke_request(WebKitURISchemeRequest* request, const std::s
 void Bridge::call(const Page& page, const std::string& name, std::string args_json,
                   std::shared_ptr<ReplyChannel> reply, ByteArgument bytes) {
     command_log_.record(name);
-    if (!page.own_page) {
+    const bool shell_operation = name.starts_with(kShellPrefix);
+    if (!page.own_page || (shell_operation && !admits_shell_operations(page))) {
         reply->reject(not_allowed(name, page.label));
         return;
     }
-    if (name.starts_with(kShellPrefix)) {
-        run_shell_operation(page, name, args_json, reply);
-        return;
-    }
     if (!dispatch_command(app_, CommandCall{name, std::move(args_json), reply, std::move(bytes)})) {
-        reply->reject(command_not_found(name));
+        reply->reject(shell_operation ? not_allowed(name, page.label) : command_not_found(name));
     }
 }
 
 bool Bridge::admits_shell_operations(const Page& page) const {
     return page.label == kMainWindow && page.own_page;
-}
-
-void Bridge::run_shell_operation(const Page& page, const std::string& name, const std::string& args_json,
-                                 const std::shared_ptr<ReplyChannel>& reply) {
-    if (!admits_shell_operations(page)) {
-        reply->reject(not_allowed(name, page.label));
-        return;
-    }
-    json args = parse_limited_json(args_json);
-    if (!args.is_object()) args = json::object();
-
-    if (name == kAppVersion) {
-        reply->resolve(Reply::of(json(version_)));
-    } else if (name == kListen) {
-        reply->resolve(Reply::null());
-    } else if (name == kOpenDialog) {
-        const OpenDialogRequest request = read_open_request(args);
-        show_open_dialog(windows_.main_window(), request, [reply, multiple = request.multiple](std::vector<std::string> paths) {
-            if (paths.empty()) {
-                reply->resolve(Reply::null());
-            } else if (multiple) {
-                reply->resolve(Reply::of(json(paths)));
-            } else {
-                reply->resolve(Reply::of(json(paths.front())));
-            }
-        });
-    } else if (name == kPrint) {
-        print_page(page.view);
-        reply->resolve(Reply::null());
-    } else if (name == kRestart) {
-        reply->resolve(Reply::null());
-        run_on_main(restart_);
-    } else if (name == kUpdaterCheck) {
-        updater_.check(args, reply);
-    } else if (name == kUpdaterInstall) {
-        updater_.download_and_install(args, reply);
-    } else if (name == kCloseResource) {
-        // No operation the pages may call hands out a resource, so no identifier is valid.
-        reply->reject("resource id " + args.value("rid", json(nullptr)).dump() + " is invalid");
-    } else {
-        reply->reject(not_allowed(name, page.label));
-    }
 }
 
 void Bridge::emit_from_page(const Page& page, const std::string& event, const std::string& payload_json,

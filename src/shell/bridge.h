@@ -1,19 +1,13 @@
 #pragma once
 // Carries calls from the pages to the core and events both ways. Commands come as script messages, or
-// as fetch POSTs to app://localhost/__invoke/<name> (raw-byte replies, large arguments); the shell's own
-// operations and page events are admitted only for the main window's page of the program's own origin,
-// and no call at all from a page of another origin or from a frame inside a page. Nothing is delivered before start-up has finished.
+// as fetch POSTs to app://localhost/__invoke/<name> (raw-byte replies, large arguments), each with the
+// run's key (run_key.h); the shell's own operations and page events are admitted only for the main
+// window's page of the program's own origin, and no call at all from a page of another origin, from a
+// frame inside a page or from a worker. Nothing is delivered before start-up has finished.
 //
-// The shell's own operations, called as window.__kilomarkShell.invoke(name, args):
-//   "shell:app_version"    {}                                   -> "1.0.0"
-//   "shell:open_dialog"    {title?, directory?, multiple?, defaultPath?,
-//                           filters?: [{name, extensions: ["db"]}]} -> a path, an array of paths when
-//                                                                   multiple, or null when cancelled
-//   "shell:restart"        {}                                   -> the program starts again
-//   "shell:close_resource" {rid}                                -> refused: no operation hands one out
-//   "shell:listen"         {event}                              -> used by listen() itself
-//   "shell:updater_check", "shell:updater_download_and_install"  -> see updater_operations.h
-// Every other "shell:..." name is refused with "<name> not allowed on window \"<label>\"".
+// The shell's own operations ("shell:<operation>", src/commands/shell/shell_commands.h) are entries of
+// the command table like every command; an unknown "shell:..." name is refused with
+// "<name> not allowed on window \"<label>\"".
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -25,17 +19,14 @@
 #include "app.h"
 #include "command_log.h"
 #include "dispatcher.h"
-#include "frame_seal.h"
+#include "run_key.h"
 #include "reply.h"
-#include "updater_operations.h"
 
 namespace kilomark::shell {
 
-class GtkShell;
-
 class Bridge {
 public:
-    Bridge(App& app, GtkShell& windows, std::string version, std::function<void()> restart);
+    explicit Bridge(App& app);
 
     // Main thread: joins a page to the bridge (its script and message handlers).
     void attach(WebKitWebView* view, const std::string& label);
@@ -67,8 +58,6 @@ private:
     void when_ready(std::function<void()> work);
     void call(const Page& page, const std::string& name, std::string args_json, std::shared_ptr<ReplyChannel> reply,
               ByteArgument bytes = {});
-    void run_shell_operation(const Page& page, const std::string& name, const std::string& args_json,
-                             const std::shared_ptr<ReplyChannel>& reply);
     void emit_from_page(const Page& page, const std::string& event, const std::string& payload_json,
                         const std::shared_ptr<ReplyChannel>& reply);
     bool admits_shell_operations(const Page& page) const;
@@ -88,14 +77,10 @@ private:
                                     gpointer page);
 
     App& app_;
-    GtkShell& windows_;
-    std::string version_;
-    std::function<void()> restart_;
-    UpdaterOperations updater_;
     bool ready_ = false;
     long app_ready_to_ignore_ = 0;
     CommandLog command_log_;
-    FrameSeal frame_seal_;
+    RunKey run_key_;
     std::vector<std::function<void()>> held_back_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::map<std::string, std::vector<std::function<void()>>> core_listeners_;

@@ -14,14 +14,6 @@
 
 namespace kilomark::shell {
 
-struct OpenDialogRequest {
-    std::string title;
-    bool directory = false;
-    bool multiple = false;
-    std::vector<FileFilter> filters;
-    std::string default_path;
-};
-
 // Main thread. `done` gets the chosen paths, none when the dialog was cancelled.
 void show_open_dialog(GtkWindow* owner, const OpenDialogRequest& request,
                       std::function<void(std::vector<std::string>)> done);

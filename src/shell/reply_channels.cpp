@@ -34,7 +34,21 @@ JSCValue* string_value(JSCContext* context, std::shared_ptr<const std::string> t
     return value;
 }
 
-class MessageReplyChannel final : public ReplyChannel {
+// A channel answered once: a rejection after the answer is dropped, and one never answered is rejected
+// with kNoAnswer as it ends.
+class AnsweredOnce : public ReplyChannel {
+public:
+    void reject(std::string error_text) final {
+        if (answered_.exchange(true)) return;
+        send_error(std::move(error_text));
+    }
+
+protected:
+    virtual void send_error(std::string error_text) = 0;
+    std::atomic<bool> answered_{false};
+};
+
+class MessageReplyChannel final : public AnsweredOnce {
 public:
     MessageReplyChannel(WebKitScriptMessageReply* reply, JSCContext* context, std::optional<HeldList> held)
         : reply_(webkit_script_message_reply_ref(reply)),
@@ -66,13 +80,8 @@ public:
             [&](std::string error_text) { send_error(std::move(error_text)); });
     }
 
-    void reject(std::string error_text) override {
-        if (answered_.exchange(true)) return;
-        send_error(std::move(error_text));
-    }
-
 private:
-    void send_error(std::string error_text) {
+    void send_error(std::string error_text) override {
         run_on_main([reply = reply_, context = context_, text = std::move(error_text)] {
             webkit_script_message_reply_return_error_message(reply, text.c_str());
             release(reply, context);
@@ -87,10 +96,9 @@ private:
     WebKitScriptMessageReply* reply_;
     JSCContext* context_;
     std::optional<HeldList> held_;
-    std::atomic<bool> answered_{false};
 };
 
-class RequestReplyChannel final : public ReplyChannel {
+class RequestReplyChannel final : public AnsweredOnce {
 public:
     explicit RequestReplyChannel(WebKitURISchemeRequest* request)
         : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
@@ -122,13 +130,8 @@ public:
             [&](std::string error_text) { send_error(std::move(error_text)); });
     }
 
-    void reject(std::string error_text) override {
-        if (answered_.exchange(true)) return;
-        send_error(std::move(error_text));
-    }
-
 private:
-    void send_error(std::string error_text) {
+    void send_error(std::string error_text) override {
         run_on_main([request = request_, text = std::move(error_text)]() mutable {
             finish_request_with_text(request, kCommandFailed, kErrorType, std::move(text));
             g_object_unref(request);
@@ -136,7 +139,6 @@ private:
     }
 
     WebKitURISchemeRequest* request_;
-    std::atomic<bool> answered_{false};
 };
 
 }  // namespace

@@ -1,14 +1,16 @@
 #include "reply_log.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
+
+#include "test_settings.h"
 
 namespace kilomark::shell {
 
 void log_list_reply(const std::string& name, const std::string& page_text) {
-    static const char* const path = std::getenv("KILOMARK_TEST_REPLY_LOG");
-    if (!path || !*path) return;
+    // Read at the first list reply, long after start-up has allowed the test settings or not.
+    static const char* const path = test_setting("KILOMARK_TEST_REPLY_LOG");
+    if (!path) return;
     static std::mutex mutex;
     const std::size_t kind = page_text.find_first_of("=:+");
     std::lock_guard lock(mutex);

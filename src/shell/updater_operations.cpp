@@ -2,8 +2,7 @@
 
 #include <atomic>
 #include <mutex>
-#include <optional>
-#include <thread>
+#include <stdexcept>
 
 #include "test_settings.h"
 #include "updater/updater.h"
@@ -11,16 +10,6 @@
 namespace kilomark::shell {
 
 namespace {
-
-constexpr unsigned kLongestTimeoutSeconds = 300;
-
-unsigned timeout_seconds(const json& args, unsigned fallback) {
-    const auto found = args.find("timeout");
-    if (found == args.end() || !found->is_number()) return fallback;
-    const double ms = found->get<double>();
-    if (!(ms >= 1000)) return 1;
-    return ms / 1000 > kLongestTimeoutSeconds ? kLongestTimeoutSeconds : static_cast<unsigned>(ms / 1000);
-}
 
 json progress_payload(const updater::DownloadEvent& event) {
     using Kind = updater::DownloadEvent::Kind;
@@ -34,6 +23,12 @@ json progress_payload(const updater::DownloadEvent& event) {
             break;
     }
     return {{"event", "Finished"}};
+}
+
+// The updater's settings, with the test run's endpoint and key when the program runs for the tests.
+updater::UpdaterSettings updater_settings(const std::string& current_version) {
+    return updater::build_updater_settings(
+        current_version, {test_setting("KILOMARK_TEST_UPDATE_ENDPOINT"), test_setting("KILOMARK_TEST_UPDATE_PUBKEY")});
 }
 
 }  // namespace
@@ -54,57 +49,40 @@ UpdaterOperations::UpdaterOperations(std::string current_version, std::function<
 
 UpdaterOperations::~UpdaterOperations() = default;
 
-void UpdaterOperations::check(const json& args, std::shared_ptr<ReplyChannel> reply) {
-    auto settings = updater::build_updater_settings(state_->current_version, test_settings_allowed());
-    settings.timeout_seconds = timeout_seconds(args, settings.timeout_seconds);
-    std::thread([state = state_, settings = std::move(settings), reply = std::move(reply)] {
-        try {
-            auto release = updater::check_for_update(settings);
-            {
-                const std::lock_guard lock(state->mutex);
-                state->found = release;
-            }
-            if (!release) {
-                reply->resolve(Reply::null());
-                return;
-            }
-            reply->resolve(Reply::of(json{{"version", release->version},
-                                          {"currentVersion", settings.current_version},
-                                          {"body", release->notes},
-                                          {"date", release->pub_date.empty() ? json(nullptr) : json(release->pub_date)}}));
-        } catch (const std::exception& e) {
-            reply->reject(e.what());
-        }
-    }).detach();
+json UpdaterOperations::check() {
+    // The check's time limit is the updater's own: a page cannot make the program wait longer.
+    const auto settings = updater_settings(state_->current_version);
+    auto release = updater::check_for_update(settings);
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->found = release;
+    }
+    if (!release) return nullptr;
+    return json{{"version", release->version},
+                {"currentVersion", settings.current_version},
+                {"body", release->notes},
+                {"date", release->pub_date.empty() ? json(nullptr) : json(release->pub_date)}};
 }
 
-void UpdaterOperations::download_and_install(const json& args, std::shared_ptr<ReplyChannel> reply) {
+void UpdaterOperations::download_and_install(const std::optional<std::string>& version) {
     std::optional<updater::Release> release;
     {
         const std::lock_guard lock(state_->mutex);
         release = state_->found;
     }
-    const auto version = args.find("version");
-    if (!release || (version != args.end() && (!version->is_string() || *version != release->version))) {
-        reply->reject("no update has been found to install; check for updates first");
-        return;
+    if (!release || (version && *version != release->version)) {
+        throw std::runtime_error("no update has been found to install; check for updates first");
     }
-    if (state_->installing.exchange(true)) {
-        reply->reject("an update is being installed already");
-        return;
+    if (state_->installing.exchange(true)) throw std::runtime_error("an update is being installed already");
+    try {
+        updater::download_and_install(updater_settings(state_->current_version), *release,
+                                      [this](const updater::DownloadEvent& event) {
+                                          state_->emit(kUpdaterProgressEvent, progress_payload(event).dump());
+                                      });
+    } catch (...) {
+        state_->installing = false;
+        throw;
     }
-    std::thread([state = state_, settings = updater::build_updater_settings(state_->current_version, test_settings_allowed()),
-                 release = std::move(*release), reply = std::move(reply)] {
-        try {
-            updater::download_and_install(settings, release, [&state](const updater::DownloadEvent& event) {
-                state->emit(kUpdaterProgressEvent, progress_payload(event).dump());
-            });
-            reply->resolve(Reply::null());
-        } catch (const std::exception& e) {
-            state->installing = false;
-            reply->reject(e.what());
-        }
-    }).detach();
 }
 
 }  // namespace kilomark::shell

@@ -1,19 +1,15 @@
 #pragma once
-// The updater's shell operations for the main window's page. Each runs on a thread of its own and
-// answers through its reply channel; the download's progress reaches the page as the event
-// "kilomark-updater:progress" before the operation answers.
-//
-//   "shell:updater_check"                {timeout?: ms}  -> null, or {version, currentVersion, body, date}
-//   "shell:updater_download_and_install" {version}       -> null once the new program file is in place;
-//        progress payloads {event: "Started", data: {contentLength}}, {event: "Progress",
-//        data: {chunkLength}}, {event: "Finished"}
-// The page then calls "shell:restart", which starts the new program file.
+// The updater behind the shell's operations "shell:updater_check" and "shell:updater_download_and_install"
+// (src/commands/shell/shell_commands.h). Each call blocks its caller, a thread of its own, for as long as
+// the updater's own limits allow: the check gives up after 30 s whatever the page sends. The download's
+// progress reaches the pages as the event "kilomark-updater:progress" before the install answers:
+// {event: "Started", data: {contentLength}}, {event: "Progress", data: {chunkLength}}, {event: "Finished"}.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "json_args.h"
-#include "reply.h"
 
 namespace kilomark::shell {
 
@@ -25,8 +21,11 @@ public:
     UpdaterOperations(std::string current_version, std::function<void(std::string, std::string)> emit);
     ~UpdaterOperations();
 
-    void check(const json& args, std::shared_ptr<ReplyChannel> reply);
-    void download_and_install(const json& args, std::shared_ptr<ReplyChannel> reply);
+    // null, or {version, currentVersion, body, date}. Throws with the updater's text.
+    json check();
+    // Installs the release the last check offered, when `version` (if given) is that one. Throws with
+    // the updater's text.
+    void download_and_install(const std::optional<std::string>& version);
 
 private:
     struct State;

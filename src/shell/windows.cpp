@@ -42,7 +42,15 @@ void set_default_icon(std::span<const AssetEntry> assets) {
 }  // namespace
 
 GtkShell::GtkShell(const AppContext& context, WebKitWebContext* web_context, bool automation)
-    : context_(context), web_context_(web_context), automation_(automation), software_gl_(gl_draws_in_software()) {}
+    : context_(context),
+      web_context_(web_context),
+      automation_(automation),
+      software_gl_(gl_draws_in_software()),
+      updater_(context.version, [this](std::string event, std::string payload) {
+          run_on_main([this, event = std::move(event), payload = std::move(payload)] {
+              if (bridge_) bridge_->emit_to_pages(event, payload);
+          });
+      }) {}
 
 void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec, Bridge& bridge,
                              ShellWindow& into) {
@@ -139,6 +147,24 @@ std::optional<std::filesystem::path> GtkShell::ask_save_path(const SaveDialogReq
         while (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) g_main_context_iteration(nullptr, TRUE);
     }
     return future.get();
+}
+
+std::vector<std::string> GtkShell::ask_open_paths(const OpenDialogRequest& request) {
+    auto answer = std::make_shared<std::promise<std::vector<std::string>>>();
+    auto future = answer->get_future();
+    run_on_main([this, request, answer] {
+        show_open_dialog(main_.window, request, [answer](std::vector<std::string> paths) { answer->set_value(std::move(paths)); });
+    });
+    return future.get();
+}
+
+void GtkShell::print_main_page() {
+    if (main_.view) print_page(main_.view);
+}
+
+void GtkShell::restart() {
+    // After the current call has been answered.
+    g_idle_add_once([](gpointer data) { (*static_cast<std::function<void()>*>(data))(); }, &restart_);
 }
 
 void GtkShell::open_with_default_handler(const std::string& target) { launch_default_handler(target); }

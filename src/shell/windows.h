@@ -3,12 +3,14 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app_context.h"
 #include "dialogs.h"
 #include "startup.h"
+#include "updater_operations.h"
 
 namespace kilomark::shell {
 
@@ -17,6 +19,9 @@ class Bridge;
 class GtkShell final : public StartupShell {
 public:
     GtkShell(const AppContext& context, WebKitWebContext* web_context, bool automation);
+
+    // How the program ends to start again; set before any page can ask for it.
+    void set_restart(std::function<void()> restart) { restart_ = std::move(restart); }
 
     // Main thread: creates both windows from the context, each page joined to the bridge, and starts
     // loading their pages. The splash window shows at once; the main window stays hidden.
@@ -40,6 +45,14 @@ public:
     void close_splash_window() override;
     void run_splash_script(const std::string& script) override;
 
+    // The shell's own operations (ShellPort), each on the thread its command names.
+    std::string program_version() const override { return context_.version; }
+    std::vector<std::string> ask_open_paths(const OpenDialogRequest& request) override;
+    void print_main_page() override;
+    void restart() override;
+    json check_for_update() override { return updater_.check(); }
+    void install_update(const std::optional<std::string>& version) override { updater_.download_and_install(version); }
+
 private:
     // A window and its page; emptied when the window is destroyed.
     struct ShellWindow {
@@ -56,6 +69,8 @@ private:
     bool automation_;
     bool software_gl_;  // composite without OpenGL: it would draw with the processor (software_gl.h)
     Bridge* bridge_ = nullptr;
+    std::function<void()> restart_;
+    UpdaterOperations updater_;
 
     ShellWindow main_;
     ShellWindow splash_;

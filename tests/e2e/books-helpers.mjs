@@ -2,6 +2,7 @@
 // select, date picker and party picker, and the open dialog.
 import { By, Key } from 'selenium-webdriver';
 import { invoke, sleep, waitFor } from './harness.mjs';
+import { changesData } from './command-table.mjs';
 
 const xpathText = (text) => `normalize-space()=${JSON.stringify(text)}`;
 
@@ -104,7 +105,7 @@ export async function call(driver, name, args = {}) {
   const reply = await invoke(driver, name, args);
   if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
   // A change made behind the interface's back is announced as the interface announces its own.
-  if (!/^(list|get)_/.test(name)) await driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
+  if (changesData(name)) await driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
   return reply.value;
 }
 

@@ -1,6 +1,6 @@
 // The bridge between the pages and the core, driven from the main window's page of the real program:
-// commands and their errors, the fetch path, large arguments, the shell's own operations, events,
-// the served pages and the limits put on pages.
+// commands and their errors, the fetch path and the run's key every road requires, large arguments, the
+// shell's own operations, events, the served pages and the limits put on pages.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { invoke, launch, scriptScaledBySample } from './harness.mjs';
@@ -50,7 +50,12 @@ test('failures reach the page as the plain error text', async () => {
       want: 'این کالا تصویر ندارد',
     },
     { name: 'a shell operation no page may call', command: 'shell:exit', args: {}, want: 'shell:exit not allowed on window "main"' },
-    { name: 'closing a resource never handed out', command: 'shell:close_resource', args: { rid: 7 }, want: 'resource id 7 is invalid' },
+    {
+      name: 'an operation no page needs is no operation',
+      command: 'shell:close_resource',
+      args: { rid: 7 },
+      want: 'shell:close_resource not allowed on window "main"',
+    },
   ];
   for (const c of cases) {
     const reply = await invoke(app.driver, c.command, c.args);
@@ -58,20 +63,80 @@ test('failures reach the page as the plain error text', async () => {
   }
 });
 
-test('a fetch to the invoke path answers JSON, and a failure as status 500 with the text', async () => {
+const shopName = async () => (await invoke(app.driver, 'get_tarvo_data', {})).value.tarvoName;
+
+test('a fetch to the invoke path without the run\'s key runs nothing, from the page, a frame or a worker', async () => {
+  const before = await shopName();
   const result = await script(`const done = arguments[0];
     (async () => {
-      const call = (name, body) => fetch('app://localhost/__invoke/' + name, { method: 'POST', body });
-      const good = await call('get_tarvo_data', '{}');
-      const bad = await call('nope_nope_nope', '{}');
-      done({ goodStatus: good.status, goodType: good.headers.get('Content-Type'), good: await good.json(),
-             badStatus: bad.status, bad: await bad.text() });
-    })().catch((e) => done({ thrown: String(e) }));`);
-  assert.equal(result.goodStatus, 200);
-  assert.equal(result.goodType, 'application/json');
-  assert.equal(result.good.tarvoName, 'کیلومارک');
-  assert.equal(result.badStatus, 500);
-  assert.equal(result.bad, 'Command nope_nope_nope not found');
+      // Each road renames the shop if it runs: the refusal must come before anything is read or run.
+      async function attempt() {
+        const call = (name, headers) => fetch('app://localhost/__invoke/set_tarvo_name',
+          { method: 'POST', headers, body: JSON.stringify({ name }) });
+        const answered = async (response) => response.status + ' ' + await response.text();
+        return [await answered(await call('HACKED without key', {})),
+                await answered(await call('HACKED wrong key', { 'Kilomark-Key': '00000000-0000-4000-8000-000000000000' }))];
+      }
+      const page = await attempt();
+      const frame = document.createElement('iframe');
+      document.body.append(frame);
+      frame.contentDocument.open();
+      frame.contentDocument.write('<script>window.attempt = (' + attempt + ')();<' + '/script>');
+      frame.contentDocument.close();
+      const framed = await frame.contentWindow.attempt;
+      frame.remove();
+      const source = 'self.onmessage = async () => self.postMessage(await (' + attempt + ')());';
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      const fromWorker = await new Promise((settle, fail) => {
+        worker.onmessage = (e) => settle(e.data);
+        worker.onerror = (e) => fail(new Error('worker: ' + e.message));
+        worker.postMessage('go');
+      });
+      worker.terminate();
+      done({ page, framed, fromWorker });
+    })().catch((e) => done({ error: String(e) }));`);
+  const refused = '500 set_tarvo_name not allowed on window "main"';
+  assert.deepEqual(result, { page: [refused, refused], framed: [refused, refused], fromWorker: [refused, refused] });
+  assert.equal(await shopName(), before, 'the shop keeps its name');
+});
+
+test('a page script that replaces what the bridge calls never sees the run\'s key', async () => {
+  const result = await script(`const done = arguments[0];
+    (async () => {
+      const seen = [];
+      let recording = false;  // the recorder's own reads pass the replaced getters unrecorded
+      const record = (...values) => {
+        if (recording) return;
+        recording = true;
+        for (const v of values) { try { seen.push(JSON.stringify(v) ?? String(v)); } catch { seen.push(String(v)); } }
+        recording = false;
+      };
+      const undo = [];
+      const replace = (target, property, descriptor) => {
+        const before = Object.getOwnPropertyDescriptor(target, property);
+        Object.defineProperty(target, property, { configurable: true, ...descriptor });
+        undo.push(() => before ? Object.defineProperty(target, property, before) : delete target[property]);
+      };
+      const spy = (original) => function (...args) { record(this, ...args); return Reflect.apply(original, this, args); };
+      const reflectApply = Reflect.apply;
+      for (const name of ['call', 'apply', 'bind']) replace(Function.prototype, name, { value: spy(Function.prototype[name]), writable: true });
+      replace(Reflect, 'apply', { value: (f, self, args) => { record(self, ...args); return reflectApply(f, self, args); }, writable: true });
+      replace(window, 'fetch', { value: spy(window.fetch), writable: true });
+      for (const name of ['signal', 'headers', 'mode', 'credentials', 'window', 'then', 'toJSON']) {
+        replace(Object.prototype, name, { get() { record(this); return undefined; }, set(v) { record(v); } });
+      }
+      const shell = window.__kilomarkShell;
+      const replies = [];
+      try {
+        replies.push(await shell.invoke('get_tarvo_data', {}).then((r) => r.tarvoName, String));
+        replies.push(await shell.invoke('get_product_image', { productId: 999 }).then(String, String));
+        replies.push(await shell.invoke('get_tarvo_data', { pad: 'x'.repeat(1 << 20) }).then((r) => r.tarvoName, String));
+      } finally {
+        for (const restore of undo.reverse()) restore();
+      }
+      done({ replies, keyed: seen.filter((text) => /mainFrame|Kilomark-Key|[0-9a-f]{8}-[0-9a-f]{4}-4/.test(text)) });
+    })().catch((e) => done({ error: String(e) }));`);
+  assert.deepEqual(result, { replies: ['کیلومارک', 'این کالا تصویر ندارد', 'کیلومارک'], keyed: [] });
 });
 
 test('a long list crosses with its keys written once and arrives as the same objects', async () => {
@@ -86,9 +151,9 @@ test('a long list crosses with its keys written once and arrives as the same obj
       }
       const raw = await window.webkit.messageHandlers.invoke.postMessage({ name: 'list_parties', args: '{}' });
       const viaBridge = await shell.invoke('list_parties', {});
-      const plain = await (await fetch('app://localhost/__invoke/list_parties', { method: 'POST', body: '{}' })).text();
-      done({ packed: raw.startsWith('#['), rows: viaBridge.length,
-             same: JSON.stringify(viaBridge) === JSON.stringify(JSON.parse(plain)) });
+      // Arguments past 1 MiB go by fetch, whose reply is the plain JSON.
+      const plain = await shell.invoke('list_parties', { pad: 'x'.repeat(1 << 20) });
+      done({ packed: raw.startsWith('#['), rows: viaBridge.length, same: JSON.stringify(viaBridge) === JSON.stringify(plain) });
     })().catch((e) => done({ thrown: String(e) }));`);
   assert.equal(result.thrown, undefined);
   assert.ok(result.packed, 'the reply of 300 parties is packed');

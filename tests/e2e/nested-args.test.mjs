@@ -2,9 +2,10 @@
 // them with the argument error and the program keeps answering. Such an argument once ended the process
 // (the record reader copied the array form recursively; the shell wrote a deep value out recursively).
 //
-// The page's own JSON.stringify stops near 50 000 levels, so window.__kilomarkShell.invoke carries 20 000;
-// 100 000 levels go as the argument text itself, by the two roads invoke uses for its text: the script
-// message and, for large arguments, the POST to app://localhost/__invoke/.
+// The page's own JSON.stringify stops near 50 000 levels, so window.__kilomarkShell.invoke carries 20 000,
+// by both roads it uses: the script message and, for large arguments, the POST to
+// app://localhost/__invoke/. 100 000 levels go as the argument text itself by the script message; by the
+// POST, which requires the run's key, such a text of the page's own is refused unread.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { invoke, launch } from './harness.mjs';
@@ -59,6 +60,8 @@ test('a save_invoice argument nested 100 000 levels deep is refused on both road
   assert.deepEqual(message, { ok: false, error: refusal('save_invoice') });
   await stillAnswers();
 
+  // The fetch road carries the run's key, which only the bridge holds: a POST of the page's own is
+  // refused before its text is read.
   const posted = await inPage(
     `settle(fetch('app://localhost/__invoke/save_invoice', { method: 'POST', headers: { 'Content-Type': 'application/json' },
        body: '{"input":' + text(100000) + '}' }).then(async (response) => {
@@ -66,15 +69,19 @@ test('a save_invoice argument nested 100 000 levels deep is refused on both road
          return response.json();
        }));`,
   );
-  assert.deepEqual(posted, { ok: false, error: refusal('save_invoice') });
+  assert.deepEqual(posted, { ok: false, error: 'save_invoice not allowed on window "main"' });
+  await stillAnswers();
+  // Arguments past 1 MiB go by that road from invoke.
+  const fetched = await inPage(`settle(window.__kilomarkShell.invoke('save_invoice', { input: deep(20000), pad: 'x'.repeat(1 << 20) }));`);
+  assert.deepEqual(fetched, { ok: false, error: refusal('save_invoice') });
   await stillAnswers();
 });
 
 test('shell operations given values 100 000 levels deep still answer', async () => {
-  const closed = await inPage(
-    `settle(window.webkit.messageHandlers.invoke.postMessage({ name: 'shell:close_resource', args: '{"rid":' + text(100000) + '}' }));`,
+  const dialog = await inPage(
+    `settle(window.webkit.messageHandlers.invoke.postMessage({ name: 'shell:open_dialog', args: '{"input":' + text(100000) + '}' }));`,
   );
-  assert.deepEqual(closed, { ok: false, error: 'resource id null is invalid' });
+  assert.deepEqual(dialog, { ok: false, error: refusal('shell:open_dialog') });
   await stillAnswers();
   // An event's payload is handed on to the pages: too deep, it arrives as null.
   const emitted = await inPage(

@@ -211,3 +211,24 @@ test('started without --automation, the program ignores every test setting', asy
     endpoint.close();
   }
 });
+
+test('the page cannot make the update check wait past the updater\'s 30 s', async () => {
+  // An endpoint that takes the request and never answers.
+  const held = [];
+  const silent = createServer((request, response) => held.push(response));
+  const silentPort = await new Promise((done) => silent.listen(0, '127.0.0.1', () => done(silent.address().port)));
+  const app = await launch({ env: { KILOMARK_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${silentPort}/latest.json` } });
+  try {
+    const startedAt = Date.now();
+    const checked = await invoke(app.driver, 'shell:updater_check', { timeout: 60000 });
+    const waited = Date.now() - startedAt;
+    assert.equal(checked.ok, false, JSON.stringify(checked));
+    assert.ok(held.length > 0, 'the endpoint was asked');
+    // The check gives up at the updater's own 30 s, not at the 60 s the page asked for.
+    assert.ok(waited < 45000, `the check answered after ${waited} ms`);
+  } finally {
+    await app.stop();
+    for (const response of held) response.destroy();
+    silent.close();
+  }
+});

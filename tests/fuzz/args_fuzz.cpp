@@ -94,7 +94,12 @@ public:
         prepare_database_file(db_.main_file());
         app_ = std::make_unique<App>(shell_);
         // Wrong passcodes would make later checks wait for real; the wait itself has its own tests.
-        app_->passcode_wait().replace_sleep([](std::chrono::seconds) {});
+        app_->passcode_wait().replace_timing(
+            [](std::chrono::milliseconds, std::function<void()> work) {
+                work();
+                return std::function<void()>([] {});
+            },
+            [] { return std::int64_t{0}; });
         app_->publish_database(db_);
     }
     ~ThrowAwayShop() {

@@ -2,6 +2,7 @@
 // "--update" asks the endpoint of the environment's test settings for a newer release, installs it
 // over this very file and starts that file again with "--version", as the program restarts itself.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "updater/program_file.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 2 || std::strcmp(argv[1], "--update") != 0) return 2;
     try {
-        const UpdaterSettings settings = build_updater_settings(kVersion, true);
+        const UpdaterSettings settings = build_updater_settings(
+            kVersion, {std::getenv("KILOMARK_TEST_UPDATE_ENDPOINT"), std::getenv("KILOMARK_TEST_UPDATE_PUBKEY")});
         const auto release = check_for_update(settings);
         if (!release) {
             std::puts("up to date");

@@ -1,5 +1,7 @@
 #include "commands/settings/maintenance_commands.h"
 
+#include <glib.h>
+
 #include <filesystem>
 
 #include "commands/backup/backup_destination.h"
@@ -33,6 +35,16 @@ std::filesystem::path real_path_of(const std::string& shown, const Database& db)
     return shown;
 }
 
+// The desktop's handler reads its argument as an option when it starts with "-", and as a web address
+// when it looks like one; a file: address of an absolute path is neither.
+std::string folder_uri(const std::filesystem::path& folder) {
+    gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+    if (!uri) throw CommandError("فایل یافت نشد");
+    std::string text = uri;
+    g_free(uri);
+    return text;
+}
+
 }  // namespace
 
 Reply open_browser_url(const Args& args, App& app) {
@@ -53,6 +65,8 @@ Reply open_file_directory(const Args& args, App& app) {
     // its first part names.
     if (file_path.empty() || file_path.find('\0') != std::string::npos) throw CommandError("فایل یافت نشد");
     const fs::path path = real_path_of(file_path, app.database());
+    // A relative path would be read against the program's working folder, which the page knows nothing of.
+    if (!path.is_absolute()) throw CommandError("مسیر پوشه باید کامل باشد");
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (ec || !fs::exists(status)) throw CommandError("فایل یافت نشد");
@@ -62,7 +76,7 @@ Reply open_file_directory(const Args& args, App& app) {
         target = path.parent_path();
     }
     try {
-        app.shell().open_with_default_handler(target.string());
+        app.shell().open_with_default_handler(folder_uri(target));
     } catch (const std::runtime_error& e) {
         throw CommandError(e.what());
     }

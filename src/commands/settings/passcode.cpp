@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "settings.h"
 #include "sqlite/column_reads.h"
@@ -15,9 +16,61 @@ namespace {
 
 constexpr const char* kReadDigest = "SELECT value FROM tarvo_settings WHERE key = 'settings_password_hash'";
 constexpr const char* kDeleteDigest = "DELETE FROM tarvo_settings WHERE key = 'settings_password_hash'";
+// The wrong codes in a row and the time of the last one, as "<count> <Unix milliseconds>".
+constexpr const char* kWrongCodesKey = "settings_password_wrong_codes";
 
 bool is_six_ascii_digits(std::string_view text) {
     return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+WrongCodes read_wrong_codes(Connection& conn) {
+    WrongCodes wrong;
+    if (const auto text = read_setting(conn, kWrongCodesKey)) {
+        long long count = 0, at = 0;
+        if (std::sscanf(text->c_str(), "%lld %lld", &count, &at) != 2 || count < 0) return wrong;
+        wrong.in_a_row = static_cast<int>(std::min<long long>(count, 1000));
+        wrong.last_at = at;
+    }
+    return wrong;
+}
+
+// Checks `code` against the stored passcode and records the outcome; no stored passcode is a right code.
+bool check_and_record(const Database& db, std::string_view code, std::int64_t now) {
+    const auto stored = read_settings_password_hash(db);
+    const bool right = !stored || passcode_digest(code) == *stored;
+    Connection conn = open_active_connection(db);
+    const WrongCodes before = read_wrong_codes(conn);
+    if (right && before.in_a_row == 0) return true;
+    const std::string value = right ? "0 0" : std::to_string(before.in_a_row + 1) + " " + std::to_string(now);
+    write_setting(conn, kWrongCodesKey, value, "ذخیره شمار رمزهای نادرست ناموفق بود");
+    return right;
+}
+
+// Checks `code` when its turn comes and its wait has passed, holding no thread while it waits, and
+// answers what `then` makes of whether it was right.
+Reply after_the_wait(App& app, std::string code, std::function<Reply(bool right)> then) {
+    return Reply::later([&app, code = std::move(code), then = std::move(then)](std::shared_ptr<ReplyChannel> reply) {
+        PasscodeWait& wait = app.passcode_wait();
+        wait.enqueue({[&app] {
+                          Connection conn = open_active_connection(app.database());
+                          return read_wrong_codes(conn);
+                      },
+                      [&app, &wait, code, then, reply] {
+                          answer_with(*reply, [&] { reply->resolve(then(check_and_record(app.database(), code, wait.now()))); });
+                      }});
+    });
+}
+
+Reply store_passcode(const Database& db, const std::string& next) {
+    Connection conn = open_active_connection(db);
+    const std::string trimmed = trim(next);
+    if (trimmed.empty()) {
+        with_db_error("حذف رمز عبور ناموفق بود", [&] { conn.execute(kDeleteDigest); });
+        return Reply::null();
+    }
+    if (!is_six_ascii_digits(trimmed)) throw CommandError("کد عبور باید دقیقاً 6 رقم عددی باشد");
+    write_setting(conn, "settings_password_hash", passcode_digest(trimmed), "ذخیره رمز عبور ناموفق بود");
+    return Reply::null();
 }
 
 }  // namespace
@@ -64,33 +117,22 @@ std::optional<std::string> read_settings_password_hash(const Database& db) {
 }
 
 // Changing or removing a stored passcode needs the current one, even when the current one sent is empty,
-// so an unlocked screen left open cannot be used to take the lock away silently.
+// so an unlocked screen left open cannot be used to take the lock away silently. The current passcode is
+// a guess like any other, so it waits its turn with the verifications.
 Reply set_settings_password(const Args& args, App& app) {
     const auto current = args.optional_secret_text("currentPassword").value_or("");
-    const auto next = args.optional_secret_text("newPassword").value_or("");
-    const Database& db = app.database();
-    // The current passcode is a guess like any other, so it waits its turn with the verifications.
-    if (const auto stored = read_settings_password_hash(db)) {
-        const bool right = app.passcode_wait().attempt([&] { return passcode_digest(trim_view(current)) == *stored; });
+    auto next = args.optional_secret_text("newPassword").value_or("");
+    if (!read_settings_password_hash(app.database())) return store_passcode(app.database(), next);
+    return after_the_wait(app, trim(current), [&app, next = std::move(next)](bool right) {
         if (!right) throw CommandError("رمز عبور فعلی نادرست است");
-    }
-    Connection conn = open_active_connection(db);
-    const std::string trimmed = trim(next);
-    if (trimmed.empty()) {
-        with_db_error("حذف رمز عبور ناموفق بود", [&] { conn.execute(kDeleteDigest); });
-        return Reply::null();
-    }
-    if (!is_six_ascii_digits(trimmed)) throw CommandError("کد عبور باید دقیقاً 6 رقم عددی باشد");
-    write_setting(conn, "settings_password_hash", passcode_digest(trimmed), "ذخیره رمز عبور ناموفق بود");
-    return Reply::null();
+        return store_passcode(app.database(), next);
+    });
 }
 
 Reply verify_settings_password(const Args& args, App& app) {
     const auto password = args.secret_text("password");
-    const auto stored = read_settings_password_hash(app.database());
-    if (!stored) return Reply::of(json(true));
-    const bool right = app.passcode_wait().attempt([&] { return passcode_digest(trim_view(password)) == *stored; });
-    return Reply::of(json(right));
+    if (!read_settings_password_hash(app.database())) return Reply::of(json(true));
+    return after_the_wait(app, trim(password), [](bool right) { return Reply::of(json(right)); });
 }
 
 Reply get_settings_password_status(const Args&, App& app) {

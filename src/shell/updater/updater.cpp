@@ -1,7 +1,5 @@
 #include "updater.h"
 
-#include <cstdlib>
-
 #include "http_fetch.h"
 #include "minisign.h"
 #include "program_file.h"
@@ -23,10 +21,7 @@ namespace {
 constexpr std::uint64_t kMaxDescription = 1024 * 1024;
 constexpr std::uint64_t kMaxPackage = 1024ull * 1024 * 1024;
 
-std::string environment_or(bool allowed, const char* variable, const char* fallback) {
-    const char* value = allowed ? std::getenv(variable) : nullptr;
-    return value && *value ? value : fallback;
-}
+std::string given_or(const char* value, const char* fallback) { return value && *value ? value : fallback; }
 
 // A release worth offering: a release, not a pre-release, newer than the running version.
 bool newer_release(const Version& offered, const Version& current) {
@@ -35,10 +30,10 @@ bool newer_release(const Version& offered, const Version& current) {
 
 }  // namespace
 
-UpdaterSettings build_updater_settings(std::string current_version, bool test_settings_allowed) {
+UpdaterSettings build_updater_settings(std::string current_version, const UpdateSource& test_source) {
     UpdaterSettings settings;
-    settings.endpoint = environment_or(test_settings_allowed, "KILOMARK_TEST_UPDATE_ENDPOINT", KILOMARK_UPDATE_ENDPOINT);
-    settings.public_key = environment_or(test_settings_allowed, "KILOMARK_TEST_UPDATE_PUBKEY", KILOMARK_UPDATE_PUBKEY);
+    settings.endpoint = given_or(test_source.endpoint, KILOMARK_UPDATE_ENDPOINT);
+    settings.public_key = given_or(test_source.public_key, KILOMARK_UPDATE_PUBKEY);
     settings.current_version = std::move(current_version);
     settings.platform = std::string(platform_key());
     settings.program_file = program_file();

@@ -25,10 +25,14 @@ struct UpdaterSettings {
     std::chrono::seconds download_limit{3600};
 };
 
-// The build's settings: the endpoint and key given when the program was built. When
-// `test_settings_allowed` (a test run), KILOMARK_TEST_UPDATE_ENDPOINT and KILOMARK_TEST_UPDATE_PUBKEY from
-// the environment take their place.
-UpdaterSettings build_updater_settings(std::string current_version, bool test_settings_allowed);
+// An endpoint and key that take the place of the build's own (each when not null or empty): a test run's.
+struct UpdateSource {
+    const char* endpoint = nullptr;
+    const char* public_key = nullptr;
+};
+
+// The build's settings: the endpoint and key given when the program was built, or those of `test_source`.
+UpdaterSettings build_updater_settings(std::string current_version, const UpdateSource& test_source = {});
 
 // The trusted comment a release package's signature carries: "kilomark <version>".
 std::string signed_release_comment(const std::string& version);

@@ -3,7 +3,8 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
-import { appCommands, DATA_CHANGED_EVENT, invokeMutation, loadTarvoData, shopCommands } from '.';
+import { appCommands, DATA_CHANGED_EVENT, invokeMutation, loadTarvoData, shellServices, shopCommands } from '.';
+import { checkUpdate, downloadAndInstall, restartApp } from './updater';
 import { clearTarvoDataCache } from './tarvoData';
 import type {
   AccountInput,
@@ -45,223 +46,213 @@ interface Case {
   call: () => Promise<unknown>;
   /** The arguments exactly as sent, keys in the order of the command table. */
   args: Record<string, unknown>;
-  /** Whether success raises the data-changed event. */
-  changes: boolean;
 }
 
 const s = shopCommands;
 const a = appCommands;
+const shell = shellServices;
 
 const cases: Case[] = [
-  { command: 'list_accounts', call: () => s.listAccounts(), args: {}, changes: false },
-  { command: 'save_account', call: () => s.saveAccount(account), args: { input: account }, changes: true },
-  { command: 'delete_account', call: () => s.deleteAccount(4), args: { id: 4 }, changes: true },
-  { command: 'list_categories', call: () => s.listCategories(), args: {}, changes: false },
+  { command: 'list_accounts', call: () => s.listAccounts(), args: {} },
+  { command: 'save_account', call: () => s.saveAccount(account), args: { input: account } },
+  { command: 'delete_account', call: () => s.deleteAccount(4), args: { id: 4 } },
+  { command: 'list_categories', call: () => s.listCategories(), args: {} },
   {
     command: 'save_category',
     call: () => s.saveCategory({ name: 'اجاره', kind: 'expense' }),
     args: { input: { name: 'اجاره', kind: 'expense' } },
-    changes: true,
   },
-  { command: 'delete_category', call: () => s.deleteCategory(2), args: { id: 2 }, changes: true },
-  { command: 'list_parties', call: () => s.listParties(), args: {}, changes: false },
+  { command: 'delete_category', call: () => s.deleteCategory(2), args: { id: 2 } },
+  { command: 'list_parties', call: () => s.listParties(), args: {} },
   {
     command: 'save_party',
     call: () => s.saveParty({ name: 'رضا', kind: 'customer' }),
     args: { input: { name: 'رضا', kind: 'customer' } },
-    changes: true,
   },
-  { command: 'delete_party', call: () => s.deleteParty(5), args: { id: 5 }, changes: true },
-  { command: 'get_party_statement', call: () => s.getPartyStatement(5), args: { partyId: 5 }, changes: false },
-  { command: 'list_transactions', call: () => s.listTransactions(10, 20), args: { from: 10, to: 20 }, changes: false },
-  { command: 'list_due_expenses', call: () => s.listDueExpenses(30), args: { until: 30 }, changes: false },
-  { command: 'save_transaction', call: () => s.saveTransaction(expense), args: { input: expense }, changes: true },
+  { command: 'delete_party', call: () => s.deleteParty(5), args: { id: 5 } },
+  { command: 'get_party_statement', call: () => s.getPartyStatement(5), args: { partyId: 5 } },
+  { command: 'list_transactions', call: () => s.listTransactions(10, 20), args: { from: 10, to: 20 } },
+  { command: 'list_due_expenses', call: () => s.listDueExpenses(30), args: { until: 30 } },
+  { command: 'save_transaction', call: () => s.saveTransaction(expense), args: { input: expense } },
   {
     command: 'add_monthly_expenses',
     call: () => s.addMonthlyExpenses(expense, [1, 2, 3]),
     args: { input: expense, dates: [1, 2, 3] },
-    changes: true,
   },
-  { command: 'pay_expense', call: () => s.payExpense(9, 1, 50), args: { id: 9, accountId: 1, at: 50 }, changes: true },
+  { command: 'pay_expense', call: () => s.payExpense(9, 1, 50), args: { id: 9, accountId: 1, at: 50 } },
   {
     command: 'delete_transaction',
     call: () => s.deleteTransaction(9),
     args: { id: 9, following: false },
-    changes: true,
   },
   {
     command: 'delete_transaction',
     call: () => s.deleteTransaction(9, true),
     args: { id: 9, following: true },
-    changes: true,
   },
-  { command: 'list_cheques', call: () => s.listCheques(), args: {}, changes: false },
-  { command: 'list_due_cheques', call: () => s.listDueCheques(60), args: { until: 60 }, changes: false },
+  { command: 'list_cheques', call: () => s.listCheques(), args: {} },
+  { command: 'list_due_cheques', call: () => s.listDueCheques(60), args: { until: 60 } },
   {
     command: 'save_cheque',
     call: () => s.saveCheque({ kind: 'received', amount: 10, dueAt: 70 }),
     args: { input: { kind: 'received', amount: 10, dueAt: 70 } },
-    changes: true,
   },
   {
     command: 'clear_cheque',
     call: () => s.clearCheque(3, 1, 80),
     args: { id: 3, accountId: 1, at: 80 },
-    changes: true,
   },
-  { command: 'bounce_cheque', call: () => s.bounceCheque(3), args: { id: 3 }, changes: true },
-  { command: 'reopen_cheque', call: () => s.reopenCheque(3), args: { id: 3 }, changes: true },
-  { command: 'delete_cheque', call: () => s.deleteCheque(3), args: { id: 3 }, changes: true },
-  { command: 'list_vehicles', call: () => s.listVehicles(), args: {}, changes: false },
-  { command: 'save_vehicle', call: () => s.saveVehicle(vehicle), args: { input: vehicle }, changes: true },
-  { command: 'delete_vehicle', call: () => s.deleteVehicle(7), args: { id: 7 }, changes: true },
-  { command: 'get_vehicle_file', call: () => s.getVehicleFile(7), args: { id: 7 }, changes: false },
-  { command: 'list_service_dues', call: () => s.listServiceDues(), args: {}, changes: false },
+  { command: 'bounce_cheque', call: () => s.bounceCheque(3), args: { id: 3 } },
+  { command: 'reopen_cheque', call: () => s.reopenCheque(3), args: { id: 3 } },
+  { command: 'delete_cheque', call: () => s.deleteCheque(3), args: { id: 3 } },
+  { command: 'list_vehicles', call: () => s.listVehicles(), args: {} },
+  { command: 'save_vehicle', call: () => s.saveVehicle(vehicle), args: { input: vehicle } },
+  { command: 'delete_vehicle', call: () => s.deleteVehicle(7), args: { id: 7 } },
+  { command: 'get_vehicle_file', call: () => s.getVehicleFile(7), args: { id: 7 } },
+  { command: 'list_service_dues', call: () => s.listServiceDues(), args: {} },
   {
     command: 'close_service_reminder',
     call: () => s.closeServiceReminder(11),
     args: { itemId: 11 },
-    changes: true,
   },
-  { command: 'list_invoice_drafts', call: () => s.listInvoiceDrafts(), args: {}, changes: false },
-  { command: 'get_invoice_draft', call: () => s.getInvoiceDraft(7), args: { vehicleId: 7 }, changes: false },
-  { command: 'save_invoice_draft', call: () => s.saveInvoiceDraft(draft), args: { input: draft }, changes: true },
-  { command: 'delete_invoice_draft', call: () => s.deleteInvoiceDraft(7), args: { vehicleId: 7 }, changes: true },
-  { command: 'list_products', call: () => s.listProducts(), args: {}, changes: false },
-  { command: 'save_product', call: () => s.saveProduct(product), args: { input: product }, changes: true },
-  { command: 'delete_product', call: () => s.deleteProduct(3), args: { id: 3 }, changes: true },
-  { command: 'get_product_image', call: () => s.getProductImage(3), args: { productId: 3 }, changes: false },
+  { command: 'list_invoice_drafts', call: () => s.listInvoiceDrafts(), args: {} },
+  { command: 'get_invoice_draft', call: () => s.getInvoiceDraft(7), args: { vehicleId: 7 } },
+  { command: 'save_invoice_draft', call: () => s.saveInvoiceDraft(draft), args: { input: draft } },
+  { command: 'delete_invoice_draft', call: () => s.deleteInvoiceDraft(7), args: { vehicleId: 7 } },
+  { command: 'list_products', call: () => s.listProducts(), args: {} },
+  { command: 'save_product', call: () => s.saveProduct(product), args: { input: product } },
+  { command: 'delete_product', call: () => s.deleteProduct(3), args: { id: 3 } },
+  { command: 'get_product_image', call: () => s.getProductImage(3), args: { productId: 3 } },
   {
     command: 'set_product_image',
     call: () => s.setProductImage(3, new Uint8Array([0xff, 0xd8, 0xff, 0])),
     args: { productId: 3, image: new Uint8Array([255, 216, 255, 0]) },
-    changes: true,
   },
   {
     command: 'delete_product_image',
     call: () => s.deleteProductImage(3),
     args: { productId: 3 },
-    changes: true,
   },
   {
     command: 'adjust_product_stock',
     call: () => s.adjustProductStock(3, 2500),
     args: { productId: 3, stock: 2500, note: '' },
-    changes: true,
   },
   {
     command: 'list_stock_movements',
     call: () => s.listStockMovements(3),
     args: { productId: 3 },
-    changes: false,
   },
   {
     command: 'list_invoices',
     call: () => s.listInvoices('sale', 100, 200),
     args: { kind: 'sale', partyId: null, from: 100, to: 200 },
-    changes: false,
   },
   {
     command: 'list_invoices',
     call: () => s.listInvoices(null, 100, 200, 5),
     args: { kind: null, partyId: 5, from: 100, to: 200 },
-    changes: false,
   },
-  { command: 'get_invoice', call: () => s.getInvoice(12), args: { id: 12 }, changes: false },
-  { command: 'save_invoice', call: () => s.saveInvoice(invoice), args: { input: invoice }, changes: true },
-  { command: 'cancel_invoice', call: () => s.cancelInvoice(12), args: { id: 12 }, changes: true },
-  { command: 'get_report_rows', call: () => s.getReportRows(100, 200), args: { from: 100, to: 200 }, changes: false },
+  { command: 'get_invoice', call: () => s.getInvoice(12), args: { id: 12 } },
+  { command: 'save_invoice', call: () => s.saveInvoice(invoice), args: { input: invoice } },
+  { command: 'cancel_invoice', call: () => s.cancelInvoice(12), args: { id: 12 } },
+  { command: 'get_report_rows', call: () => s.getReportRows(100, 200), args: { from: 100, to: 200 } },
 
-  { command: 'get_tarvo_data', call: () => loadTarvoData({ refresh: true }), args: {}, changes: false },
-  { command: 'set_tarvo_name', call: () => a.setTarvoName('آوا'), args: { name: 'آوا' }, changes: false },
+  { command: 'get_tarvo_data', call: () => loadTarvoData({ refresh: true }), args: {} },
+  { command: 'set_tarvo_name', call: () => a.setTarvoName('آوا'), args: { name: 'آوا' } },
   {
     command: 'set_invoice_details',
     call: () => a.setInvoiceDetails('021', 'تهران', 'ممنون'),
     args: { phone: '021', address: 'تهران', note: 'ممنون' },
-    changes: false,
   },
-  { command: 'finish_setup', call: () => a.finishSetup(), args: {}, changes: false },
-  { command: 'set_currency_unit', call: () => a.setCurrencyUnit('rial'), args: { unit: 'rial' }, changes: false },
-  { command: 'set_window_title', call: () => a.setWindowTitle('آوا'), args: { title: 'آوا' }, changes: false },
+  { command: 'finish_setup', call: () => a.finishSetup(), args: {} },
+  { command: 'set_currency_unit', call: () => a.setCurrencyUnit('rial'), args: { unit: 'rial' } },
+  { command: 'set_window_title', call: () => a.setWindowTitle('آوا'), args: { title: 'آوا' } },
   {
     command: 'get_settings_password_status',
     call: () => a.getSettingsPasswordStatus(),
     args: {},
-    changes: false,
   },
   {
     command: 'verify_settings_password',
     call: () => a.verifySettingsPassword('123456'),
     args: { password: '123456' },
-    changes: false,
   },
   {
     command: 'set_settings_password',
     call: () => a.setSettingsPassword('123456', '654321'),
     args: { currentPassword: '123456', newPassword: '654321' },
-    changes: false,
   },
   {
     command: 'set_settings_password',
     call: () => a.setSettingsPassword('', ''),
     args: { currentPassword: null, newPassword: null },
-    changes: false,
   },
   {
     command: 'set_settings_password',
     call: () => a.setSettingsPassword(undefined, '654321'),
     args: { currentPassword: null, newPassword: '654321' },
-    changes: false,
   },
   {
     command: 'open_file_directory',
     call: () => a.openFileDirectory('/tmp/a.pdf'),
     args: { filePath: '/tmp/a.pdf' },
-    changes: false,
   },
-  { command: 'list_backup_history', call: () => a.listBackupHistory(), args: {}, changes: false },
-  { command: 'get_backup_setting', call: () => a.getBackupSetting(), args: {}, changes: false },
+  { command: 'list_backup_history', call: () => a.listBackupHistory(), args: {} },
+  { command: 'get_backup_setting', call: () => a.getBackupSetting(), args: {} },
   {
     command: 'set_backup_destination',
     call: () => a.setBackupDestination('/backups'),
     args: { destination: '/backups' },
-    changes: false,
   },
-  { command: 'run_backup_now', call: () => a.runBackupNow(), args: {}, changes: false },
+  { command: 'run_backup_now', call: () => a.runBackupNow(), args: {} },
   {
     command: 'restore_backup',
     call: () => a.restoreBackup('/backups/k.db'),
     args: { source: '/backups/k.db' },
-    // A restore replaces every record: open lists reload.
-    changes: true,
   },
-  { command: 'get_sample_status', call: () => a.getSampleStatus(), args: {}, changes: false },
-  { command: 'open_sample', call: () => a.openSample(), args: { fresh: false }, changes: false },
-  { command: 'open_sample', call: () => a.openSample(true), args: { fresh: true }, changes: false },
-  { command: 'leave_sample', call: () => a.leaveSample(), args: {}, changes: false },
-  { command: 'reset_database', call: () => a.resetDatabase(), args: {}, changes: true },
-  { command: 'export_records', call: () => a.exportRecords(), args: {}, changes: false },
-  { command: 'export_workbook', call: () => a.exportWorkbook(), args: {}, changes: false },
-  { command: 'get_export_progress', call: () => a.getExportProgress(), args: {}, changes: false },
-  { command: 'cancel_export', call: () => a.cancelExport(), args: {}, changes: false },
+  { command: 'get_sample_status', call: () => a.getSampleStatus(), args: {} },
+  { command: 'open_sample', call: () => a.openSample(), args: { fresh: false } },
+  { command: 'open_sample', call: () => a.openSample(true), args: { fresh: true } },
+  { command: 'leave_sample', call: () => a.leaveSample(), args: {} },
+  { command: 'reset_database', call: () => a.resetDatabase(), args: {} },
+  { command: 'export_records', call: () => a.exportRecords(), args: {} },
+  { command: 'export_workbook', call: () => a.exportWorkbook(), args: {} },
+  { command: 'get_export_progress', call: () => a.getExportProgress(), args: {} },
+  { command: 'cancel_export', call: () => a.cancelExport(), args: {} },
   {
     command: 'save_export_file',
     call: () => a.saveExportFile('فاکتور', 'pdf', new Uint8Array([0x25, 0x50]).buffer),
     args: { fileName: 'فاکتور', format: 'pdf', data: new Uint8Array([0x25, 0x50]) },
-    changes: false,
   },
   {
     command: 'open_browser_url',
     call: () => a.openBrowserUrl('https://example.com/'),
     args: { url: 'https://example.com/' },
-    changes: false,
+  },
+  { command: 'shell:app_version', call: () => shell.appVersion(), args: {} },
+  {
+    command: 'shell:open_dialog',
+    call: () => shell.openDialog({ title: 'پشتیبان', filters: [{ name: 'Database', extensions: ['db'] }] }),
+    args: { title: 'پشتیبان', filters: [{ name: 'Database', extensions: ['db'] }], multiple: false },
+  },
+  { command: 'shell:print', call: () => a.printPage(), args: {} },
+  { command: 'shell:restart', call: () => restartApp(), args: {} },
+  { command: 'shell:updater_check', call: () => checkUpdate(), args: {} },
+  {
+    command: 'shell:updater_download_and_install',
+    call: () => downloadAndInstall({ version: '1.2.0' }, () => {}),
+    args: { version: '1.2.0' },
   },
 ];
 
-// Every command of the core, read from its command table: the one list of names, kept in the core.
+// Every command of the core, read from its command table: the one list of names, kept in the core, with
+// whether a command's success changes the shop's records.
 const tablePath = resolve(dirname(fileURLToPath(import.meta.url)), '../../../../src/command_table.cpp');
 const commandTable = readFileSync(tablePath, 'utf8');
-const coreCommands = [...commandTable.matchAll(/\{"([a-z_]+)", Runs::/g)].map((m) => m[1]);
+const tableEntries = [...commandTable.matchAll(/\{"([a-z_:]+)", Runs::\w+, Changes::(\w+),/g)];
+const coreCommands = tableEntries.map((m) => m[1]);
+const changesData = new Map(tableEntries.map((m) => [m[1], m[2] === 'data']));
 
 function countDataChanged() {
   let count = 0;
@@ -301,7 +292,9 @@ describe('command wrappers', () => {
       expect(shell.calls[0].name).toBe(c.command);
       // Same keys, same values, same order.
       expect(JSON.stringify(shell.calls[0].args)).toBe(JSON.stringify(c.args));
-      expect(changed.count).toBe(c.changes ? 1 : 0);
+      expect(changed.count, 'the wrapper raises the data-changed event as the table says').toBe(
+        changesData.get(c.command) ? 1 : 0,
+      );
     },
   );
 });

@@ -27,10 +27,10 @@ function fakeUpdaterShell(progress: unknown[], failure?: string) {
 afterEach(() => useShellBridge(undefined));
 
 describe('updater', () => {
-  it('checks with the 30 s time-out', async () => {
+  it('checks without a time-out of its own: the core holds its limit', async () => {
     const shell = fakeUpdaterShell([]);
     await expect(checkUpdate()).resolves.toEqual({ version: '1.2.0', currentVersion: '1.0.0', body: 'notes', date: null });
-    expect(shell.calls).toEqual([{ name: 'shell:updater_check', args: { timeout: 30_000 } }]);
+    expect(shell.calls).toEqual([{ name: 'shell:updater_check', args: {} }]);
   });
 
   it('hands every progress event to the caller, then stops listening', async () => {

@@ -19,7 +19,6 @@ export type DownloadEvent =
   | { event: 'Finished' };
 
 export const UPDATER_PROGRESS_EVENT = 'kilomark-updater:progress';
-export const UPDATE_CHECK_TIMEOUT_MS = 30_000;
 
 async function shellCall<T>(name: string, args: object = {}): Promise<T> {
   const bridge = shellBridge();
@@ -31,9 +30,12 @@ async function shellCall<T>(name: string, args: object = {}): Promise<T> {
   }
 }
 
-/** The newer version, or null when the running one is the newest. Rejects with the updater's text. */
-export function checkUpdate(timeoutMs = UPDATE_CHECK_TIMEOUT_MS): Promise<AvailableUpdate | null> {
-  return shellCall<AvailableUpdate | null>('shell:updater_check', { timeout: timeoutMs });
+/**
+ * The newer version, or null when the running one is the newest. Rejects with the updater's text; the
+ * core gives up after its own time limit (30 s).
+ */
+export function checkUpdate(): Promise<AvailableUpdate | null> {
+  return shellCall<AvailableUpdate | null>('shell:updater_check');
 }
 
 /**

@@ -2,7 +2,7 @@
 // whether a check has finished. The frame checks once per page load, after "app-ready", so the window
 // is shown without waiting on the network.
 import { isDesktopShell } from '$lib/api';
-import { checkUpdate, UPDATE_CHECK_TIMEOUT_MS, type AvailableUpdate } from '$lib/api/updater';
+import { checkUpdate, type AvailableUpdate } from '$lib/api/updater';
 import { observable } from './observable.svelte';
 
 export const availableUpdate = observable<AvailableUpdate | null>(null);
@@ -11,7 +11,7 @@ export const updateChecked = observable(false);
 
 /** Asks the updater for a newer version; null when the running one is the newest. Rejects on failure. */
 export function checkForUpdate(): Promise<AvailableUpdate | null> {
-  return checkUpdate(UPDATE_CHECK_TIMEOUT_MS);
+  return checkUpdate();
 }
 
 let started = false;
