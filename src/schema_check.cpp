@@ -1,7 +1,6 @@
 #include "schema_check.h"
 
 #include <map>
-#include <tuple>
 
 #include "command_error.h"
 #include "store.h"
