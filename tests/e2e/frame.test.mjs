@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { By, Key } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 import { freshHome, invoke, launch, programWindows, waitFor } from './harness.mjs';
 import { byId, go, lockShown, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 
@@ -125,11 +125,11 @@ test('with a passcode every page but home asks once per excursion from home', as
       return textOf(driver, '[data-gate-error]');
     });
     assert.equal(error, 'کد عبور 6 رقمی وارد شده نادرست است');
-    assert.equal(await byId(driver, 'app-pin-input').getAttribute('value'), '654321');
+    // A wrong code is cleared, so the next one is typed into an empty field.
+    await waitFor('the wrong code cleared', async () => (await byId(driver, 'app-pin-input').getAttribute('value')) === '');
     await screenshot(driver, 'frame-lock-card-refused.png');
 
     const field = await byId(driver, 'app-pin-input');
-    for (let i = 0; i < 6; i++) await field.sendKeys(Key.BACK_SPACE);
     await field.sendKeys('۱۲۳۴۵۶'); // Persian digits, rewritten before the code field sees them
     await waitForHeading(driver, 'گزارشها');
     assert.equal(await lockShown(driver), false);
