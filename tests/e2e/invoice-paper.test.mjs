@@ -270,7 +270,7 @@ test('a file sent as raw bytes meets the same checks as numbers', async () => {
   assert.equal(refusal, 'فایل خروجی سالم نیست');
 });
 
-test('a large file goes in parts and arrives byte for byte; a broken body is refused and nothing is written', async () => {
+test('a large file goes in parts and arrives byte for byte; a forged body is refused and nothing is written', async () => {
   rmSync(`${SAVED}.pdf`, { force: true });
   // 5 MiB and 3 bytes: three parts, the last one short; every byte value in every position.
   const saved = await app.driver.executeAsyncScript(`
@@ -289,7 +289,9 @@ test('a large file goes in parts and arrives byte for byte; a broken body is ref
   assert.ok(written.equals(expected), 'the file holds the bytes the page sent');
   rmSync(`${SAVED}.pdf`);
 
-  // Requests as the bridge would send them, broken on purpose: each is refused before the command runs.
+  // Requests as the bridge would send them, broken on purpose, from a page script that does not hold the
+  // run's key: each is refused at the door, before its body is read or the command runs. (How each broken
+  // form is refused once past the door is the core's byte-argument test.)
   const refusals = await app.driver.executeAsyncScript(`
     const done = arguments[0];
     const body = new Uint8Array(4000);
@@ -303,12 +305,8 @@ test('a large file goes in parts and arrives byte for byte; a broken body is ref
       tooLarge: await send({ 'Kilomark-Byte-Argument': 'data ' + (129 * 1024 * 1024), 'Kilomark-Arguments': args }, body),
       partMissing: await send({ 'Kilomark-Byte-Argument': 'data 8000', 'Kilomark-Byte-Part': 'upload-e2e 4000', 'Kilomark-Arguments': args }, body),
     }))();`);
-  assert.deepEqual(refusals, {
-    cutOff: '500 the request body ended before all its bytes came',
-    tooLong: '500 the request body holds more bytes than it announced',
-    tooLarge: '500 the request body is too large',
-    partMissing: "500 the earlier parts of the request's bytes did not arrive",
-  });
+  const refused = '500 save_export_file not allowed on window "main"';
+  assert.deepEqual(refusals, { cutOff: refused, tooLong: refused, tooLarge: refused, partMissing: refused });
   assert.equal(existsSync(`${SAVED}.pdf`), false, 'no file was written');
 });
 
