@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the interface (when present) and the native program into build/.
+# Builds the interface (when present) and the native program into build/: every target, or only the
+# targets named (`./scripts/build.sh kilomark` builds the program alone, without the tests and benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,4 +10,8 @@ fi
 shell=ON
 [ -f ui/dist/index.html ] || shell=OFF
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKILOMARK_BUILD_SHELL="$shell"
-cmake --build build
+if [ $# -gt 0 ]; then
+  cmake --build build --target "$@"
+else
+  cmake --build build
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds everything and runs every test: the core's tests, the interface's
-# unit tests, the end-to-end tests of the real program, a minute of the argument fuzzer, and the
-# benchmarks' smoke run.
+# Sets up a fresh machine, builds everything (the tests and benchmarks too; what ./scripts/run.sh built is
+# reused) and runs every test: the core's tests, the interface's unit tests, the end-to-end tests of the
+# real program, a minute of the argument fuzzer, and the benchmarks' smoke run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

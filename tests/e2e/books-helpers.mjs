@@ -1,15 +1,20 @@
 // Helpers for driving the books pages with real clicks and typing: buttons by their text, the shared
 // select, date picker and party picker, and the open dialog.
 import { By, Key } from 'selenium-webdriver';
-import { invoke, sleep, waitFor } from './harness.mjs';
+import { invoke, settled, waitFor } from './harness.mjs';
 import { changesData } from './command-table.mjs';
 
 const xpathText = (text) => `normalize-space()=${JSON.stringify(text)}`;
 
-/** The open dialog (bits-ui marks its content with role="dialog"), the newest one when several are open. */
+/**
+ * The open dialog (bits-ui marks its content with role="dialog"), the newest one when several are open, once
+ * its entrance has ended: by then it has put the focus where it puts it, so keys typed next stay where sent.
+ */
 export async function dialog(driver) {
   const dialogs = await driver.findElements(By.css('[role="dialog"], [role="alertdialog"]'));
-  return dialogs.at(-1);
+  const newest = dialogs.at(-1);
+  if (newest) await settled(driver, newest);
+  return newest;
 }
 
 export const dialogCount = async (driver) =>
@@ -69,7 +74,7 @@ export async function pickDay(driver, scope, days, label = 'تاریخ') {
   }
   const grid = await popover(driver);
   await clickButton(driver, String(target.day), grid);
-  await sleep(150);
+  await waitFor('the calendar to close', async () => (await driver.findElements(By.css('[data-popover-content]'))).length === 0);
 }
 
 const popover = (driver) =>
@@ -87,6 +92,12 @@ export async function typeInto(element, text) {
   await element.sendKeys(Key.BACK_SPACE);
   await element.sendKeys(text);
 }
+
+/** Waits until the list under `css` shows rows, each of them holding `text`: the search typed has been applied. */
+export const listedOnly = (driver, css, text) =>
+  waitFor(`the rows of "${text}"`, () =>
+    driver.executeScript(`const rows = [...document.querySelectorAll(arguments[0])];
+      return rows.length > 0 && rows.every((row) => row.textContent.includes(arguments[1]));`, css, text));
 
 /** Waits until no dialog is open. */
 export const dialogsClosed = (driver) =>

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { launch, sleep, waitFor } from './harness.mjs';
+import { launch, settled, sleep, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun, screenshot } from './frame-helpers.mjs';
 import {
   textOf,
@@ -29,7 +29,7 @@ const FAR = 2 ** 40;
 async function openPage(driver, hash, page) {
   await go(driver, hash);
   await pageReady(driver, page);
-  await sleep(200);
+  await settled(driver);
 }
 
 // Each matching element's first number (`.num`, or `numberCss`) as drawn: its text, its label (the element's first

@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { launch, sleep, waitFor } from './harness.mjs';
-import { go, pastFirstRun, screenshot } from './frame-helpers.mjs';
+import { focusLanded, launch, waitFor } from './harness.mjs';
+import { go, pageHeading, pastFirstRun, screenshot } from './frame-helpers.mjs';
 import { call, clickButton, midnight, pageReady } from './books-helpers.mjs';
 import { invoiceForm, twoAccounts } from './workshop-helpers.mjs';
 
@@ -90,9 +90,9 @@ test('every page opens at its top; the match cards keep plate, model and owner w
       await go(driver, from);
       await waitFor(`${from} taller than the window`, () =>
         driver.executeScript(`const m = ${main}; m.scrollTop = 700; return m.scrollTop > 0;`));
+      const before = await pageHeading(driver);
       await go(driver, to);
-      await waitFor(`${to} shown`, async () => (await driver.executeScript('return location.hash')) === to);
-      await sleep(300);
+      await waitFor(`${to} shown`, async () => ![null, before].includes(await pageHeading(driver)));
       assert.equal(await driver.executeScript(`return ${main}.scrollTop`), 0, `${from} → ${to} opens at the top`);
     }
 
@@ -173,7 +173,7 @@ test('a month step shows the new title over no rows of the month before; a long 
     const plateField = await driver.findElement(By.css('[aria-label="دو رقم اول پلاک"]'));
     await plateField.sendKeys('55');
     await driver.findElement(By.css('[aria-label="حرف پلاک"]')).sendKeys('ج');
-    await sleep(200);
+    await focusLanded(driver, '[data-plate-field] [aria-label="سه رقم پلاک"]');
     await driver.executeScript('document.querySelector(\'[role="listbox"]\') && document.activeElement.blur()');
     await driver.findElement(By.css('[aria-label="سه رقم پلاک"]')).sendKeys('555');
     await driver.findElement(By.css('[aria-label="کد استان پلاک"]')).sendKeys('11');

@@ -7,8 +7,8 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { freshHome, invoke, launch, sleep, waitFor } from './harness.mjs';
-import { go, pastFirstRun, screenshot } from './frame-helpers.mjs';
+import { focusLanded, freshHome, invoke, launch, steadyCount, waitFor } from './harness.mjs';
+import { go, pastFirstRun, reloadAt, screenshot } from './frame-helpers.mjs';
 import { call, clickButton, clickLabelled, dialog, dialogsClosed, pageReady, textOf, toastShown } from './books-helpers.mjs';
 import { addProduct, addVehicle, closeForm, invoiceForm, pickProducts, twoAccounts } from './workshop-helpers.mjs';
 
@@ -32,7 +32,7 @@ async function typePlate(driver, plate = PLATE) {
   const field = await $(driver, '[data-plate-field]');
   await field.findElement(By.css('[aria-label="دو رقم اول پلاک"]')).sendKeys(plate.first);
   await field.findElement(By.css('[aria-label="حرف پلاک"]')).sendKeys(plate.letter);
-  await sleep(200);
+  await focusLanded(driver, '[data-plate-field] [aria-label="سه رقم پلاک"]');
   await driver.executeScript('document.querySelector(\'[role="listbox"]\') && document.activeElement.blur()');
   await field.findElement(By.css('[aria-label="سه رقم پلاک"]')).sendKeys(plate.second);
   const region = await field.findElement(By.css('[aria-label="کد استان پلاک"]'));
@@ -226,8 +226,7 @@ test('a busy month on the invoices page: the first screen of rows, the rest as t
     await go(driver, '#/sales');
     await pageReady(driver, 'sales');
     await waitFor('the first rows', async () => (await count(driver, '[data-invoice-row]')) > 0);
-    await sleep(500);
-    const firstRows = await count(driver, '[data-invoice-row]');
+    const firstRows = await steadyCount(driver, '[data-invoice-row]');
     assert.ok(firstRows < total, `only the first rows are drawn (${firstRows})`);
     assert.equal(await count(driver, `[data-invoice-row="${oldest.number}"]`), 0, 'the oldest sale waits below the drawn rows');
     assert.match(await textAt(driver, '[data-month-figures]'), new RegExp(`فروش ماه \\(${total} فاکتور\\) ${total + 4}0,000`));
@@ -273,7 +272,7 @@ test('the dashboard draws its first due expenses and every other one as the user
     await dashboardReady(driver);
     const lines = () => count(driver, '[data-alert="expense"]');
     await waitFor('the first due expenses', async () => (await lines()) > 0);
-    await sleep(500);
+    await steadyCount(driver, '[data-alert="expense"]');
     assert.ok((await lines()) < total, `only the first lines are drawn (${await lines()})`);
     await waitFor('every due expense, drawn by scrolling', async () => {
       await driver.executeScript(`const main = document.querySelector('[data-app-main]'); main.scrollTop = main.scrollHeight;`);
@@ -312,8 +311,12 @@ test('with a passcode the dashboard asks for no totals and shows only the notes'
       return sent.includes('get_settings_password_status') && sent.includes('list_invoice_drafts');
     });
     await waitFor('the open invoice', async () => (await count(driver, `[data-open-invoice="${id}"]`)) === 1);
+    // The refresh a change starts: the open invoices asked for again and drawn again.
+    const askedBefore = readFileSync(commandLog, 'utf8').split('\n').filter((name) => name === 'list_invoice_drafts').length;
     await driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
-    await sleep(1500);
+    await waitFor('the open invoices asked again', () =>
+      readFileSync(commandLog, 'utf8').split('\n').filter((name) => name === 'list_invoice_drafts').length > askedBefore);
+    await waitFor('the open invoice drawn', async () => (await count(driver, `[data-open-invoice="${id}"]`)) === 1);
     assert.equal(await textAt(driver, '[data-today-invoices] [data-pin-note]'), 'فاکتورها و آمار امروز با رمز ورود، در صفحه «فاکتورها» دیده میشود.');
     assert.equal(await textAt(driver, '[data-today-money] [data-pin-note]'), 'فاکتورها و آمار امروز با رمز ورود، در صفحه «فاکتورها» دیده میشود.');
     assert.equal((await count(driver, '[data-sales], [data-today-invoice], [data-open-invoice] [data-total]')), 0);
@@ -334,11 +337,11 @@ test('the sample shop on the desk, light and dark', async () => {
   try {
     const opened = await invoke(driver, 'open_sample', { fresh: false });
     assert.equal(opened.ok, true, opened.error);
-    await driver.executeScript('location.hash = "#/"; location.reload()');
-    await sleep(500);
+    await reloadAt(driver, '#/');
     await pageReady(driver, 'dashboard');
     await waitFor('the sample\'s vehicles', async () => !(await gaugeLabels(driver))[2]?.endsWith(': 0'), { timeout: 60000 });
-    await sleep(1500); // the reminders and alerts follow the lookup lists
+    // The reminders follow the lookup lists.
+    await waitFor('the sample\'s reminders', async () => (await count(driver, '[data-reminders] [data-reminder]')) > 0);
     await screenshot(driver, 'dashboard-sample-light.png');
     await driver.findElement(By.css('button[aria-label="حالت تیره"]')).click();
     await screenshot(driver, 'dashboard-sample-dark.png');

@@ -2,14 +2,14 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { artifactsDir, captureMainWindow, invoke, sleep, waitFor } from './harness.mjs';
+import { artifactsDir, captureMainWindow, invoke, settled, waitFor } from './harness.mjs';
 
 export const byId = (driver, id) => driver.findElement(By.id(id));
 
 export async function screenshot(driver, name) {
   await driver.executeAsyncScript(`const done = arguments[0];
     document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));`);
-  await sleep(400); // dialog and page animations end
+  await settled(driver);
   mkdirSync(artifactsDir, { recursive: true });
   await captureMainWindow(join(artifactsDir, name));
 }
@@ -42,7 +42,13 @@ export async function pastFirstRun(driver) {
     const reply = await invoke(driver, name, {});
     if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
   }
-  await driver.executeScript('window.__beforeReload = true; location.hash = "#/"; setTimeout(() => location.reload(), 0)');
+  await reloadAt(driver, '#/');
+  await frameShown(driver);
+}
+
+/** Loads the page again at `hash` and waits until the new page runs. */
+export async function reloadAt(driver, hash) {
+  await driver.executeScript(`window.__beforeReload = true; location.hash = ${JSON.stringify(hash)}; setTimeout(() => location.reload(), 0)`);
   await waitFor('the reload', async () => {
     try {
       return await driver.executeScript('return !window.__beforeReload');
@@ -50,7 +56,6 @@ export async function pastFirstRun(driver) {
       return false;
     }
   });
-  await frameShown(driver);
 }
 
 export const go = (driver, hash) => driver.executeScript(`location.hash = ${JSON.stringify(hash)}`);

@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { freshHome, invoke, launch, programWindows, waitFor } from './harness.mjs';
+import { focusLanded, freshHome, invoke, launch, programWindows, waitFor } from './harness.mjs';
 import { byId, go, lockShown, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 
 const RAIL = [
@@ -82,6 +82,7 @@ test('the rail opens every route, an unknown address shows the error page, field
     // Any text field: a throw-away one in the page, typed into by real keys.
     await go(driver, '#/');
     await waitForHeading(driver, 'پذیرش');
+    await focusLanded(driver, '[data-plate-search] [aria-label="دو رقم اول پلاک"]'); // the home page's own focus
     await driver.executeScript(`const field = document.createElement('input');
       field.id = 'digits-probe'; field.setAttribute('aria-label', 'probe');
       document.querySelector('[data-app-main]').prepend(field);`);

@@ -181,6 +181,44 @@ export async function waitFor(what, check, { timeout = 30000, interval = 200 } =
   }
 }
 
+// Waits until no animation or transition touching `element` is running: its own, an ancestor's (a dialog's
+// entrance scales everything inside it) or a descendant's. Without an element, every one in the page. Each
+// look comes two frames after the last, so an animation the page has just asked for has started. Endless
+// ones (a spinner) never finish and are left out. `element` is a WebElement or a CSS selector.
+export const settled = (driver, element = null) =>
+  waitFor('the animations to end', () =>
+    driver.executeAsyncScript(
+      `const [given, done] = arguments;
+       const element = typeof given === 'string' ? document.querySelector(given) : given;
+       const running = (animation) => {
+         const target = animation.effect?.target;
+         const touches = !element || (target && (target.contains(element) || element.contains(target)));
+         return touches && animation.playState === 'running' && animation.effect.getComputedTiming().endTime !== Infinity;
+       };
+       requestAnimationFrame(() => requestAnimationFrame(() => done(!document.getAnimations().some(running))));`,
+      element,
+    ),
+  );
+
+// Waits until the number of elements matching `css` stays the same over four frames and the work after
+// them, so a list the page lengthens after each paint has stopped growing; answers that number.
+export const steadyCount = (driver, css) =>
+  waitFor(`a steady count of ${css}`, () =>
+    driver.executeAsyncScript(
+      `const [css, done] = arguments;
+       const count = () => document.querySelectorAll(css).length;
+       const before = count();
+       const frames = (n) => (n === 0 ? setTimeout(() => done(count() === before ? { count: before } : null), 0)
+                                       : requestAnimationFrame(() => frames(n - 1)));
+       frames(4);`,
+      css,
+    ),
+  ).then(({ count }) => count);
+
+// Waits until the page's own focus has landed on the element matching `css`, so keys typed next go there.
+export const focusLanded = (driver, css) =>
+  waitFor(`the focus on ${css}`, () => driver.executeScript('return document.activeElement?.matches(arguments[0]) ?? false', css));
+
 // The program's top-level X windows by role ("main", "splashscreen"): mapped state, size and title.
 export async function programWindows() {
   const { stdout } = await run('xwininfo', ['-root', '-children']);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { freshHome, invoke, launch, sleep, waitFor } from './harness.mjs';
+import { freshHome, invoke, launch, settled, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun } from './frame-helpers.mjs';
 import { call, clickButton, dialogsClosed, pageReady, toastShown } from './books-helpers.mjs';
 import { addProduct, addVehicle, newInvoiceFor, pickProducts, twoAccounts } from './workshop-helpers.mjs';
@@ -27,6 +27,12 @@ async function repliesOf(log, from, names) {
     return names.every((n) => seen[n]) ? seen : null;
   });
 }
+
+// The due lists' windows as the poller counts them: two and four days from local midnight.
+const dueWindows = (driver) =>
+  driver.executeScript(`const n = new Date();
+    const midnight = (days) => new Date(n.getFullYear(), n.getMonth(), n.getDate() + days).getTime() / 1000;
+    return { list_due_expenses: midnight(2), list_due_cheques: midnight(4) };`);
 
 test('a poll with nothing changed sends no records, and a saved sale leaves the lists as a fresh call has them', async () => {
   const home = freshHome();
@@ -56,7 +62,15 @@ test('a poll with nothing changed sends no records, and a saved sale leaves the 
     await go(driver, '#/vehicles');
     await pageReady(driver, 'vehicles');
     await repliesOf(log, 0, LISTS);
-    await sleep(1500); // the refreshes the set-up's changes started
+    // The refreshes the set-up's changes started have landed: every list the page holds is the current one.
+    const windows = await dueWindows(driver);
+    await waitFor('the lists held current', () => driver.executeAsyncScript(
+      `const [names, until, done] = arguments;
+       const held = window.__kilomarkKeptLists();
+       Promise.all(names.map((name) => held[name] && window.__kilomarkShell
+         .invokeList(name, until[name] ? { until: until[name] } : {}, held[name].version).then((reply) => reply.unchanged)))
+         .then((answers) => done(answers.every(Boolean)), () => done(false));`,
+      LISTS, windows));
 
     // The minute's poll, and a data-changed event with nothing changed: every list answers "unchanged".
     let from = lineCount(log);
@@ -74,7 +88,7 @@ test('a poll with nothing changed sends no records, and a saved sale leaves the 
     await waitFor('the odometer focused', async () => (await driver.executeScript('return document.activeElement?.id')) === 'invoice-odometer');
     await driver.switchTo().activeElement().sendKeys('46000');
     await pickProducts(driver, [oil]);
-    await sleep(300);
+    await settled(driver, form);
     await clickButton(driver, 'ثبت فروش — 500,000', form);
     await toastShown(driver, 'فاکتور فروش ثبت شد');
     // The sale moves the vehicle's visits and its reminders: each comes as changes (the form's own draft
@@ -84,17 +98,14 @@ test('a poll with nothing changed sends no records, and a saved sale leaves the 
         replies(log, from).find((r) => r.name === name && !r.head.endsWith('=')));
       assert.match(moved.head, /^~\d+\+$/, `${name} sent as changes`);
     }
-    await sleep(1000);
-    const close = await driver.findElements({ css: '#invoice-viewer button[data-action="close"]' });
-    if (close.length) await close[0].click();
+    // The saved sale opens in the invoice viewer.
+    const close = await waitFor('the invoice viewer', async () => (await driver.findElements({ css: '#invoice-viewer button[data-action="close"]' }))[0]);
+    await close.click();
     await dialogsClosed(driver);
 
     // What the page holds is what a call without a version answers now.
     const held = await driver.executeScript('return window.__kilomarkKeptLists()');
-    // The due lists' windows as the poller counts them: two and four days from local midnight.
-    const until = await driver.executeScript(`const n = new Date();
-      const midnight = (days) => new Date(n.getFullYear(), n.getMonth(), n.getDate() + days).getTime() / 1000;
-      return { list_due_expenses: midnight(2), list_due_cheques: midnight(4) };`);
+    const until = await dueWindows(driver);
     for (const name of LISTS) {
       const fresh = await invoke(driver, name, until[name] ? { until: until[name] } : {});
       assert.ok(fresh.ok, `${name}: ${fresh.error}`);

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { launch, programWindows, sleep, waitFor } from './harness.mjs';
+import { focusLanded, launch, programWindows, settled, waitFor } from './harness.mjs';
 import { bothThemes, frameShown, go, pastFirstRun, screenshot } from './frame-helpers.mjs';
 import { call, clickButton, clickLabelled, dialog, dialogsClosed, pageReady, textOf, toastShown } from './books-helpers.mjs';
 import { addVehicle, invoiceForm, newInvoiceFor, product, twoAccounts } from './workshop-helpers.mjs';
@@ -31,7 +31,7 @@ const inShop = (body) => async () => {
 async function openPage(driver, hash, page) {
   await go(driver, hash);
   await pageReady(driver, page);
-  await sleep(300);
+  await settled(driver);
 }
 
 /** A model of `length` letters with no space, so nothing but the layout can break it. */
@@ -138,13 +138,14 @@ test(
     await openPage(driver, '#/vehicles', 'vehicles');
     const form = await newInvoiceFor(driver, first);
     await waitFor('the chosen vehicle', async () => (await form.findElements(By.css('[data-vehicle-picker] .plate'))).length > 0);
+    await settled(driver, '[data-vehicle-picker] .plate');
     assertWhole(await plateWidths(driver, '[data-vehicle-picker] .plate'), 'the chosen vehicle');
     assert.match(await textOf(await form.findElement(By.css('[data-vehicle-picker] [role="img"]'))), /ایران\s*44/);
     await bothThemes(driver, 'long-text-picker-chosen');
 
     await clickLabelled(driver, '72 ب 345 ایران 44 — تغییر', await invoiceForm(driver));
     await waitFor('the vehicle list', async () => (await driver.findElements(By.css('[data-vehicle-options] [role="option"]'))).length === 2);
-    await sleep(300);
+    await settled(driver, '[data-vehicle-options]');
     assertWhole(await plateWidths(driver, '[data-vehicle-options] .plate'), 'the picker list');
     const regions = await driver.executeScript(
       `return [...document.querySelectorAll('[data-vehicle-options] .plate-region')].map((r) => r.textContent.replace(/\\s+/g, ' ').trim())`,
@@ -163,7 +164,7 @@ test(
     const thirty = await vehicleWithModel(app, '33 س 333 ایران 33', longWord(3000));
     await openPage(driver, '#/vehicles', 'vehicles');
     await waitFor('the long models', async () => (await driver.findElements(By.css('[data-vehicle-row]'))).length === 3);
-    await sleep(300);
+    await settled(driver);
 
     for (const id of [short, three, thirty]) {
       const actions = await onScreen(driver, `[data-vehicle-row="${id}"] td:last-child button`);
@@ -178,7 +179,7 @@ test(
     // The file's heading wraps inside its tile instead of running over the history beside it.
     await driver.findElement(By.css(`[data-vehicle-row="${thirty}"] [aria-label="پرونده"]`)).click();
     await waitFor('the vehicle file', async () => (await driver.findElements(By.css('[data-vehicle-file][data-ready="true"]'))).length > 0);
-    await sleep(300);
+    await settled(driver, '[data-vehicle-file]');
     const [heading] = await onScreen(driver, '[data-vehicle-tile] h3');
     const [tile] = await onScreen(driver, '[data-vehicle-tile]');
     assert.ok(heading.left >= tile.left - 0.5 && heading.right <= tile.right + 0.5, `the heading stays in its tile: ${JSON.stringify({ heading, tile })}`);
@@ -206,7 +207,7 @@ test(
     await openPage(driver, '#/vehicles', 'vehicles');
     await clickButton(driver, 'سررسید سرویس');
     await waitFor('the due row', async () => (await driver.findElements(By.css('[data-due-row]'))).length === 1);
-    await sleep(300);
+    await settled(driver);
     const [table] = await onScreen(driver, '[data-dues-table] table');
     const [action] = await onScreen(driver, '[data-due-row] button');
     assert.ok(table.inside && action.inside, `the dues table and its action stay on screen: ${JSON.stringify({ table, action })}`);
@@ -217,7 +218,7 @@ test(
     await waitFor('the owner', async () => (await driver.findElements(By.css(`[data-invoice-form] [aria-label="${word} — تغییر"]`))).length > 0);
     await driver.findElement(By.css(`[data-invoice-form] [aria-label="${word} — تغییر"]`)).click();
     const list = await waitFor('the customer list', async () => (await driver.findElements(By.css('[role="listbox"][aria-label="طرفحسابها"]')))[0]);
-    await sleep(300);
+    await settled(driver, list);
     const [fits] = await driver.executeScript('return [arguments[0].scrollWidth <= arguments[0].clientWidth]', list);
     assert.ok(fits, 'the customer list has no sideways scroll');
     const rows = await onScreen(driver, '[role="listbox"][aria-label="طرفحسابها"] [role="option"]');
@@ -227,7 +228,7 @@ test(
 
     await clickButton(driver, 'افزودن کالا', await invoiceForm(driver));
     const cards = await waitFor('the product cards', async () => (await driver.findElements(By.css('[data-product-cards]')))[0]);
-    await sleep(300);
+    await settled(driver, cards);
     const [cardsFit] = await driver.executeScript('return [arguments[0].scrollWidth <= arguments[0].clientWidth]', cards);
     assert.ok(cardsFit, 'the product cards have no sideways scroll');
     await bothThemes(driver, 'long-text-product-picker');
@@ -240,16 +241,15 @@ test(
     const { driver } = app;
     await openPage(driver, '#/', 'dashboard');
     const card = await waitFor('the plate search', async () => (await driver.findElements(By.css('[data-plate-search]')))[0]);
+    await focusLanded(driver, '[data-plate-search] [aria-label="دو رقم اول پلاک"]');
     await card.findElement(By.css('[aria-label="دو رقم اول پلاک"]')).sendKeys('44');
     await card.findElement(By.css('[aria-label="حرف پلاک"]')).sendKeys('ب');
-    await sleep(200);
+    await focusLanded(driver, '[data-plate-search] [aria-label="سه رقم پلاک"]');
     await card.findElement(By.css('[aria-label="سه رقم پلاک"]')).sendKeys('123');
     const region = card.findElement(By.css('[aria-label="کد استان پلاک"]'));
-    await region.sendKeys('55');
-    await sleep(200);
-    await region.sendKeys(Key.ENTER);
+    await region.sendKeys('55', Key.ENTER);
     const form = await waitFor('the vehicle form', async () => (await driver.findElements(By.css('[data-vehicle-form]')))[0]);
-    await sleep(300);
+    await settled(driver, form);
     const [plate] = await driver.executeScript(`const form = document.querySelector('[data-vehicle-form]').getBoundingClientRect();
       const plate = document.querySelector('[data-vehicle-form] [role="group"].plate').getBoundingClientRect();
       return [{ plateWidth: plate.width, formWidth: form.width, offCentre: (plate.left + plate.right) / 2 - (form.left + form.right) / 2 }];`);

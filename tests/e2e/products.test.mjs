@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { invoke, launch, waitFor } from './harness.mjs';
+import { invoke, launch, steadyCount, waitFor } from './harness.mjs';
 import { go, pastFirstRun, screenshot, waitForHeading } from './frame-helpers.mjs';
 
 const run = promisify(execFile);
@@ -315,8 +315,7 @@ test('a long list draws its first rows and more as the user scrolls to the end',
     await waitFor('the first rows', async () => (await field(driver, '[data-figure="count"]').getText()) === '250');
     // The first rows fill the view (the last one reaches past its bottom edge); no more are drawn before the
     // user scrolls.
-    await driver.sleep(500);
-    const firstRows = await rowCount();
+    const firstRows = await steadyCount(driver, '[data-product-row]');
     assert.ok(firstRows < 250, `only the first rows are drawn (${firstRows})`);
     assert.ok(
       await driver.executeScript(`const rows = document.querySelectorAll('[data-product-row]');

@@ -16,6 +16,7 @@ import {
   pageVisibility,
   programPath,
   programWindows,
+  settled,
   sleep,
   startAgain,
   answerStartDialog,
@@ -77,7 +78,7 @@ test('the main window takes over from the splash on app-ready, titled with the t
     const zoomBefore = await app.driver.executeScript('return [window.innerWidth, window.devicePixelRatio]');
     const body = await app.driver.findElement({ css: 'body' });
     await body.sendKeys(Key.chord(Key.CONTROL, '='), Key.chord(Key.CONTROL, Key.ADD), Key.chord(Key.CONTROL, '-'));
-    await sleep(300);
+    await settled(app.driver); // two frames drawn after the keys
     assert.deepEqual(await app.driver.executeScript('return [window.innerWidth, window.devicePixelRatio]'), zoomBefore,
       'zoom keys do not zoom the page');
     assert.equal(await pageHasFocus(app.driver), true, 'the main window has the focus');

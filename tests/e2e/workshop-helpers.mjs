@@ -1,8 +1,8 @@
 // Helpers for the workshop screens: the shop's products, accounts and vehicles set up through the core,
 // and the invoice form and vehicle picker driven with real clicks and typing.
 import { By, Key } from 'selenium-webdriver';
-import { sleep, waitFor } from './harness.mjs';
-import { call, clickButton, clickLabelled, dialog } from './books-helpers.mjs';
+import { settled, waitFor } from './harness.mjs';
+import { call, clickButton, clickLabelled, dialog, listedOnly } from './books-helpers.mjs';
 
 export const product = (name, over = {}) => ({
   id: null, code: '', name, unit: 'عدد', salePrice: 100000, buyPrice: 70000, trackStock: false,
@@ -42,7 +42,8 @@ export async function pickProducts(driver, ids) {
   const picker = await waitFor('the product picker', async () => (await driver.findElements(By.css('[data-product-picker]')))[0]);
   for (const id of ids) {
     await (await waitFor(`the card ${id}`, async () => (await picker.findElements(By.css(`[data-product-card="${id}"]`)))[0])).click();
-    await sleep(100);
+    await waitFor(`the card ${id} picked`, async () =>
+      (await picker.findElements(By.css(`[data-product-card="${id}"][aria-pressed="true"]`))).length > 0);
   }
   await clickButton(driver, 'تمام', picker);
   await waitFor('the picker to close', async () => (await driver.findElements(By.css('[data-product-picker]'))).length === 0);
@@ -55,11 +56,11 @@ export async function switchVehicle(driver, search) {
   await clickLabelled(driver, 'بدون خودرو — انتخاب با پلاک', form);
   const field = await waitFor('the vehicle search', async () => (await driver.findElements(By.css('input[placeholder="جستجو با پلاک، نام خودرو، مالک یا موبایل"]')))[0]);
   await field.sendKeys(search);
-  await sleep(200);
+  await listedOnly(driver, '[data-vehicle-options] [role="option"]', search);
   await field.sendKeys(Key.ENTER);
   await waitFor('the vehicle picker to close', async () =>
     (await driver.findElements(By.css('input[placeholder="جستجو با پلاک، نام خودرو، مالک یا موبایل"]'))).length === 0);
-  await sleep(300);
+  await settled(driver);
 }
 
 /** The invoice form's own close button, whatever its label. */

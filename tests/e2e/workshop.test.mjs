@@ -5,9 +5,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { launch, sleep, waitFor } from './harness.mjs';
+import { focusLanded, launch, settled, steadyCount, waitFor } from './harness.mjs';
 import { bothThemes, frameShown, go, pastFirstRun, screenshot } from './frame-helpers.mjs';
-import { call, clickButton, clickLabelled, dialogsClosed, pageReady, textOf, toastShown, typeInto } from './books-helpers.mjs';
+import { call, clickButton, clickLabelled, dialogsClosed, listedOnly, pageReady, textOf, toastShown, typeInto } from './books-helpers.mjs';
 import {
   addProduct,
   addVehicle,
@@ -34,7 +34,7 @@ async function startShop() {
 async function openVehicles(driver) {
   await go(driver, '#/vehicles');
   await pageReady(driver, 'vehicles');
-  await sleep(300);
+  await settled(driver);
 }
 
 async function lastSale(driver) {
@@ -55,7 +55,7 @@ test('a vehicle with a new owner, its sale with the next service, and its file w
     const form = await waitFor('the vehicle form', async () => (await driver.findElements(By.css('[data-vehicle-form]')))[0]);
     await form.findElement(By.css('[aria-label="دو رقم اول پلاک"]')).sendKeys('12');
     await form.findElement(By.css('[aria-label="حرف پلاک"]')).sendKeys('ب');
-    await sleep(200);
+    await focusLanded(driver, '[data-vehicle-form] [aria-label="سه رقم پلاک"]');
     await form.findElement(By.css('[aria-label="سه رقم پلاک"]')).sendKeys('345');
     await form.findElement(By.css('[aria-label="کد استان پلاک"]')).sendKeys('67');
     await form.findElement(By.id('vehicle-model')).sendKeys('پژو 206');
@@ -89,7 +89,6 @@ test('a vehicle with a new owner, its sale with the next service, and its file w
     await pickProducts(driver, [oil]);
     assert.equal(await invoice.findElement(By.css('[data-line-next]')).getText(), '125,000');
     assert.equal(await invoice.findElement(By.css('[data-invoice-total]')).getText(), '1,200,000');
-    await sleep(300);
     await bothThemes(driver, 'invoice-form');
     await clickButton(driver, 'ثبت فروش — 1,200,000', invoice);
     await toastShown(driver, 'فاکتور فروش ثبت شد');
@@ -106,7 +105,6 @@ test('a vehicle with a new owner, its sale with the next service, and its file w
     assert.equal(stored.totalAmount, 1200000);
     assert.deepEqual(await call(driver, 'list_invoice_drafts'), [], 'a stored sale keeps no open invoice');
 
-    await sleep(500);
     await bothThemes(driver, 'vehicles-page');
 
     // The file: the next service on its arc gauge.
@@ -173,13 +171,13 @@ test('open invoices: kept and restored, moved only after the new one is stored, 
     await clickLabelled(driver, 'مشتری گذری', await invoiceForm(driver));
     const partySearch = await waitFor('the party search', async () => (await driver.findElements(By.css('input[aria-label="جستجوی طرفحساب"]')))[0]);
     await partySearch.sendKeys('مشتری رفتنی');
-    await sleep(200);
+    await listedOnly(driver, '[role="listbox"][aria-label="طرفحسابها"] [role="option"]', 'مشتری رفتنی');
     await partySearch.sendKeys(Key.ENTER);
     await waitFor('the party chosen', async () => (await driver.findElements(By.css('[aria-label="مشتری رفتنی — تغییر"]'))).length > 0);
     await call(driver, 'delete_party', { id: customer });
     await closeForm(driver);
     await toastShown(driver, 'مشتری پیدا نشد');
-    await sleep(500);
+    await settled(driver); // a form that was closing anyway would be gone by now
     assert.equal(await formOpen(driver), true, 'the form stays open');
     assert.equal(await lineCount(driver), 2, 'with its lines');
     open = await drafts(driver);
@@ -199,7 +197,8 @@ test('open invoices: kept and restored, moved only after the new one is stored, 
     const question = 'این خودرو فاکتور باز دیگری دارد؛ جایگزین شود؟';
     await waitFor('the question', async () => (await driver.findElements(By.xpath(`//*[normalize-space()="${question}"]`))).length > 0);
     await clickButton(driver, 'برگشت به فاکتور');
-    await sleep(500);
+    await waitFor('the question to close', async () => (await driver.findElements(By.xpath(`//*[normalize-space()="${question}"]`))).length === 0);
+    await settled(driver);
     assert.equal(await formOpen(driver), true, 'declining keeps the form open');
     assert.equal((await drafts(driver))[second].itemCount, 2, 'and the other open invoice as it was');
     await closeForm(driver);
@@ -245,7 +244,7 @@ test('invoice checks in the form: the footer names the first failing check and s
     await typeInto(await form.findElement(By.id('invoice-odometer')), '150');
     assert.equal(await problem(), 'کیلومتر بعدی باید بیشتر از کیلومتر فعلی باشد');
     await clickButton(driver, 'همه نسیه (بدون دریافت)', form);
-    await sleep(200);
+    await waitFor('the problem after the click', async () => (await problem()) !== 'کیلومتر بعدی باید بیشتر از کیلومتر فعلی باشد');
     assert.equal(await problem(), 'برای فروش نسیه، مشتری را انتخاب کنید', 'credit without a customer comes before the kilometres');
     const save = await form.findElement(By.xpath('.//button[starts-with(normalize-space(), "ثبت فروش")]'));
     assert.equal(await save.isEnabled(), false);
@@ -266,8 +265,7 @@ test('a long vehicle list draws the rows the view shows, and every other one as 
     await waitFor('the figures', async () => (await driver.findElement(By.css('[data-figure="vehicles"]')).getText()) === String(count));
     const rowCount = () => driver.executeScript(`return document.querySelectorAll('[data-vehicle-row]').length`);
     await waitFor('the first rows', async () => (await rowCount()) > 0);
-    await sleep(500);
-    const firstRows = await rowCount();
+    const firstRows = await steadyCount(driver, '[data-vehicle-row]');
     assert.ok(firstRows < count, `only the first rows are drawn (${firstRows})`);
     // The first rows reach just past the view and the 400 px below it, where more are drawn: a shorter
     // first batch draws a second one unasked, right after the table shows.
@@ -305,7 +303,7 @@ test('the product picker draws a screenful of cards and the rest as its card box
     const picker = await waitFor('the product picker', async () => (await driver.findElements(By.css('[data-product-picker]')))[0]);
     const cardCount = () => driver.executeScript(`return document.querySelectorAll('[data-product-card]').length`);
     await waitFor('the first cards', async () => (await cardCount()) > 0);
-    await sleep(500);
+    await steadyCount(driver, '[data-product-card]');
     assert.ok((await cardCount()) < 60, `only the first cards are drawn (${await cardCount()})`);
     // Sixty cards at the most; the count of the others comes from every match.
     assert.match(await textOf(picker), /10 کالای دیگر — برای دیدنشان جستجو کنید\./);

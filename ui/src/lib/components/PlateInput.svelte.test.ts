@@ -6,7 +6,7 @@ import { mountInBody, unmountAll } from '../../test/mounted';
 
 afterEach(unmountAll);
 
-function mountPlate(initial = '') {
+function mountPlate(initial = '', autofocus = false) {
   const bound = $state({ value: initial, query: '' });
   const onenter = vi.fn();
   const { target } = mountInBody(PlateInput, {
@@ -15,6 +15,7 @@ function mountPlate(initial = '') {
     get query() { return bound.query; },
     set query(v: string) { bound.query = v; },
     onenter,
+    autofocus,
   });
   const byLabel = <E extends HTMLElement>(label: string) => target.querySelector<E>(`[aria-label="${label}"]`)!;
   return {
@@ -126,5 +127,38 @@ describe('PlateInput', () => {
     type(plate.first, '4');
     expect(plate.bound.value).toBe('');
     expect(plate.bound.query).toBe('4');
+  });
+
+  describe('its autofocus', () => {
+    // Where the caret stands when the autofocus falls due: `focused` names the element, built outside the
+    // plate or one of the plate's own parts.
+    const cases: { where: string; focused: (plate: ReturnType<typeof mountPlate>) => HTMLElement | null; keeps: boolean }[] = [
+      { where: 'nowhere', focused: () => null, keeps: false },
+      { where: 'a button outside', focused: () => outside('button'), keeps: false },
+      { where: 'a text field outside', focused: () => outside('input'), keeps: true },
+      { where: 'a text area outside', focused: () => outside('textarea'), keeps: true },
+      { where: "the plate's letter", focused: (plate) => plate.letter, keeps: true },
+      { where: "the plate's region", focused: (plate) => plate.region, keeps: true },
+    ];
+
+    function outside(tag: string) {
+      const element = document.createElement(tag);
+      document.body.append(element);
+      return element;
+    }
+
+    it.each(cases)('with the caret in $where: the caret stays there, $keeps', ({ focused, keeps }) => {
+      vi.useFakeTimers();
+      try {
+        const plate = mountPlate('', true);
+        const element = focused(plate);
+        element?.focus();
+        vi.runAllTimers();
+        expect(document.activeElement).toBe(keeps ? element : plate.first);
+        if (element?.parentElement === document.body) element.remove();
+      } finally {
+        vi.useRealTimers();
+      }
+    });
   });
 });
