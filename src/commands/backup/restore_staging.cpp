@@ -16,8 +16,10 @@ namespace {
 // shop's file receives its pages through its own write-ahead log.
 constexpr const char* kScratchPragmas = "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;";
 
-// Checked before anything is written into the staged content, so that nothing a backup brings (a
-// trigger above all) runs on the restore's own rows; the rows are checked against the shop's schema.
+// Checked once the migrations have brought the scratch copy to this version, and before the restore
+// writes its own rows into it: whatever a backup brings (a trigger above all) is refused before it could
+// run on those rows, and whatever it did to the scratch copy during the migrations is checked with the
+// rest, as the copy's rows are held against the shop's schema and limits.
 void require_restorable_content(Connection& staged) {
     require_shop_schema(staged, "ساختار نسخه پشتیبان با ساختار این برنامه یکی نیست");
     require_rows_within_limits(staged, "نسخه پشتیبان ردیف نامعتبر دارد");
