@@ -5,24 +5,14 @@
 //   bench/ui/workshop.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
 import { loadavg } from 'node:os';
 import { launch } from '../../tests/e2e/harness.mjs';
-import { RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
+import { RUNS, median, homePastFirstRun, must, PAINTED } from './common.mjs';
 
 const shopFile = process.argv[2];
 
 const PAINTED_AND_UNTIL = `${PAINTED}
   const until = (ready) => new Promise((done) => { const look = () => ready() ? done(ready()) : setTimeout(look, 20); look(); });`;
 
-const home = homeWithShop(shopFile);
-
-{
-  const app = await launch({ home });
-  try {
-    await must(app.driver, 'leave_sample', {});
-    await must(app.driver, 'finish_setup', {});
-  } finally {
-    await app.stop();
-  }
-}
+const home = await homePastFirstRun(shopFile);
 
 const loads = [];
 const times = { products: [], page: [], file: [], form: [], vehiclePicker: [], productPicker: [] };
