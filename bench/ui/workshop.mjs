@@ -5,7 +5,7 @@
 //   bench/ui/workshop.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass)
 import { loadavg } from 'node:os';
 import { launch } from '../../tests/e2e/harness.mjs';
-import { RUNS, median, homePastFirstRun, must, PAINTED } from './common.mjs';
+import { RUNS, median, homePastFirstRun, PAINTED } from './common.mjs';
 
 const shopFile = process.argv[2];
 
