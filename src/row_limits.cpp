@@ -28,6 +28,13 @@ constexpr ColumnLimit nonnegative_amount(std::string_view table, std::string_vie
 constexpr ColumnLimit opening_balance(std::string_view table, std::string_view column) {
     return integer_in(table, column, -max_amount, max_amount);
 }
+// An odometer reading or a distance, in the range the writers' kilometre checks keep.
+constexpr ColumnLimit kilometres(std::string_view table, std::string_view column) {
+    return integer_in(table, column, 0, max_kilometres);
+}
+constexpr ColumnLimit optional_kilometres(std::string_view table, std::string_view column) {
+    return {table, column, Stored::integer_or_null, nullptr, {}, 0, max_kilometres};
+}
 // A text no writer limits: a kind the CHECKs hold, a key, a path or a message of the program's own.
 constexpr ColumnLimit text(std::string_view table, std::string_view column) { return {table, column, Stored::text}; }
 constexpr ColumnLimit text_within(std::string_view table, std::string_view column, const TextLimit& most) {
@@ -89,7 +96,7 @@ constexpr ColumnLimit kRowLimits[] = {
     integer("products", "created_at"),
     text_within("products", "code", limit::product_code),
     integer("products", "own_buy_price"),
-    nonnegative_amount("products", "service_interval_km"),
+    kilometres("products", "service_interval_km"),
     text_within("products", "service_name", limit::product_service_name),
     integer("products", "pack_volume"),
     optional_integer("products", "leftover_product_id"),
@@ -111,7 +118,7 @@ constexpr ColumnLimit kRowLimits[] = {
     integer("invoices", "created_at"),
     optional_integer("invoices", "cancelled_at"),
     optional_integer("invoices", "vehicle_id"),
-    optional_integer("invoices", "odometer"),
+    optional_kilometres("invoices", "odometer"),
 
     integer("invoice_items", "id"),
     integer("invoice_items", "invoice_id"),
@@ -125,7 +132,7 @@ constexpr ColumnLimit kRowLimits[] = {
     integer("invoice_items", "total_amount"),
     text_within("invoice_items", "code", limit::product_code),
     optional_integer("invoice_items", "previous_buy_price"),
-    optional_integer("invoice_items", "next_odometer"),
+    optional_kilometres("invoice_items", "next_odometer"),
     text_within("invoice_items", "service_name", limit::product_service_name),
     optional_integer("invoice_items", "reminder_closed_at"),
     integer("invoice_items", "pack_volume"),

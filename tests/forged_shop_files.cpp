@@ -60,6 +60,9 @@ const std::vector<ForgedShopFile>& forged_shop_files() {
         {"an opening balance past the largest amount",
          "UPDATE parties SET opening_balance = 2000000000000000000 WHERE id = 2;", rows,
          "جدول «parties»، ردیف 2: عدد ستون «opening_balance» بیرون از محدوده این برنامه است"},
+        // An estimate, a next service and a form would take a reading no screen could have written.
+        {"an odometer past the largest reading", "UPDATE invoices SET odometer = 50000000 WHERE id = 1;", rows,
+         "جدول «invoices»، ردیف 1: عدد ستون «odometer» بیرون از محدوده این برنامه است"},
         {"an integer past 64 bits, stored as a real number",
          "UPDATE invoices SET total_amount = 9223372036854775808 WHERE id = 2;", rows,
          "جدول «invoices»، ردیف 2: ستون «total_amount» عدد صحیح ندارد"},

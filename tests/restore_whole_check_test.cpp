@@ -7,6 +7,8 @@
 
 #include "fixture_files.h"
 #include "forged_shop_files.h"
+#include "ledger/input_checks.h"
+#include "sqlite/column_reads.h"
 #include "test_support.h"
 
 namespace kilomark {
@@ -87,6 +89,51 @@ TEST(RestoreWholeCheck, AForgedFileIsRefusedAndTheShopKeepsEveryByte) {
             EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << forged.name << ": " << name << " changed";
         }
         EXPECT_FALSE(fs::exists(shop.folder() / "restore-staging.db")) << forged.name;
+    }
+}
+
+// Every column of a shop's schema that holds kilometres: an odometer reading or a distance.
+std::vector<std::pair<std::string, std::string>> kilometre_columns(Connection& conn) {
+    std::vector<std::pair<std::string, std::string>> columns;
+    auto stmt = conn.prepare(
+        "SELECT t.name, c.name FROM sqlite_schema t, pragma_table_info(t.name) c WHERE t.type = 'table'"
+        " AND (c.name LIKE '%odometer%' OR c.name LIKE '%\\_km' ESCAPE '\\') ORDER BY t.name, c.name");
+    while (stmt.step()) columns.emplace_back(text_column(stmt, 0), text_column(stmt, 1));
+    return columns;
+}
+
+// A kilometre column holds what the writers take, 0 to max_kilometres; anything past them is refused.
+TEST(RestoreWholeCheck, EveryKilometreColumnHoldsTheWritersRange) {
+    testing::TempFolder files;
+    const fs::path good = make_forgeable_backup(files.path());
+    const auto columns = [&] {
+        Connection conn = Connection::open(good.string());
+        return kilometre_columns(conn);
+    }();
+    ASSERT_GE(columns.size(), 3u) << "the odometers of a visit and of the next service, and the service interval";
+    const struct {
+        std::int64_t value;
+        bool restored;
+    } values[] = {{0, true}, {max_kilometres, true}, {max_kilometres + 1, false}, {-1, false}};
+    int case_number = 0;
+    for (const auto& [table, column] : columns) {
+        for (const auto& [value, restored] : values) {
+            const std::string name = table + "." + column + " = " + std::to_string(value);
+            const fs::path backup = files.path() / ("km-" + std::to_string(++case_number) + ".db");
+            fs::copy_file(good, backup);
+            {
+                Connection conn = Connection::open(backup.string());
+                ASSERT_NE(scalar(conn, "SELECT count(*) FROM \"" + table + "\""), "0") << name << ": no row to change";
+                conn.execute(("UPDATE \"" + table + "\" SET \"" + column + "\" = " + std::to_string(value)).c_str());
+            }
+            testing::Shop shop;
+            const auto outcome = shop.call("restore_backup", {{"source", backup.string()}});
+            const std::string want_error = restored ? "" : std::string(kRowsRefusal) + ": جدول «" + table +
+                                                               "»، ردیف 1: عدد ستون «" + column +
+                                                               "» بیرون از محدوده این برنامه است";
+            EXPECT_EQ(outcome.ok, restored) << name;
+            EXPECT_EQ(outcome.error, want_error) << name;
+        }
     }
 }
 
