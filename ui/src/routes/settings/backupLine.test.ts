@@ -46,6 +46,18 @@ describe('dailyBackupFailing', () => {
       [entry(3, now + 365 * day, true), entry(2, now - day, false), entry(1, now - 5 * day, true)],
       true,
     ],
+    // The history comes newest date first; a clock that ran a year ahead stamped entry 1 a year early
+    // (its date has since passed), and it was set right before the entries made after it.
+    [
+      'an older success stamped by a clock a year ahead does not hide the newest failure',
+      [entry(1, now - day, true), entry(3, now - 2 * day, false), entry(2, now - 5 * day, true)],
+      true,
+    ],
+    [
+      'an older failure stamped by a clock a year ahead is not the newest entry',
+      [entry(1, now - day, false), entry(2, now - 4 * day, true)],
+      false,
+    ],
   ] as const)('%s', (_name, history, want) => {
     expect(dailyBackupFailing(history, now)).toBe(want);
   });

@@ -33,12 +33,14 @@ export function lastBackupLine(
 export const BACKUP_ALERT_AFTER_SECONDS = 3 * 86400;
 
 /**
- * True when the newest entry failed and no backup has succeeded for more than three days: since the
- * newest success, or since the first failure when none ever succeeded. A success dated later than now
- * (the clock ran ahead) does not count.
+ * True when the newest made entry failed and no backup has succeeded for more than three days: since
+ * the newest success, or since the first failure when none ever succeeded. Entries are taken in the
+ * order they were made (by id), not by date: a clock that ran ahead and was set right dates older
+ * entries after newer ones. An entry dated later than now has no time to measure from, so it does not
+ * count, as in the daily backup's own rule.
  */
 export function dailyBackupFailing(history: readonly BackupHistoryEntry[], now: number): boolean {
-  const counted = history.filter((entry) => entry.createdAt <= now);
+  const counted = history.filter((entry) => entry.createdAt <= now).sort((a, b) => b.id - a.id);
   if (counted.length === 0 || counted[0].success) return false;
   const lastSuccess = counted.find((entry) => entry.success);
   const since = lastSuccess ? lastSuccess.createdAt : counted[counted.length - 1].createdAt;
