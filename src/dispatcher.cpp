@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "failure_kind.h"
+#include "log_checkpoints.h"
 #include "process_memory.h"
 
 namespace kilomark {
@@ -16,6 +17,7 @@ namespace {
 
 void run_command(const CommandEntry& command, const std::string& args_json, ByteArgument& bytes, App& app,
                  const std::shared_ptr<ReplyChannel>& reply) {
+    const CheckpointsAfterAnswer checkpoints;  // let go last: after the answer
     Reply made;
     answer_with(*reply, [&] {
         ParsedArguments parsed =

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "command_error.h"
+#include "log_checkpoints.h"
 #include "migrations.h"
 #include "sqlite/column_reads.h"
 
@@ -91,6 +92,7 @@ Connection open_connection(const std::filesystem::path& path) {
     } catch (const SqliteError& e) {
         throw CommandError(format_db_error(kConfigureFailed, e));
     }
+    checkpoint_in_background(conn);
     return conn;
 }
 
