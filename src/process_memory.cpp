@@ -28,6 +28,12 @@ void stop_sqlite_memory_counting() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 
 void map_database_files() { sqlite3_config(SQLITE_CONFIG_MMAP_SIZE, kMappedFile, kMappedFile); }
 
+void set_up_memory_as_the_program() {
+    keep_freed_memory_for_reuse();
+    stop_sqlite_memory_counting();
+    map_database_files();
+}
+
 QuietTrim::QuietTrim(std::chrono::milliseconds quiet) : quiet_(quiet), thread_([this] { run(); }) {}
 
 QuietTrim::~QuietTrim() {

@@ -27,6 +27,9 @@ void stop_sqlite_memory_counting();
 // file calls. Called once, before the first connection is opened.
 void map_database_files();
 
+// The three above, as the program sets them when it starts (and the benchmarks, to measure what it does).
+void set_up_memory_as_the_program();
+
 // Hands the memory the heaps keep for reuse back to the system once no command has run for `quiet`.
 // Each thread that allocates gets a heap of its own, and each keeps up to 64 MB freed (see
 // keep_freed_memory_for_reuse): with the workers, the web view's threads and the pools, that reached

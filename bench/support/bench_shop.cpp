@@ -29,7 +29,7 @@ BenchShop& BenchShop::instance() {
 }
 
 BenchShop::BenchShop() : scale_(std::stod(env_or("KILOMARK_BENCH_SCALE", "1"))) {
-    keep_freed_memory_for_reuse();  // as the program does when it starts
+    set_up_memory_as_the_program();  // before the first connection, as the program does
     const auto cached = cached_ten_year_shop(env_or("KILOMARK_BENCH_CACHE", "build/bench-cache"), scale_);
     std::string pattern = (std::filesystem::temp_directory_path() / "kilomark-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

@@ -108,9 +108,7 @@ int on_command_line(GApplication*, GApplicationCommandLine*, gpointer data) {
 }  // namespace
 
 void run_application(int argc, char** argv) {
-    keep_freed_memory_for_reuse();
-    stop_sqlite_memory_counting();
-    map_database_files();
+    set_up_memory_as_the_program();
     // Read before an update can replace the file, so a restart starts the new program.
     updater::program_file();
     auto* program = new Program;
