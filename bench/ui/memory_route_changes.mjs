@@ -8,7 +8,7 @@
 import { loadavg } from 'node:os';
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
 import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
-import { memoryOf, programProcesses } from './process_memory.mjs';
+import { anonymousMegabytes, memoryOf, programProcesses } from './process_memory.mjs';
 
 const [shopFile, only, binary = programPath] = process.argv.slice(2);
 const ROUNDS = Number(process.env.KILOMARK_BENCH_ROUNDS ?? 50);
@@ -63,7 +63,7 @@ for (const kind of only ? [only] : Object.keys(KINDS)) {
     const settled = async () => {
       for (let i = 0; i < 10; i++) await driver.executeAsyncScript(COLLECT);
       await driver.sleep(REST_MS); // the reading is "at rest", not a wait for a state
-      return memoryOf(processes).web;
+      return { pss: memoryOf(processes).web, anonymous: anonymousMegabytes(processes.web) };
     };
     const batch = async () => {
       for (let i = 0; i < ROUNDS; i++) for (const step of KINDS[kind]) await driver.executeAsyncScript(STEP, ...step);
@@ -79,14 +79,17 @@ for (const kind of only ? [only] : Object.keys(KINDS)) {
     await batch();
     const second = await settled();
     rows.push({ kind, start, first, second });
-    console.error(kind, start.toFixed(1), first.toFixed(1), second.toFixed(1));
+    console.error(kind, ...[start, first, second].map(({ pss, anonymous }) => `${pss.toFixed(1)}/${anonymous.toFixed(1)}`));
   } finally {
     await app.stop();
   }
 }
 
-console.log(`| kind (${ROUNDS} rounds a batch, scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, load ${loadavg()[0].toFixed(0)}) | at start MB | after batch 1 | after batch 2 | batch 2, per round MB |`);
-console.log('|---|---|---|---|---|');
+// PSS, then the web process's own (anonymous) memory, which other programs' processes do not move.
+const perRound = (first, second) => ((second - first) / ROUNDS).toFixed(2);
+console.log(`| kind (${ROUNDS} rounds a batch, scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, load ${loadavg()[0].toFixed(0)}) | at start MB | after batch 1 | after batch 2 | batch 2, per round MB | own: at start | after batch 1 | after batch 2 | batch 2, per round MB |`);
+console.log('|---|---|---|---|---|---|---|---|---|');
 for (const { kind, start, first, second } of rows) {
-  console.log(`| ${kind} | ${start.toFixed(0)} | ${first.toFixed(0)} | ${second.toFixed(0)} | ${((second - first) / ROUNDS).toFixed(2)} |`);
+  const figures = (key) => `${start[key].toFixed(0)} | ${first[key].toFixed(0)} | ${second[key].toFixed(0)} | ${perRound(first[key], second[key])}`;
+  console.log(`| ${kind} | ${figures('pss')} | ${figures('anonymous')} |`);
 }

@@ -43,6 +43,19 @@ export function pssMegabytes(pid) {
   }
 }
 
+/**
+ * The anonymous memory of `pid` in MB: its own heaps, which other programs' processes mapping the same
+ * libraries do not move (its PSS moves as they start and stop).
+ */
+export function anonymousMegabytes(pid) {
+  try {
+    const kb = /^Anonymous:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+    return kb ? Number(kb[1]) / 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
 /** The ids of the program started as `programPid` and of its web and network processes. */
 export function programProcesses(programPid) {
   const below = descendants(programPid);
