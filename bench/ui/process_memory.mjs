@@ -64,3 +64,22 @@ export function memoryOf(processes) {
 }
 
 export const mb = (value) => value.toFixed(0);
+
+/** The PSS of `pid` in MB by kind of mapping: malloc's main heap, other anonymous memory, shared memory, files. */
+export function pssByMapping(pid) {
+  const kinds = { heap: 0, anonymous: 0, shared: 0, files: 0 };
+  let kind = 'anonymous';
+  for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const mapping = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+    if (mapping) {
+      const path = mapping[1];
+      kind = path === '[heap]' ? 'heap'
+        : path.startsWith('/memfd:') || path.startsWith('/dev/shm') || path.startsWith('/SYSV') ? 'shared'
+        : path.startsWith('/') ? 'files' : 'anonymous';
+      continue;
+    }
+    const pss = /^Pss:\s+(\d+) kB/.exec(line);
+    if (pss) kinds[kind] += Number(pss[1]) / 1024;
+  }
+  return kinds;
+}
