@@ -2,9 +2,10 @@
 // One start through the remote inspector (bench/ui/inspector.mjs); every page of the loop drawn once, then
 // a reading, a batch of rounds of one kind of page change (bench/ui/page_changes.mjs), a reading, a second
 // batch, a reading. Before each reading the page's garbage is collected as in memory_route_changes.mjs and
-// the page rests 20 s. A reading: the web process's PSS, WebKit's own split of the page's memory (the
-// script engine's heap and "other", WebKit's native memory), and a heap snapshot (its total and its
-// objects by class), written to a folder for the Web Inspector's own views.
+// the page rests 20 s. A reading: the web process's PSS and its split by kind of mapping (malloc's main
+// heap, other anonymous memory, shared memory, files), WebKit's own split of the page's memory (the script
+// engine's heap and "other", WebKit's native memory), and a heap snapshot (its total and its objects by
+// class), written to a folder for the Web Inspector's own views.
 // Then, for the second batch: the classes that grew most, and for each class that grew by a round's worth
 // or more, the path from the roots to one of its new objects.
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -94,7 +95,7 @@ try {
     writeFileSync(file, snapshotData);
     const heap = readSnapshot(snapshotData);
     const total = [...heap.nodes.values()].reduce((sum, { size }) => sum + size, 0) / MB;
-    readings.push({ name, web: memoryOf(processes).web, anonymous: pssByMapping(processes.web).anonymous, split: { ...split }, total, heap, file });
+    readings.push({ name, web: memoryOf(processes).web, mappings: pssByMapping(processes.web), split: { ...split }, total, heap, file });
   };
   const batch = async () => {
     for (let i = 0; i < ROUNDS; i++) for (const step of KINDS[kind]) await app.asyncScript(STEP, ...step);
@@ -110,10 +111,10 @@ try {
   await app.stop();
 }
 
-console.log(`| ${kind} (${ROUNDS} rounds a batch, scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}) | web process PSS MB | its anonymous part MB | script engine's heap MB | WebKit's other memory MB | heap snapshot MB | snapshot objects |`);
+console.log(`| ${kind} (${ROUNDS} rounds a batch, scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}) | web process PSS MB | of it: malloc's heap / anonymous / shared / files MB | script engine's heap MB | WebKit's other memory MB | heap snapshot MB | snapshot objects |`);
 console.log('|---|---|---|---|---|---|---|');
-for (const { name, web, anonymous, split, total, heap } of readings) {
-  console.log(`| ${name} | ${web.toFixed(1)} | ${anonymous.toFixed(1)} | ${split.javascript.toFixed(1)} | ${split.other.toFixed(1)} | ${total.toFixed(2)} | ${heap.nodes.size} |`);
+for (const { name, web, mappings, split, total, heap } of readings) {
+  console.log(`| ${name} | ${web.toFixed(1)} | ${Object.values(mappings).map((value) => value.toFixed(1)).join(' / ')} | ${split.javascript.toFixed(1)} | ${split.other.toFixed(1)} | ${total.toFixed(2)} | ${heap.nodes.size} |`);
 }
 console.log(`\nThe snapshots: ${readings.map(({ file }) => file).join(', ')}`);
 

@@ -8,7 +8,7 @@
 import { loadavg } from 'node:os';
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
 import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
-import { memoryOf, programProcesses } from './process_memory.mjs';
+import { memoryOf, ownMegabytes, programProcesses } from './process_memory.mjs';
 import { COLLECT, HOME, KINDS, STEP, WARM_UP } from './page_changes.mjs';
 
 const [shopFile, only, binary = programPath] = process.argv.slice(2);
@@ -27,7 +27,7 @@ for (const kind of only ? [only] : Object.keys(KINDS)) {
     const settled = async () => {
       for (let i = 0; i < 10; i++) await driver.executeAsyncScript(COLLECT);
       await driver.sleep(REST_MS); // the reading is "at rest", not a wait for a state
-      return memoryOf(processes).web;
+      return { pss: memoryOf(processes).web, own: ownMegabytes(processes.web) };
     };
     const batch = async () => {
       for (let i = 0; i < ROUNDS; i++) for (const step of KINDS[kind]) await driver.executeAsyncScript(STEP, ...step);
@@ -40,14 +40,16 @@ for (const kind of only ? [only] : Object.keys(KINDS)) {
     await batch();
     const second = await settled();
     rows.push({ kind, start, first, second });
-    console.error(kind, start.toFixed(1), first.toFixed(1), second.toFixed(1));
+    console.error(kind, [start, first, second].map(({ pss, own }) => `${pss.toFixed(1)} (own ${own.toFixed(1)})`).join(' '));
   } finally {
     await app.stop();
   }
 }
 
+// PSS also counts the process's share of the libraries it maps, which moves with what else runs and
+// jumps once the software renderer's libraries are first paged in; its own memory does not.
+const columns = (field) => rows.map(({ kind, start, first, second }) =>
+  `| ${kind}: ${field === 'pss' ? 'PSS' : 'its own memory'} | ${start[field].toFixed(0)} | ${first[field].toFixed(0)} | ${second[field].toFixed(0)} | ${((second[field] - first[field]) / ROUNDS).toFixed(2)} |`);
 console.log(`| kind (${ROUNDS} rounds a batch, scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, load ${loadavg()[0].toFixed(0)}) | at start MB | after batch 1 | after batch 2 | batch 2, per round MB |`);
 console.log('|---|---|---|---|---|');
-for (const { kind, start, first, second } of rows) {
-  console.log(`| ${kind} | ${start.toFixed(0)} | ${first.toFixed(0)} | ${second.toFixed(0)} | ${((second - first) / ROUNDS).toFixed(2)} |`);
-}
+for (const line of [...columns('pss'), ...columns('own')]) console.log(line);

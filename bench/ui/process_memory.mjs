@@ -83,3 +83,9 @@ export function pssByMapping(pid) {
   }
   return kinds;
 }
+
+/** What `pid` allocated itself, in MB: malloc's main heap and its other anonymous memory (PSS). */
+export function ownMegabytes(pid) {
+  const { heap, anonymous } = pssByMapping(pid);
+  return heap + anonymous;
+}
