@@ -43,19 +43,6 @@ export function pssMegabytes(pid) {
   }
 }
 
-/**
- * The anonymous memory of `pid` in MB: its own heaps, which other programs' processes mapping the same
- * libraries do not move (its PSS moves as they start and stop).
- */
-export function anonymousMegabytes(pid) {
-  try {
-    const kb = /^Anonymous:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-    return kb ? Number(kb[1]) / 1024 : 0;
-  } catch {
-    return 0;
-  }
-}
-
 /** The ids of the program started as `programPid` and of its web and network processes. */
 export function programProcesses(programPid) {
   const below = descendants(programPid);
@@ -77,3 +64,28 @@ export function memoryOf(processes) {
 }
 
 export const mb = (value) => value.toFixed(0);
+
+/** The PSS of `pid` in MB by kind of mapping: malloc's main heap, other anonymous memory, shared memory, files. */
+export function pssByMapping(pid) {
+  const kinds = { heap: 0, anonymous: 0, shared: 0, files: 0 };
+  let kind = 'anonymous';
+  for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const mapping = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+    if (mapping) {
+      const path = mapping[1];
+      kind = path === '[heap]' ? 'heap'
+        : path.startsWith('/memfd:') || path.startsWith('/dev/shm') || path.startsWith('/SYSV') ? 'shared'
+        : path.startsWith('/') ? 'files' : 'anonymous';
+      continue;
+    }
+    const pss = /^Pss:\s+(\d+) kB/.exec(line);
+    if (pss) kinds[kind] += Number(pss[1]) / 1024;
+  }
+  return kinds;
+}
+
+/** What `pid` allocated itself, in MB: malloc's main heap and its other anonymous memory (PSS). */
+export function ownMegabytes(pid) {
+  const { heap, anonymous } = pssByMapping(pid);
+  return heap + anonymous;
+}
