@@ -8,9 +8,6 @@
 
 namespace kilomark {
 
-// Notes the file for a checkpoint once the running command has answered.
-void leave_checkpoint(const char* file);
-
 namespace {
 
 // Copies one file's log into it. A connection of its own, opened for the one checkpoint: the shop in use
@@ -78,32 +75,35 @@ Checkpointer& checkpointer() {
     return *one;
 }
 
-thread_local CheckpointsAfterAnswer* command_running = nullptr;
+// The files whose checkpoint waits for the answer of the command running on this thread, if one runs.
+thread_local std::set<std::string>* files_after_answer = nullptr;
+
+// Notes the file for after the answer; false when no command runs here or there is no memory to note it.
+bool leave_until_answered(sqlite3* db, const char* schema) noexcept {
+    if (files_after_answer == nullptr) return false;
+    const char* file = sqlite3_db_filename(db, schema);
+    if (file == nullptr || *file == '\0') return true;  // a temporary database: no file to copy into
+    try {
+        files_after_answer->insert(file);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 int on_commit(void*, sqlite3* db, const char* schema, int log_pages) {
-    if (log_pages < kLogPagesBeforeCheckpoint) return SQLITE_OK;
-    if (command_running == nullptr) {
+    if (log_pages >= kLogPagesBeforeCheckpoint && !leave_until_answered(db, schema)) {
         sqlite3_wal_checkpoint(db, schema);  // what SQLite's own hook does
-        return SQLITE_OK;
-    }
-    const char* file = sqlite3_db_filename(db, schema);
-    if (file == nullptr || *file == '\0') return SQLITE_OK;
-    try {
-        leave_checkpoint(file);
-    } catch (...) {
-        sqlite3_wal_checkpoint(db, schema);  // no memory to note it: now, as before
     }
     return SQLITE_OK;
 }
 
 }  // namespace
 
-void leave_checkpoint(const char* file) { command_running->files_.insert(file); }
-
-CheckpointsAfterAnswer::CheckpointsAfterAnswer() : outer_(command_running) { command_running = this; }
+CheckpointsAfterAnswer::CheckpointsAfterAnswer() : outer_(files_after_answer) { files_after_answer = &files_; }
 
 CheckpointsAfterAnswer::~CheckpointsAfterAnswer() {
-    command_running = outer_;
+    files_after_answer = outer_;
     if (files_.empty()) return;
     try {
         checkpointer().ask(std::move(files_));

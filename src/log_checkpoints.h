@@ -34,9 +34,8 @@ public:
     CheckpointsAfterAnswer& operator=(const CheckpointsAfterAnswer&) = delete;
 
 private:
-    CheckpointsAfterAnswer* outer_;
+    std::set<std::string>* outer_;
     std::set<std::string> files_;
-    friend void leave_checkpoint(const char* file);
 };
 
 // Waits until every checkpoint asked for so far has run.
