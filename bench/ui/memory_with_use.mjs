@@ -8,45 +8,14 @@
 //   bench/ui/memory_with_use.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass; KILOMARK_BENCH_SALES)
 import { loadavg } from 'node:os';
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
-import { HOME_DRAWN, homeWithShop, must, pastFirstRun } from './common.mjs';
+import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
 import { mb, memoryOf, programProcesses } from './process_memory.mjs';
+import { salesRounds } from './sales_round.mjs';
 
 const [shopFile, binary = programPath] = process.argv.slice(2);
 const SALES = Number(process.env.KILOMARK_BENCH_SALES ?? 100);
 const REST_MS = 20000;
 const SAMPLE_EVERY_MS = 60000;
-
-// In the page: clicks the rail's entry `label`, then resolves once `shown` (a selector) is in the page
-// (default: the routed page's heading reads `label`).
-const ROUTE = `const [label, shown, done] = arguments;
-  [...document.querySelectorAll('nav[aria-label] button')].find((b) => b.getAttribute('aria-label').startsWith(label)).click();
-  const ready = () => shown ? document.querySelector(shown) : document.querySelector('[data-app-main] h1')?.textContent.trim() === label;
-  const look = () => ready() ? done() : setTimeout(look, 20);
-  look();`;
-
-// In the page: the vehicles page's list of vehicles, the file of its first vehicle until it has drawn
-// its data, then Escape until the file is gone.
-const VEHICLE_FILE = `const done = arguments[0];
-  const until = (ready) => new Promise((next) => { const look = () => ready() ? next(ready()) : setTimeout(look, 20); look(); });
-  (async () => {
-    const tab = await until(() => [...document.querySelectorAll('[aria-label="نمای خودروها"] button')].find((b) => b.textContent.trim() === 'خودروها'));
-    tab.click();
-    (await until(() => document.querySelector('[data-vehicle-row] td'))).click();
-    await until(() => document.querySelector('[data-vehicle-file][data-ready="true"]'));
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
-    await until(() => !document.querySelector('[data-vehicle-file]'));
-    done();
-  })();`;
-
-// In the page: the invoice viewer on invoice `id` until its actions are drawn, then closed.
-const VIEWER = `const [id, done] = arguments;
-  window.__kilomarkTest.openInvoiceViewer(id);
-  const look = () => {
-    if (!document.querySelector('#invoice-viewer [data-action="pdf"]')) return setTimeout(look, 20);
-    window.__kilomarkTest.closeInvoiceViewer();
-    done();
-  };
-  look();`;
 
 const home = homeWithShop(shopFile);
 await pastFirstRun(home, binary);
@@ -55,46 +24,24 @@ const app = await launch({ home, binary });
 const { driver } = app;
 const samples = [];
 let processes;
-let sold = 0;
+let rounds;
 const began = Date.now();
 const sample = (what) => {
   const memory = memoryOf(processes);
-  samples.push({ what, minute: (Date.now() - began) / 60000, sold, load: loadavg()[0], ...memory });
-  console.error(what, `sale ${sold}`, JSON.stringify(Object.fromEntries(Object.entries(memory).map(([k, v]) => [k, mb(v)]))));
+  samples.push({ what, minute: (Date.now() - began) / 60000, sold: rounds?.sold ?? 0, load: loadavg()[0], ...memory });
+  console.error(what, `sale ${rounds?.sold ?? 0}`, JSON.stringify(Object.fromEntries(Object.entries(memory).map(([k, v]) => [k, mb(v)]))));
 };
 let timer;
 try {
   await driver.executeAsyncScript(HOME_DRAWN);
   processes = programProcesses(app.programPid);
-  const vehicles = (await must(driver, 'list_vehicles', {})).slice(0, 20);
-  const [account] = await must(driver, 'list_accounts', {});
-  const odometers = vehicles.map((v) => v.lastOdometer ?? 0);
-  const round = async () => {
-    const at = sold % vehicles.length;
-    const vehicle = vehicles[at];
-    odometers[at] += 700;
-    const savedId = await must(driver, 'save_invoice', {
-      input: {
-        kind: 'sale', partyId: vehicle.partyId, at: Math.floor(Date.now() / 1000) - 60, vehicleId: vehicle.id,
-        odometer: odometers[at],
-        items: [{ productId: null, title: 'بازدید', quantity: 1000, unitPrice: 1000, nextOdometer: odometers[at] + 5000 }],
-        discountAmount: 0, payments: [{ accountId: account.id, amount: 1000 }], note: '',
-      },
-    });
-    sold++;
-    await driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
-    await driver.executeAsyncScript(ROUTE, 'فاکتورها', null);
-    await driver.executeAsyncScript(ROUTE, 'خودروها', null);
-    await driver.executeAsyncScript(VEHICLE_FILE);
-    await driver.executeAsyncScript(ROUTE, 'پذیرش', '[data-page="dashboard"]');
-    await driver.executeAsyncScript(VIEWER, savedId);
-  };
-  await round();
-  sold = 0;
+  rounds = await salesRounds(driver);
+  await rounds.round();
+  rounds.restart();
   await driver.sleep(REST_MS); // the measure is "at rest", not a wait for a state
   sample('at rest before');
   timer = setInterval(() => sample('minute'), SAMPLE_EVERY_MS);
-  while (sold < SALES) await round();
+  while (rounds.sold < SALES) await rounds.round();
   clearInterval(timer);
   await driver.sleep(REST_MS); // as before the loop: 20 s with nothing asked
   sample('at rest after');

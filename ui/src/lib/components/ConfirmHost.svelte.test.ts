@@ -1,5 +1,5 @@
 // The confirmation dialog in a DOM: every way out answers the pending request.
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import ConfirmHost from './ConfirmHost.svelte';
 import { answerConfirm, confirm } from './confirmDialog.svelte';
 import { deferred } from '../../test/fakeShell';
@@ -67,8 +67,8 @@ describe('ConfirmHost', () => {
 
     command.resolve();
     expect(await answer).toBe(true);
-    await settle();
-    expect(document.querySelector('[role="alertdialog"]')).toBeNull();
+    // The dialog leaves through its closing animation, whose end comes later on a loaded machine.
+    await vi.waitFor(() => expect(document.querySelector('[role="alertdialog"]')).toBeNull());
   });
 
   it('closes after a failed command too; the caller has shown its failure', async () => {
@@ -77,7 +77,6 @@ describe('ConfirmHost', () => {
     await settle();
     buttonByText('حذف')!.click();
     expect(await answer).toBe(true);
-    await settle();
-    expect(document.querySelector('[role="alertdialog"]')).toBeNull();
+    await vi.waitFor(() => expect(document.querySelector('[role="alertdialog"]')).toBeNull());
   });
 });

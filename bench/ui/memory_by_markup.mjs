@@ -1,0 +1,53 @@
+// What this web view keeps of a piece of markup once it has left the page: the piece repeated
+// `KILOMARK_BENCH_COPIES` times (200) in a right-to-left box laid over the home page, laid out and
+// painted, then removed, `KILOMARK_BENCH_ROUNDS` times (100); the web process's own memory before and
+// after, its garbage collected and 10 s at rest before each reading. The page's style sheets apply, so a
+// piece can use the interface's classes. Run it with every collection a full one
+// (`JSC_useGenerationalGC=0`). One start; prints one row.
+//   JSC_useGenerationalGC=0 bench/ui/memory_by_markup.sh '<span class="plate plate-sm"></span>'
+import { launch, programPath } from '../../tests/e2e/harness.mjs';
+import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
+import { COLLECT } from './page_changes.mjs';
+import { ownMegabytes, programProcesses } from './process_memory.mjs';
+
+const [shopFile, markup, binary = programPath] = process.argv.slice(2);
+if (!markup) throw new Error('give the markup to repeat');
+const COPIES = Number(process.env.KILOMARK_BENCH_COPIES ?? 200);
+const ROUNDS = Number(process.env.KILOMARK_BENCH_ROUNDS ?? 100);
+const REST_MS = 10000;
+
+// In the page: the copies in a box over the page until two frames have been painted, then gone.
+const ROUND = `const [markup, copies, done] = arguments;
+  const box = document.createElement('div');
+  box.dir = 'rtl';
+  box.style.cssText = 'position:fixed;inset:0;background:#fff;z-index:99999;overflow:hidden';
+  box.innerHTML = markup.repeat(copies);
+  document.body.append(box);
+  void box.offsetHeight;
+  requestAnimationFrame(() => requestAnimationFrame(() => { box.remove(); done(); }));`;
+
+const home = homeWithShop(shopFile);
+await pastFirstRun(home, binary);
+const app = await launch({ home, binary });
+const { driver } = app;
+let before;
+let after;
+try {
+  await driver.executeAsyncScript(HOME_DRAWN);
+  const processes = programProcesses(app.programPid);
+  for (let i = 0; i < 10; i++) await driver.executeAsyncScript(ROUND, markup, COPIES);
+  const reading = async () => {
+    for (let i = 0; i < 10; i++) await driver.executeAsyncScript(COLLECT);
+    await driver.sleep(REST_MS); // the reading is "at rest", not a wait for a state
+    return ownMegabytes(processes.web);
+  };
+  before = await reading();
+  for (let i = 0; i < ROUNDS; i++) await driver.executeAsyncScript(ROUND, markup, COPIES);
+  after = await reading();
+} finally {
+  await app.stop();
+}
+
+console.log('| markup | copies drawn | own memory before / after MB | kept per copy KB |');
+console.log('|---|---|---|---|');
+console.log(`| \`${markup}\` | ${COPIES * ROUNDS} | ${before.toFixed(1)} / ${after.toFixed(1)} | ${(((after - before) * 1024) / (COPIES * ROUNDS)).toFixed(2)} |`);
