@@ -1,9 +1,10 @@
-// A plate drawn left to right inside the right-to-left page left about 20 KB in this web view every time,
-// never given back: the most of what a busy day of page changes kept (bench/ui/memory_by_step.sh and
+// This web view keeps, never to give back, much of what it gave a box drawn in a direction other than its
+// parent's: a plate drawn left to right inside the right-to-left page kept about 22 KB every time, a table
+// cell of figures 6 KB, the most of what a busy day of page changes kept (bench/ui/memory_by_step.sh and
 // bench/ui/memory_by_markup.sh). On every page of the route table and in the vehicle's file, every
-// read-only plate keeps the direction of the element it sits in, and still reads from the left: the band,
-// the two digits, the letter, the three digits, the region, and "I.R." itself. The pages come from the
-// route table, so a page added later is covered.
+// read-only plate and every table cell of figures keeps the direction of the element it sits in, and
+// still reads from the left: a plate's band, two digits, letter, three digits and region, "I.R." itself,
+// and a cell's figures. The pages come from the route table, so a page added later is covered.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -40,7 +41,28 @@ const PLATES = `
     return inOrder ? 'same direction' : plate.getAttribute('aria-label') + ': not from the left';
   });`;
 
-test('every read-only plate keeps the direction around it and reads from the left, on every page', async () => {
+// In the page: each table cell of figures as "same direction" or what differs; a cell whose text holds
+// two figures or more must show its first character left of its last (a date and time, a sum).
+const FIGURE_CELLS = `
+  return [...document.querySelectorAll('td.num, th.num')].map((cell) => {
+    const own = getComputedStyle(cell).direction;
+    const around = getComputedStyle(cell.parentElement).direction;
+    const text = cell.textContent.trim();
+    if (own !== around) return text + ': ' + own + ' inside ' + around;
+    const node = [...cell.childNodes].find((child) => child.nodeType === Node.TEXT_NODE && /[0-9].*[^0-9].*[0-9]/.test(child.data));
+    if (!node) return 'same direction';
+    const at = (index) => {
+      const range = document.createRange();
+      range.setStart(node, index);
+      range.setEnd(node, index + 1);
+      return range.getBoundingClientRect().left;
+    };
+    const first = node.data.search(/[0-9]/);
+    const last = node.data.length - 1 - [...node.data].reverse().join('').search(/[0-9]/);
+    return at(first) < at(last) ? 'same direction' : text + ': not from the left';
+  });`;
+
+test('every read-only plate and table cell of figures keeps the direction around it and reads from the left, on every page', async () => {
   const app = await launch();
   const { driver } = app;
   try {
@@ -57,7 +79,7 @@ test('every read-only plate keeps the direction around it and reads from the lef
           `#${route}`,
         ),
       );
-      found[route] = await driver.executeScript(PLATES);
+      found[route] = [...(await driver.executeScript(PLATES)), ...(await driver.executeScript(FIGURE_CELLS))];
     }
     await go(driver, '#/vehicles');
     // The page opens on the service reminders when any are due; the file opens from the vehicles' list.
@@ -71,8 +93,8 @@ test('every read-only plate keeps the direction around it and reads from the lef
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await waitFor('the file to close', async () => (await dialogCount(driver)) === 0);
 
-    const plates = Object.values(found).flat();
-    assert.ok(plates.length >= 10 && found["the vehicle's file"].length > 0, `plates were drawn: ${plates.length}`);
+    const drawn = Object.values(found).flat();
+    assert.ok(drawn.length >= 20 && found["the vehicle's file"].length > 0, `plates and figure cells were drawn: ${drawn.length}`);
     const wrong = Object.fromEntries(
       Object.entries(found)
         .map(([place, list]) => [place, list.filter((reading) => reading !== 'same direction')])
