@@ -1,15 +1,17 @@
 // The memory of the program through a busy stretch on a copy of the ten-year shop: 100 sales, each saved
 // through the bridge and followed by the data-changed event (as the invoice form does), then the
-// invoices page, the vehicles page with a vehicle's file opened and closed, the home page, and the
-// invoice viewer on the sale just saved. One such round first opens every page and dialog once (their
-// code and first drawing are no growth); then the proportional set size of the program, its web process
-// and its network process is taken at rest (20 s with nothing asked), every minute through the 100
-// sales, and at rest after them. One start.
+// invoices page, the vehicles page with a vehicle's invoice form and its file each opened and closed, the
+// home page, and the invoice viewer on the sale just saved. One such round first opens every page and
+// dialog once (their code and first drawing are no growth); then the proportional set size of the
+// program, its web process and its network process is taken at rest (20 s with nothing asked), every
+// minute through the 100 sales, and at rest after them; for the web process also its own memory (its
+// heap and anonymous memory: PSS also counts its share of the libraries, which moves with other
+// programs). One start.
 //   bench/ui/memory_with_use.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass; KILOMARK_BENCH_SALES)
 import { loadavg } from 'node:os';
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
 import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
-import { mb, memoryOf, programProcesses } from './process_memory.mjs';
+import { mb, memoryOf, ownMegabytes, programProcesses } from './process_memory.mjs';
 import { salesRounds } from './sales_round.mjs';
 
 const [shopFile, binary = programPath] = process.argv.slice(2);
@@ -27,7 +29,7 @@ let processes;
 let rounds;
 const began = Date.now();
 const sample = (what) => {
-  const memory = memoryOf(processes);
+  const memory = { ...memoryOf(processes), webOwn: ownMegabytes(processes.web) };
   samples.push({ what, minute: (Date.now() - began) / 60000, sold: rounds?.sold ?? 0, load: loadavg()[0], ...memory });
   console.error(what, `sale ${rounds?.sold ?? 0}`, JSON.stringify(Object.fromEntries(Object.entries(memory).map(([k, v]) => [k, mb(v)]))));
 };
@@ -58,10 +60,11 @@ console.log('|---|---|---|---|---|---|');
 const row = (what, key, target) =>
   console.log(`| ${what} | ${mb(first[key])} | ${mb(half[key])} | ${mb(last[key])} | ${mb(last[key] - first[key])} | ${target} |`);
 row('the web process', 'web', 'grows under 10 MB');
+row("the web process's own memory", 'webOwn', 'grows under 10 MB');
 row('the program', 'program', 'levels off');
 row('the network process', 'network', '-');
 row('all three', 'total', '-');
 console.log('');
-console.log('| minute | sales | program MB | web process MB | network process MB | all MB |');
-console.log('|---|---|---|---|---|---|');
-for (const s of samples) console.log(`| ${s.minute.toFixed(1)} | ${s.sold} | ${mb(s.program)} | ${mb(s.web)} | ${mb(s.network)} | ${mb(s.total)} |`);
+console.log("| minute | sales | program MB | web process MB | its own memory MB | network process MB | all MB |");
+console.log('|---|---|---|---|---|---|---|');
+for (const s of samples) console.log(`| ${s.minute.toFixed(1)} | ${s.sold} | ${mb(s.program)} | ${mb(s.web)} | ${mb(s.webOwn)} | ${mb(s.network)} | ${mb(s.total)} |`);

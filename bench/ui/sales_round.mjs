@@ -1,10 +1,11 @@
 // One round of a busy hour at the counter, as the memory benchmarks repeat it: a sale saved through the
 // bridge and the data-changed event (as the invoice form does), then the invoices page, the vehicles page
-// with a vehicle's file opened and closed, the home page, and the invoice viewer on the sale just saved.
+// with a vehicle's invoice form and its file each opened and closed, the home page, and the invoice viewer
+// on the sale just saved.
 import { must } from './common.mjs';
 
 /** Every step of a round, in order. */
-export const STEPS = ['sale', 'event', 'invoices', 'vehicles', 'file', 'home', 'viewer'];
+export const STEPS = ['sale', 'event', 'invoices', 'vehicles', 'form', 'file', 'home', 'viewer'];
 
 // In the page: clicks the rail's entry `label`, then resolves once `shown` (a selector) is in the page
 // (default: the routed page's heading reads `label`).
@@ -14,10 +15,13 @@ const ROUTE = `const [label, shown, done] = arguments;
   const look = () => ready() ? done() : setTimeout(look, 20);
   look();`;
 
+// In the page: resolves with what `ready()` returns once it returns something.
+const UNTIL = 'const until = (ready) => new Promise((next) => { const look = () => ready() ? next(ready()) : setTimeout(look, 20); look(); });';
+
 // In the page: the vehicles page's list of vehicles, the file of its first vehicle until it has drawn
 // its data, then Escape until the file is gone.
 const VEHICLE_FILE = `const done = arguments[0];
-  const until = (ready) => new Promise((next) => { const look = () => ready() ? next(ready()) : setTimeout(look, 20); look(); });
+  ${UNTIL}
   (async () => {
     const tab = await until(() => [...document.querySelectorAll('[aria-label="نمای خودروها"] button')].find((b) => b.textContent.trim() === 'خودروها'));
     tab.click();
@@ -25,6 +29,20 @@ const VEHICLE_FILE = `const done = arguments[0];
     await until(() => document.querySelector('[data-vehicle-file][data-ready="true"]'));
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
     await until(() => !document.querySelector('[data-vehicle-file]'));
+    done();
+  })();`;
+
+// In the page: the vehicles page's list of vehicles, the invoice form of its first vehicle ("فاکتور جدید")
+// until its total is drawn, then closed with its own button (the vehicle's open invoice, if any, stays).
+const FORM = `const done = arguments[0];
+  ${UNTIL}
+  const buttonIn = (scope, labels) => [...document.querySelectorAll(scope + ' button')].find((b) => labels.includes(b.textContent.trim()));
+  (async () => {
+    (await until(() => buttonIn('[aria-label="نمای خودروها"]', ['خودروها']))).click();
+    (await until(() => buttonIn('[data-vehicle-row]', ['فاکتور جدید']))).click();
+    await until(() => document.querySelector('[data-invoice-form] [data-invoice-total]'));
+    buttonIn('[data-invoice-form]', ['انصراف', 'بستن (فاکتور باز بماند)']).click();
+    await until(() => !document.querySelector('[data-invoice-form]'));
     done();
   })();`;
 
@@ -68,6 +86,7 @@ export async function salesRounds(driver) {
     invoices: () => driver.executeAsyncScript(ROUTE, 'فاکتورها', null),
     vehicles: () => driver.executeAsyncScript(ROUTE, 'خودروها', null),
     file: () => driver.executeAsyncScript(VEHICLE_FILE),
+    form: () => driver.executeAsyncScript(FORM),
     home: () => driver.executeAsyncScript(ROUTE, 'پذیرش', '[data-page="dashboard"]'),
     viewer: async () => {
       if (savedId === null) await sell();
