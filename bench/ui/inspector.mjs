@@ -87,9 +87,15 @@ export async function launchInspected({ home, binary = programPath, args = [] })
       socket.send(JSON.stringify({ id, method: 'Target.sendMessageToTarget', params: { targetId: target, message } }));
     });
 
+  // WebKit's Runtime.evaluate answers at once, with the promise itself, whatever `awaitPromise` says: the
+  // promise is awaited by its own command.
   async function asyncScript(script, ...args) {
     const expression = `new Promise((done) => (function () { ${script} }).apply(null, [...${JSON.stringify(args)}, done]))`;
-    const { result, wasThrown } = await call('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+    const evaluated = await call('Runtime.evaluate', { expression });
+    if (evaluated.wasThrown) throw new Error(`the script threw: ${evaluated.result.description}`);
+    const promiseObjectId = evaluated.result.objectId;
+    const { result, wasThrown } = await call('Runtime.awaitPromise', { promiseObjectId, returnByValue: true });
+    await call('Runtime.releaseObject', { objectId: promiseObjectId }); // the inspector keeps what it named
     if (wasThrown) throw new Error(`the script threw: ${result.description}`);
     return result.value;
   }
