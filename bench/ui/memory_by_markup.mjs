@@ -11,8 +11,8 @@
 //     "const d = document.createElement('div'); d.style.color = 'red'; box.append(d);"
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
 import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
-import { COLLECT } from './page_changes.mjs';
-import { ownMegabytes, programProcesses } from './process_memory.mjs';
+import { webMemoryAtRest } from './page_changes.mjs';
+import { programProcesses } from './process_memory.mjs';
 
 const [shopFile, markup, binary = programPath] = process.argv.slice(2);
 if (!markup) throw new Error('give the markup (or script) to repeat');
@@ -49,11 +49,7 @@ try {
   await driver.executeAsyncScript(HOME_DRAWN);
   const processes = programProcesses(app.programPid);
   for (let i = 0; i < 10; i++) await driver.executeAsyncScript(ROUND, markup, COPIES);
-  const reading = async () => {
-    for (let i = 0; i < 10; i++) await driver.executeAsyncScript(COLLECT);
-    await driver.sleep(REST_MS); // the reading is "at rest", not a wait for a state
-    return ownMegabytes(processes.web);
-  };
+  const reading = async () => (await webMemoryAtRest(driver, processes, REST_MS)).own;
   before = await reading();
   for (let i = 0; i < ROUNDS; i++) await driver.executeAsyncScript(ROUND, markup, COPIES);
   after = await reading();

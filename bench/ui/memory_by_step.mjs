@@ -10,8 +10,8 @@
 //   KILOMARK_BENCH_CSS='.plate{display:none!important}'   the style sheet laid over the page
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
 import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
-import { COLLECT } from './page_changes.mjs';
-import { memoryOf, ownMegabytes, programProcesses } from './process_memory.mjs';
+import { webMemoryAtRest } from './page_changes.mjs';
+import { programProcesses } from './process_memory.mjs';
 import { salesRounds, STEPS } from './sales_round.mjs';
 
 const [shopFile, binary = programPath] = process.argv.slice(2);
@@ -37,11 +37,7 @@ try {
   const rounds = await salesRounds(driver);
   await rounds.round();
   await rounds.round();
-  const reading = async () => {
-    for (let i = 0; i < 10; i++) await driver.executeAsyncScript(COLLECT);
-    await driver.sleep(REST_MS); // the reading is "at rest", not a wait for a state
-    return { own: ownMegabytes(processes.web), pss: memoryOf(processes).web };
-  };
+  const reading = () => webMemoryAtRest(driver, processes, REST_MS);
   before = await reading();
   for (let i = 0; i < ROUNDS; i++) await rounds.round(steps);
   after = await reading();

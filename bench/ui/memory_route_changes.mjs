@@ -8,8 +8,8 @@
 import { loadavg } from 'node:os';
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
 import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
-import { memoryOf, ownMegabytes, programProcesses } from './process_memory.mjs';
-import { COLLECT, HOME, KINDS, STEP, WARM_UP } from './page_changes.mjs';
+import { programProcesses } from './process_memory.mjs';
+import { HOME, KINDS, STEP, WARM_UP, webMemoryAtRest } from './page_changes.mjs';
 
 const [shopFile, only, binary = programPath] = process.argv.slice(2);
 const ROUNDS = Number(process.env.KILOMARK_BENCH_ROUNDS ?? 50);
@@ -24,11 +24,7 @@ for (const kind of only ? [only] : Object.keys(KINDS)) {
   try {
     await driver.executeAsyncScript(HOME_DRAWN);
     const processes = programProcesses(app.programPid);
-    const settled = async () => {
-      for (let i = 0; i < 10; i++) await driver.executeAsyncScript(COLLECT);
-      await driver.sleep(REST_MS); // the reading is "at rest", not a wait for a state
-      return { pss: memoryOf(processes).web, own: ownMegabytes(processes.web) };
-    };
+    const settled = () => webMemoryAtRest(driver, processes, REST_MS);
     const batch = async () => {
       for (let i = 0; i < ROUNDS; i++) for (const step of KINDS[kind]) await driver.executeAsyncScript(STEP, ...step);
       await driver.executeAsyncScript(STEP, ...HOME);

@@ -1,5 +1,6 @@
 // The kinds of page change the memory benchmarks repeat, as scripts for the page (WebDriver's
-// executeAsyncScript form: the last argument is the callback).
+// executeAsyncScript form: the last argument is the callback), and the reading they take at rest.
+import { memoryOf, ownMegabytes } from './process_memory.mjs';
 
 // In the page: one step (a rail entry clicked, an address, or the home page's own commands through the
 // bridge), then resolves once `shown` stands and two frames have been painted.
@@ -22,6 +23,16 @@ export const COLLECT = `const done = arguments[0];
   let made = 0;
   for (let i = 0; i < 20; i++) { const objects = []; for (let j = 0; j < 100000; j++) objects.push({ j }); made += objects.length; }
   setTimeout(() => done(made), 100);`;
+
+/**
+ * The web process's memory at rest: the page's garbage collected, then `restMs` with nothing asked. Its
+ * PSS, and its own memory (without its share of the libraries), in MB.
+ */
+export async function webMemoryAtRest(driver, processes, restMs) {
+  for (let i = 0; i < 10; i++) await driver.executeAsyncScript(COLLECT);
+  await driver.sleep(restMs); // the reading is "at rest", not a wait for a state
+  return { pss: memoryOf(processes).web, own: ownMegabytes(processes.web) };
+}
 
 export const HOME = ['hash', '#/', '[data-page="dashboard"]'];
 export const KINDS = {
