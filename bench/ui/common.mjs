@@ -17,6 +17,17 @@ export const PAINTED = `
     look();
   });`;
 
+// In the page: a lag monitor on the page's one thread. A 10 ms interval timer; a tick more than 30 ms late
+// is a stall, kept in `window.__stalls` as [when (performance.now()), how late in ms].
+export const LAG_MONITOR = `window.__stalls = [];
+  let last = performance.now();
+  setInterval(() => {
+    const now = performance.now();
+    const late = now - last - 10;
+    if (late > 30) window.__stalls.push([now, late]);
+    last = now;
+  }, 10);`;
+
 /** A fresh home whose data folder holds a copy of `shopFile` as the shop. */
 export function homeWithShop(shopFile) {
   const home = freshHome();

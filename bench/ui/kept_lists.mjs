@@ -10,20 +10,11 @@
 //   bench/ui/kept_lists.sh [/work/main/build/kilomark]
 import { loadavg } from 'node:os';
 import { launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
-import { RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
+import { LAG_MONITOR, RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
 
 const [shopFile, otherProgram] = process.argv.slice(2);
 const programs = [{ name: 'this build', binary: programPath }];
 if (otherProgram) programs.push({ name: 'other', binary: otherProgram });
-
-const MONITOR = `window.__stalls = [];
-  let last = performance.now();
-  setInterval(() => {
-    const now = performance.now();
-    const late = now - last - 10;
-    if (late > 30) window.__stalls.push(late);
-    last = now;
-  }, 10);`;
 
 // In the page: types "1" in the first plate field and times it to its matches painted (the search's
 // first keystroke, which grows the card from its hint to the matches); 0.5 s later lets the lists land
@@ -58,7 +49,7 @@ const stallsDuring = async (driver, work, ms) => {
   await driver.executeScript('window.__stalls.length = 0');
   await work();
   await driver.sleep(ms);
-  return driver.executeScript('return [...window.__stalls]');
+  return driver.executeScript('return window.__stalls.map(([, late]) => late)');
 };
 
 for (const program of programs) {
@@ -92,7 +83,7 @@ for (let run = 0; run < RUNS; run++) {
       const [vehicle] = await must(driver, 'list_vehicles', {});
       const [account] = await must(driver, 'list_accounts', {});
       await driver.sleep(3000);
-      await driver.executeScript(MONITOR);
+      await driver.executeScript(LAG_MONITOR);
       loads.push(loadavg()[0]);
       // The floor under this machine's load: the same monitor with nothing asked of the page.
       program.quiet.push(Math.max(0, ...(await stallsDuring(driver, async () => {}, 6000))));

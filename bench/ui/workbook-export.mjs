@@ -11,18 +11,9 @@ import { readFileSync, rmSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { childrenOf, launch, repoRoot, waitFor } from '../../tests/e2e/harness.mjs';
-import { RUNS, median, homePastFirstRun } from './common.mjs';
+import { LAG_MONITOR, RUNS, median, homePastFirstRun } from './common.mjs';
 
 const [shopFile] = process.argv.slice(2);
-
-const MONITOR = `window.__stalls = [];
-  let last = performance.now();
-  setInterval(() => {
-    const now = performance.now();
-    const late = now - last - 10;
-    if (late > 30) window.__stalls.push([now, late]);
-    last = now;
-  }, 10);`;
 
 const MB = 1024 * 1024;
 
@@ -71,7 +62,7 @@ for (let run = 0; run < RUNS; run++) {
     await waitFor('the export card', () => driver.executeScript(`return document.getElementById('settings-excel') !== null`));
     await driver.executeScript(`document.getElementById('settings-excel').scrollIntoView({ block: 'center' })`);
     await driver.sleep(3000);
-    await driver.executeScript(MONITOR);
+    await driver.executeScript(LAG_MONITOR);
     loads.push(loadavg()[0]);
     await driver.executeScript('window.__stalls.length = 0');
     const pids = { program: programPid, web };

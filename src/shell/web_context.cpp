@@ -44,14 +44,38 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     serve_asset(server, request, path);
 }
 
+// WebKit gives back what the page no longer uses (its compiled code, its caches, and the script engine's
+// old garbage with the elements it still holds) only under memory pressure, by default from 1.5 GB up.
+// A busy hour of page changes and dialogs leaves hundreds of MB of it behind (bench/README.md, "memory").
+// So the web process is checked every 30 s, and above this it gives all of that back at once: one pause
+// of the page of about 100 ms on the ten-year shop. That shop's page holds less once released, so at rest
+// the check finds nothing to do.
+constexpr guint kReleaseAboveMegabytes = 120;
+constexpr double kCheckEverySeconds = 30;
+
+WebKitMemoryPressureSettings* new_memory_pressure_settings() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, 2 * kReleaseAboveMegabytes);
+    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.5);
+    // Below the strict threshold WebKit only empties a few caches, which frees next to nothing: no band for it.
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.49);
+    webkit_memory_pressure_settings_set_poll_interval(settings, kCheckEverySeconds);
+    return settings;
+}
+
 WebKitWebContext* new_context(const std::optional<std::filesystem::path>& data_folder) {
-    if (!data_folder) return webkit_web_context_new();
-    const std::string data = (*data_folder / "webview").string();
-    const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / kApplicationId).string();
-    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
+    WebKitWebsiteDataManager* manager = nullptr;
+    if (data_folder) {
+        const std::string data = (*data_folder / "webview").string();
+        const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / kApplicationId).string();
+        manager = webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory",
+                                                  cache.c_str(), nullptr);
+    }
+    WebKitMemoryPressureSettings* memory = new_memory_pressure_settings();
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                    "memory-pressure-settings", memory, nullptr));
+    webkit_memory_pressure_settings_free(memory);
+    if (manager) g_object_unref(manager);
     return context;
 }
 
