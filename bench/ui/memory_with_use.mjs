@@ -48,15 +48,19 @@ try {
   await driver.sleep(REST_MS); // the measure is "at rest", not a wait for a state
   sample('at rest before');
   await driver.executeScript(LAG_MONITOR);
+  const takeStalls = async () =>
+    stalls.push(...(await driver.executeScript('return window.__stalls.splice(0).map(([, late]) => Math.round(late))')));
   timer = setInterval(() => sample('minute'), SAMPLE_EVERY_MS);
   while (rounds.sold < SALES) {
     await rounds.round();
-    stalls.push(...(await driver.executeScript('return window.__stalls.splice(0).map(([, late]) => Math.round(late))')));
+    await takeStalls();
   }
   clearInterval(timer);
   await driver.sleep(REST_MS); // as before the loop: 20 s with nothing asked
+  await takeStalls();
   sample('at rest after');
   await driver.sleep(60000 - REST_MS); // and once more a minute after the last sale
+  await takeStalls();
   sample('a minute at rest after');
 } finally {
   clearInterval(timer);

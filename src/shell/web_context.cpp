@@ -48,9 +48,10 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 // old garbage with the elements it still holds) only under memory pressure, by default from 1.5 GB up.
 // A busy hour of page changes and dialogs leaves hundreds of MB of it behind (bench/README.md, "memory").
 // So the web process is checked every 30 s, and above this it gives all of that back at once: one pause
-// of the page of about 100 ms on the ten-year shop. That shop's page holds less once released, so at rest
-// the check finds nothing to do.
-constexpr guint kReleaseAboveMegabytes = 120;
+// of the page of about 100 ms on the ten-year shop. That shop's page holds 95-135 MB once released, after
+// up to 300 sales; the ceiling stays clear of it, or the check would give back (and pause) every 30 s at
+// rest.
+constexpr guint kReleaseAboveMegabytes = 150;
 constexpr double kCheckEverySeconds = 30;
 
 WebKitMemoryPressureSettings* new_memory_pressure_settings() {
