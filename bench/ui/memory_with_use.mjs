@@ -6,8 +6,9 @@
 // program, its web process and its network process is taken at rest (20 s with nothing asked), every
 // minute through the 100 sales, at rest after them, and a minute after the last sale; for the web
 // process also its own memory (its heap and anonymous memory: PSS also counts its share of the
-// libraries, which moves with other programs). Through the sales a lag monitor runs in the page (bench/ui/common.mjs): each sample also
-// gives the page's longest stall since the one before, and how many stalls passed 100 ms. One start.
+// libraries, which moves with other programs). Through the sales a lag monitor runs in the page
+// (bench/ui/common.mjs): each sample also gives the page's longest stall since the one before, and how
+// many stalls passed 100 ms. One start.
 //   bench/ui/memory_with_use.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass; KILOMARK_BENCH_SALES)
 import { loadavg } from 'node:os';
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
