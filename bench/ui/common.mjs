@@ -28,6 +28,9 @@ export const LAG_MONITOR = `window.__stalls = [];
     last = now;
   }, 10);`;
 
+// In the page: how late each stall since the last take was, in ms; the monitor forgets them.
+export const STALLS_TAKEN = 'return window.__stalls.splice(0).map(([, late]) => late)';
+
 /** A fresh home whose data folder holds a copy of `shopFile` as the shop. */
 export function homeWithShop(shopFile) {
   const home = freshHome();

@@ -10,7 +10,7 @@
 //   bench/ui/kept_lists.sh [/work/main/build/kilomark]
 import { loadavg } from 'node:os';
 import { launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
-import { LAG_MONITOR, RUNS, median, homeWithShop, must, PAINTED } from './common.mjs';
+import { LAG_MONITOR, RUNS, STALLS_TAKEN, median, homeWithShop, must, PAINTED } from './common.mjs';
 
 const [shopFile, otherProgram] = process.argv.slice(2);
 const programs = [{ name: 'this build', binary: programPath }];
@@ -49,7 +49,7 @@ const stallsDuring = async (driver, work, ms) => {
   await driver.executeScript('window.__stalls.length = 0');
   await work();
   await driver.sleep(ms);
-  return driver.executeScript('return window.__stalls.map(([, late]) => late)');
+  return driver.executeScript(STALLS_TAKEN);
 };
 
 for (const program of programs) {

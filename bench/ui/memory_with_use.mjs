@@ -12,7 +12,7 @@
 //   bench/ui/memory_with_use.sh     (KILOMARK_BENCH_SCALE=0.01 for a quick pass; KILOMARK_BENCH_SALES)
 import { loadavg } from 'node:os';
 import { launch, programPath } from '../../tests/e2e/harness.mjs';
-import { HOME_DRAWN, LAG_MONITOR, homeWithShop, pastFirstRun } from './common.mjs';
+import { HOME_DRAWN, LAG_MONITOR, STALLS_TAKEN, homeWithShop, pastFirstRun } from './common.mjs';
 import { mb, memoryOf, ownMegabytes, programProcesses } from './process_memory.mjs';
 import { salesRounds } from './sales_round.mjs';
 
@@ -50,7 +50,7 @@ try {
   sample('at rest before');
   await driver.executeScript(LAG_MONITOR);
   const takeStalls = async () =>
-    stalls.push(...(await driver.executeScript('return window.__stalls.splice(0).map(([, late]) => Math.round(late))')));
+    stalls.push(...(await driver.executeScript(STALLS_TAKEN)).map(Math.round));
   timer = setInterval(() => sample('minute'), SAMPLE_EVERY_MS);
   while (rounds.sold < SALES) {
     await rounds.round();

@@ -11,7 +11,7 @@ import { readFileSync, rmSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { childrenOf, launch, repoRoot, waitFor } from '../../tests/e2e/harness.mjs';
-import { LAG_MONITOR, RUNS, median, homePastFirstRun } from './common.mjs';
+import { LAG_MONITOR, RUNS, STALLS_TAKEN, median, homePastFirstRun } from './common.mjs';
 
 const [shopFile] = process.argv.slice(2);
 
@@ -92,7 +92,7 @@ for (let run = 0; run < RUNS; run++) {
     // The floor under this machine's load: the same monitor, as long again, with nothing asked of the page.
     await driver.executeScript('window.__stalls.length = 0');
     await driver.sleep(seconds * 1000);
-    results.quiet.push(Math.max(0, ...(await driver.executeScript('return window.__stalls.map(([, late]) => late)'))));
+    results.quiet.push(Math.max(0, ...(await driver.executeScript(STALLS_TAKEN))));
     results.seconds.push(seconds);
     results.stall.push(Math.max(0, ...stalls.map(([, late]) => late)));
     for (const name of Object.keys(pids)) {
