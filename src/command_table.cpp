@@ -83,6 +83,7 @@ constexpr CommandEntry kCommands[] = {
     // Backups
     {"run_backup_now", Runs::as_task, Changes::nothing, run_backup_now},
     {"restore_backup", Runs::as_task, Changes::data, restore_backup},
+    {"get_restore_progress", Runs::now, Changes::nothing, get_restore_progress},
     // Books
     {"list_accounts", Runs::as_task, Changes::nothing, books::list_accounts},
     {"save_account", Runs::as_task, Changes::data, books::save_account},

@@ -4,22 +4,34 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "commands/backup/backup_commands.h"
 #include "failure_kind.h"
 #include "log_checkpoints.h"
 #include "process_memory.h"
+#include "restore_gate.h"
 
 namespace kilomark {
 
 namespace {
+
+// A command that changes records waits while a restore replaces the shop (restore_gate.h); the
+// window's own thread is never held, so one running there is refused instead. The restore itself takes
+// the gate's other side.
+std::optional<RestoreGate::WriteTurn> turn_to_write(const CommandEntry& command) {
+    if (command.changes != Changes::data || command.body == &restore_backup) return std::nullopt;
+    return restore_gate().enter(command.runs != Runs::now);
+}
 
 void run_command(const CommandEntry& command, const std::string& args_json, ByteArgument& bytes, App& app,
                  const std::shared_ptr<ReplyChannel>& reply) {
     const CheckpointsAfterAnswer checkpoints;  // let go last: after the answer
     Reply made;
     answer_with(*reply, [&] {
+        const auto turn = turn_to_write(command);
         ParsedArguments parsed =
             parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
         if (!bytes.key.empty()) parsed.put_bytes(bytes.key, std::move(bytes.data));

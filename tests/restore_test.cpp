@@ -373,6 +373,42 @@ TEST(RestoreBackup, RefusesABackupWhoseSchemaIsNotAShops) {
     }
 }
 
+// A backup of another page size than the shop's: the copy into the shop, which keeps its write-ahead
+// log, cannot change the page size, so the content takes the shop's page size on the way. It is restored
+// like any other, with one safety copy, and no earlier safety copy goes for it.
+TEST(RestoreBackup, RestoresABackupOfAnotherPageSize) {
+    testing::TempFolder files;
+    const fs::path good = make_backup_file(files.path());
+    for (const int page_size : {8192, 512}) {
+        const fs::path backup = files.path() / ("pages-" + std::to_string(page_size) + ".db");
+        fs::copy_file(good, backup);
+        Connection::open(backup.string())
+            .execute(("PRAGMA journal_mode = DELETE; PRAGMA page_size = " + std::to_string(page_size) + "; VACUUM;").c_str());
+        ASSERT_EQ(testing::sqlite3_cli(backup, "PRAGMA page_size;"), std::to_string(page_size) + "\n");
+        testing::Shop shop;
+        const fs::path earlier = shop.folder() / "backups" / "before-restore-2001-01-01_00-00-00.db";
+        fs::create_directories(earlier.parent_path());
+        fs::copy_file(good, earlier);
+        {
+            auto conn = shop.connect();
+            conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('Today', 'customer', 2)");
+        }
+
+        const auto outcome = shop.call("restore_backup", source_arg(backup));
+        ASSERT_TRUE(outcome.ok) << page_size << ": " << outcome.error;
+
+        const auto copies = safety_copies(shop);
+        ASSERT_EQ(copies.size(), 2u) << page_size;
+        EXPECT_TRUE(fs::exists(earlier)) << page_size;
+        const fs::path safety = outcome.value()["message"].get<std::string>().substr(std::string(kRestoredPrefix).size());
+        EXPECT_EQ(testing::sqlite3_cli(safety, "SELECT name FROM parties;"), "Today\n") << page_size;
+        auto conn = shop.connect();
+        EXPECT_EQ(column(conn, "SELECT name FROM parties ORDER BY id"), (std::vector<std::string>{"Ali", "Bahman"})) << page_size;
+        EXPECT_EQ(scalar(conn, "PRAGMA page_size"), "4096") << page_size;
+        EXPECT_EQ(testing::cli_integrity_check(shop.database().main_file()), "ok") << page_size;
+    }
+}
+
 // Every restore keeps a safety copy; the seven newest are kept, whatever other files lie beside them.
 TEST(RestoreBackup, KeepsTheSevenNewestSafetyCopies) {
     testing::TempFolder files;

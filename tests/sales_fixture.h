@@ -13,6 +13,8 @@ using nlohmann::json;
 
 class SalesShop : public Shop {
 public:
+    using Shop::Shop;
+
     // A command that must succeed: its reply as JSON (fails the test otherwise).
     json ok(const std::string& name, const json& args);
     // A command that must fail: its error text (fails the test otherwise).

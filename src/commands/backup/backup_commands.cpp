@@ -7,6 +7,7 @@
 #include "blocking_job.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/restore.h"
+#include "commands/backup/restore_progress.h"
 #include "text.h"
 
 namespace kilomark {
@@ -60,5 +61,7 @@ Reply restore_backup(const Args& args, App& app) {
     });
     return Reply::of(to_json(result));
 }
+
+Reply get_restore_progress(const Args&, App&) { return Reply::of(restore_progress().snapshot()); }
 
 }  // namespace kilomark

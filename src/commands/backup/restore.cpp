@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include "command_error.h"
 #include "commands/backup/backup_history.h"
@@ -9,10 +10,12 @@
 #include "commands/backup/database_copy.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/restore_checks.h"
+#include "commands/backup/restore_progress.h"
 #include "commands/backup/restore_staging.h"
 #include "commands/backup/stamped_copy.h"
 #include "commands/backup/step_hook.h"
 #include "failure_kind.h"
+#include "restore_gate.h"
 
 namespace kilomark {
 
@@ -20,8 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The copy into the shop holds the shop's write lock throughout, so a pause between its steps would only
+// lengthen the wait of every save meanwhile; the steps are there for the page's progress.
 constexpr int kPagesPerStep = 64;
-constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(10);
 
 bool is_damaged(const std::exception& error) { return failure_of(error) == FailureKind::damaged_file; }
 
@@ -50,10 +54,59 @@ fs::path write_safety_copy(const Database& db, std::int64_t now) {
                              [&db](const fs::path& safety) { set_damaged_shop_aside(db, safety); });
 }
 
+// The shop's page size, which the restored content must have (restore_staging.h); 0 for a shop SQLite
+// cannot read, whose content goes aside whole before it is replaced.
+int shop_page_size(const Database& db) {
+    try {
+        Connection live = open_active_connection(db);
+        auto size = live.prepare("PRAGMA page_size");
+        size.step_row();
+        return static_cast<int>(size.int64(0));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void report_pages(std::int64_t done, std::int64_t total) { restore_progress().pages(done, total); }
+
+// The copy of the restored content into the shop, begun before the safety copy so that it holds the
+// shop's write lock from before the safety copy's snapshot until the restored content is committed: a
+// write that waits for it lands in the restored shop, one that came before is in the safety copy. A shop
+// SQLite cannot open has no writer to keep out: its copy begins after it has gone aside.
+class ShopReplacement {
+public:
+    ShopReplacement(const Database& db, Connection& restored) : db_(db), restored_(restored) {
+        try {
+            begin();
+        } catch (const CommandError& e) {
+            if (!is_damaged(e)) throw;
+            copy_.reset();
+            live_.reset();
+        }
+    }
+
+    void finish() {
+        if (!copy_) begin();
+        copy_->finish();
+    }
+
+private:
+    void begin() {
+        live_.emplace(open_active_connection(db_));
+        copy_.emplace(restored_, *live_, restore_pass(kPagesPerStep, std::chrono::milliseconds(0), report_pages));
+    }
+
+    const Database& db_;
+    Connection& restored_;
+    std::optional<Connection> live_;
+    std::optional<HeldCopy> copy_;  // declared after the connection it writes into
+};
+
 }  // namespace
 
 BackupResult restore_from_file(const Database& db, const fs::path& source, const Clock& clock,
                                const BeforeTouchingShop& before_touching_shop) {
+    const RestoreProgress::Run shown(restore_progress());
     check_sqlite_header(source);
     Connection backup = open_backup_source(source);
     require_core_tables(backup);
@@ -69,16 +122,22 @@ BackupResult restore_from_file(const Database& db, const fs::path& source, const
     try {
         // The candidate is checked whole in the scratch file before anything reads or writes the shop,
         // its log or its safety copies: a refused file leaves them all as they were.
-        Connection restored = stage_restored_content(backup, staging);
+        restore_progress().enter(RestoreStage::staging);
+        Connection restored = stage_restored_content(backup, staging, shop_page_size(db), report_pages);
         before_touching_shop();
+        restore_progress().enter(RestoreStage::safety_copy);
+        // From here until the restored content is committed no confirmed write may be lost: the
+        // program's own writers wait at the gate, any other at the shop's write lock.
+        const RestoreGate::Closed writes_wait = restore_gate().close();
+        ShopReplacement replacement(db, restored);
         const std::int64_t now = clock();
         const fs::path safety = write_safety_copy(db, now);
         reached_step("safety-copy");
         message = restore_history_message(path_text(safety));
         record_restore(restored, {path_text(source), now, message});
         reached_step("staged");
-        Connection live = open_active_connection(db);
-        copy_database(restored, live, kPagesPerStep, kPauseBetweenSteps);
+        restore_progress().enter(RestoreStage::copying);
+        replacement.finish();
         reached_step("copied");
     } catch (...) {
         remove_restore_staging(staging);
