@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "bridge.h"
+#include "close_guard.h"
 #include "launcher.h"
 #include "main_thread.h"
 #include "navigation_policy.h"
@@ -103,6 +104,7 @@ void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec
                          gone->view = nullptr;
                      }),
                      &into);
+    if (is_main) close_after_restore(window, view);
     if (spec.visible) gtk_widget_show(GTK_WIDGET(window));
 }
 

@@ -14,6 +14,7 @@ import type {
   ExportDocument,
   ExportFormat,
   ExportProgress,
+  RestoreProgress,
   SampleStatus,
   SettingsPasswordStatus,
 } from './types';
@@ -57,6 +58,7 @@ export const getBackupSetting = () => query<BackupSetting>('get_backup_setting')
 export const setBackupDestination = (destination: string) =>
   query<null>('set_backup_destination', { destination });
 export const runBackupNow = () => query<BackupResult>('run_backup_now');
+export const getRestoreProgress = () => query<RestoreProgress>('get_restore_progress');
 export async function restoreBackup(source: string): Promise<BackupResult> {
   const reply = await clearing<BackupResult>('restore_backup', { source });
   announceDataChanged();

@@ -219,6 +219,7 @@ const cases: Case[] = [
   { command: 'export_records', call: () => a.exportRecords(), args: {} },
   { command: 'export_workbook', call: () => a.exportWorkbook(), args: {} },
   { command: 'get_export_progress', call: () => a.getExportProgress(), args: {} },
+  { command: 'get_restore_progress', call: () => a.getRestoreProgress(), args: {} },
   { command: 'cancel_export', call: () => a.cancelExport(), args: {} },
   {
     command: 'save_export_file',

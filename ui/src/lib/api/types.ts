@@ -480,6 +480,14 @@ export interface ExportProgress {
 
 // ---- Settings, backups and the sample shop ----
 
+/** The running restore's stage and the pages its current copy has done (0 of 0 while not known). */
+export interface RestoreProgress {
+  running: boolean;
+  stage: 'checking' | 'staging' | 'safetyCopy' | 'copying' | null;
+  done: number;
+  total: number;
+}
+
 export type CurrencyUnit = 'toman' | 'rial';
 
 export interface TarvoData {

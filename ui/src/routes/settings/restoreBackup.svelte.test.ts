@@ -2,7 +2,7 @@
 // left on the way drops its messages, and a restore it had sent still completes.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
-import { installFakeShell, uninstallShell } from '../../test/fakeShell';
+import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
 import { restoreChosenBackup, restoreJob } from './restoreBackup.svelte';
 
 const toasts = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), warning: vi.fn() }));
@@ -108,8 +108,10 @@ describe('restoreChosenBackup', () => {
     const answer = await restoreChosenBackup(() => shown);
 
     expect(answer).toBe(row.answer);
-    // The window title follows the name; only the restore's own steps count here.
-    const sent = shell.calls.map((call) => call.name).filter((name) => name !== 'set_window_title');
+    // The window title follows the name and the dialog polls the progress; only the restore's own steps count here.
+    const sent = shell.calls
+      .map((call) => call.name)
+      .filter((name) => name !== 'set_window_title' && name !== 'get_restore_progress');
     expect(sent).toEqual(row.sent);
     if (row.sent.includes('restore_backup')) {
       expect(shell.calls.find((call) => call.name === 'restore_backup')?.args).toEqual({ source: row.file });
@@ -119,6 +121,36 @@ describe('restoreChosenBackup', () => {
     if (row.success) expect(toasts.success).toHaveBeenCalledWith('نسخه پشتیبان با موفقیت بازیابی شد');
     expect(toasts.error.mock.calls).toEqual(row.error ? [[row.error]] : []);
     expect(restoreJob.running).toBe(false);
+  });
+
+  it('follows the core\'s progress while the restore runs, and forgets it after', async () => {
+    const held = deferred<unknown>();
+    const stages = [
+      { running: true, stage: 'staging', done: 10, total: 40 },
+      { running: true, stage: 'copying', done: 30, total: 40 },
+    ];
+    installFakeShell({
+      'shell:open_dialog': () => '/backups/kilomark-a.db',
+      restore_backup: () => held.promise,
+      get_restore_progress: () => stages.shift() ?? { running: false, stage: null, done: 0, total: 0 },
+    });
+    vi.useFakeTimers();
+    try {
+      const restoring = restoreChosenBackup();
+      await vi.waitFor(() => expect(restoreJob.progress?.stage).toBe('staging'));
+      await vi.advanceTimersByTimeAsync(250);
+      expect(restoreJob.progress).toEqual({ running: true, stage: 'copying', done: 30, total: 40 });
+      // A finished restore's answer ("not running") never replaces what was shown.
+      await vi.advanceTimersByTimeAsync(250);
+      expect(restoreJob.progress?.stage).toBe('copying');
+      expect(restoreJob.running).toBe(true);
+      held.resolve({ destination: '/backups/kilomark-a.db', createdAt: 1, success: true, message: '' });
+      await restoring;
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(restoreJob.running).toBe(false);
+    expect(restoreJob.progress).toBeNull();
   });
 
   it('asks for a .db file and a destructive confirmation', async () => {

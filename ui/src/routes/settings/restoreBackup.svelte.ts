@@ -4,18 +4,45 @@
 // messages and the history) are dropped. After a restore nothing stays stale: the command layer raises
 // the data-changed event (lookup lists, due items and open pages reload).
 import { appCommands, errorText, isDesktopShell, shellServices } from '$lib/api';
+import type { RestoreProgress } from '$lib/api';
 import { confirm } from '$lib/components/confirmDialog.svelte';
 import { toast } from '$lib/components/toast';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
 
+/** How often the restore dialog asks the core how far the restore has come. */
+const PROGRESS_POLL_MS = 250;
+
 let running = $state(false);
+let progress = $state<RestoreProgress | null>(null);
 
 export const restoreJob = {
   /** True while a restore runs, whether or not the card that started it is still shown. */
   get running() {
     return running;
   },
+  /** The core's last word on the running restore: its stage and pages; null until it has answered. */
+  get progress() {
+    return progress;
+  },
 };
+
+/** Reads the restore's progress until `stop` is called; a failed read keeps what was shown. */
+function followProgress(): () => void {
+  let stopped = false;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const read = async () => {
+    const answer = await appCommands.getRestoreProgress().catch(() => null);
+    if (stopped) return;
+    if (answer?.running) progress = answer;
+    timer = setTimeout(read, PROGRESS_POLL_MS);
+  };
+  void read();
+  return () => {
+    stopped = true;
+    clearTimeout(timer);
+    progress = null;
+  };
+}
 
 /**
  * Asks for a file and a confirmation, then restores. Answers true when the shop's data was replaced and the
@@ -44,6 +71,7 @@ export async function restoreChosenBackup(isShown: () => boolean = () => true): 
   });
   if (!confirmed || !isShown()) return false;
   running = true;
+  const stopFollowing = followProgress();
   try {
     await appCommands.restoreBackup(source);
     await settingsStore.refreshTarvoData().catch(() => {});
@@ -54,6 +82,7 @@ export async function restoreChosenBackup(isShown: () => boolean = () => true): 
     if (isShown()) toast.error(errorText(reason));
     return false;
   } finally {
+    stopFollowing();
     running = false;
   }
 }

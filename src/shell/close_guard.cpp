@@ -1,0 +1,41 @@
+#include "close_guard.h"
+
+#include <string>
+
+#include "commands/backup/restore_progress.h"
+
+namespace kilomark::shell {
+
+namespace {
+
+// How often a waiting close looks whether the restore has ended.
+constexpr guint kLookEveryMs = 100;
+constexpr const char* kWaitingKey = "kilomark-close-waits";
+
+gboolean close_when_restored(gpointer data) {
+    auto* window = static_cast<GtkWindow*>(data);
+    if (restore_progress().running()) return G_SOURCE_CONTINUE;
+    g_object_set_data(G_OBJECT(window), kWaitingKey, nullptr);
+    gtk_window_close(window);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer view) {
+    if (!restore_progress().running()) return FALSE;
+    if (!g_object_get_data(G_OBJECT(widget), kWaitingKey)) {
+        g_object_set_data(G_OBJECT(widget), kWaitingKey, GINT_TO_POINTER(1));
+        const std::string script = std::string("window.dispatchEvent(new CustomEvent('") + kCloseAfterRestoreEvent + "'))";
+        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr);
+        g_timeout_add_full(G_PRIORITY_DEFAULT, kLookEveryMs, close_when_restored, g_object_ref(widget), g_object_unref);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void close_after_restore(GtkWindow* window, WebKitWebView* view) {
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), view);
+}
+
+}  // namespace kilomark::shell
