@@ -9,6 +9,9 @@ import { confirm } from '$lib/components/confirmDialog.svelte';
 import { toast } from '$lib/components/toast';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
 
+/** For the interface benchmark (bench/ui/restore.mjs): when the core answered the restore. */
+export const RESTORE_ANSWERED_MARK = 'kilomark-restore-answered';
+
 /** How often the restore dialog asks the core how far the restore has come. */
 const PROGRESS_POLL_MS = 250;
 
@@ -73,7 +76,7 @@ export async function restoreChosenBackup(isShown: () => boolean = () => true): 
   running = true;
   const stopFollowing = followProgress();
   try {
-    await appCommands.restoreBackup(source);
+    await appCommands.restoreBackup(source).finally(() => performance.mark(RESTORE_ANSWERED_MARK));
     await settingsStore.refreshTarvoData().catch(() => {});
     if (!isShown()) return false;
     toast.success('نسخه پشتیبان با موفقیت بازیابی شد');
