@@ -1,15 +1,17 @@
 // A restore of a shop large enough that it takes seconds, through the settings page, while the page saves a
 // sale through the bridge every 300 ms: the restore dialog shows its stage and stays over the page, and
 // afterwards every confirmed sale is in the restored shop or in the safety copy that the restore's history
-// row names, under the id it was confirmed with, and in only one of them. Files are read back by sqlite3.
+// row names, under the id it was confirmed with, and in only one of them. Closing the window during a
+// restore waits for it. Files are read back by sqlite3.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { freshHome, invoke, launch, waitFor } from './harness.mjs';
+import { freshHome, invoke, launch, programWindows, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun, waitForHeading } from './frame-helpers.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'kilomark-e2e-restore-'));
@@ -50,32 +52,46 @@ const START_SALES = `window.__sales = [];
       (error) => Object.assign(sale, { pending: false, ok: false, error: String(error) }));
   }, 300);`;
 
+/** A fresh home whose shop has OLD_SALES sales, and a copy of that shop to restore. */
+async function largeShop() {
+  const home = freshHome();
+  const shop = join(home.data, 'com.kilomark.app', 'kilomark.db');
+  const backup = mkdtempSync(join(scratch, 'backup-')) + '/old-shop.db';
+  const app = await launch({ home });
+  try {
+    await pastFirstRun(app.driver);
+  } finally {
+    await app.stop();
+  }
+  growShop(shop);
+  copyFileSync(shop, backup);
+  return { home, shop, backup };
+}
+
+/** Opens the settings page and starts the restore of the file the open dialog answers. */
+async function startRestore(driver) {
+  await frameShown(driver);
+  await go(driver, '#/settings');
+  await waitForHeading(driver, 'تنظیمات');
+}
+
+async function confirmRestore(driver) {
+  await driver.executeScript(`[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'انتخاب فایل و بازیابی').click()`);
+  const confirmation = await waitFor('the confirmation', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
+  await confirmation.findElement(By.xpath(`.//button[normalize-space()="بازیابی"]`)).click();
+}
+
 const dialogText = (driver) =>
   driver.executeScript(`return document.querySelector('[data-restore-dialog]')?.textContent.trim() ?? null`);
 
 test('sales saved during a restore end in the restored shop or its safety copy, and the dialog holds the page', async () => {
-  const home = freshHome();
-  const shop = join(home.data, 'com.kilomark.app', 'kilomark.db');
-  const backup = join(scratch, 'old-shop.db');
-  {
-    const app = await launch({ home });
-    try {
-      await pastFirstRun(app.driver);
-    } finally {
-      await app.stop();
-    }
-  }
-  growShop(shop);
-  copyFileSync(shop, backup);
-
+  const { home, shop, backup } = await largeShop();
   const app = await launch({ home, env: { KILOMARK_TEST_OPEN_PATH: backup } });
   const { driver } = app;
   let sales;
   let history;
   try {
-    await frameShown(driver);
-    await go(driver, '#/settings');
-    await waitForHeading(driver, 'تنظیمات');
+    await startRestore(driver);
     await driver.executeScript(START_SALES);
     await waitFor('a sale saved before the restore', async () => {
       const first = await driver.executeScript('return window.__sales.find((sale) => !sale.pending)');
@@ -83,9 +99,7 @@ test('sales saved during a restore end in the restored shop or its safety copy, 
       return first?.ok;
     });
 
-    await driver.executeScript(`[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'انتخاب فایل و بازیابی').click()`);
-    const confirmation = await waitFor('the confirmation', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
-    await confirmation.findElement(By.xpath(`.//button[normalize-space()="بازیابی"]`)).click();
+    await confirmRestore(driver);
 
     // The dialog names its stage; Escape does not close it, and the page behind it takes no click.
     const shown = await waitFor('the restore dialog', () => dialogText(driver), { timeout: 60000, interval: 50 });
@@ -138,4 +152,38 @@ test('sales saved during a restore end in the restored shop or its safety copy, 
     assert.equal(sqlite(file, "SELECT count(*) - count(DISTINCT number) FROM invoices WHERE kind = 'sale'"), '0');
     assert.equal(sqlite(file, 'PRAGMA integrity_check'), 'ok');
   }
+});
+
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+test('closing the window during a restore waits for the restore, then closes', async () => {
+  const { home, shop, backup } = await largeShop();
+  const app = await launch({ home, env: { KILOMARK_TEST_OPEN_PATH: backup } });
+  const { driver, programPid } = app;
+  try {
+    await startRestore(driver);
+    await confirmRestore(driver);
+    await waitFor('the restore dialog', () => dialogText(driver), { timeout: 60000, interval: 50 });
+    const { main } = await programWindows();
+    execFileSync('python3', [fileURLToPath(new URL('./close-window.py', import.meta.url)), main.id]);
+    const note = await waitFor('the dialog to say the window waits', () =>
+      driver.executeScript(`return document.querySelector('[data-restore-closing]')?.textContent.trim()`),
+    ).catch((error) => {
+      throw new Error(`${error.message}; the program is ${alive(programPid) ? 'running' : 'gone'}`);
+    });
+    assert.equal(note, 'پنجره پس از پایان بازیابی بسته میشود.');
+    await waitFor('the program to end once the restore is done', () => !alive(programPid), { timeout: 600000 });
+  } finally {
+    await app.stop();
+  }
+  const last = sqlite(shop, 'SELECT message FROM backup_history ORDER BY id DESC LIMIT 1');
+  assert.ok(last.startsWith(RESTORED_PREFIX), `the restore finished before the window closed: ${last}`);
+  assert.equal(sqlite(shop, 'PRAGMA integrity_check'), 'ok');
 });
