@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { freshHome, invoke, launch, programWindows, waitFor } from './harness.mjs';
-import { frameShown, go, pastFirstRun, waitForHeading } from './frame-helpers.mjs';
+import { frameShown, go, pastFirstRun, screenshot, waitForHeading } from './frame-helpers.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'kilomark-e2e-restore-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
@@ -110,6 +110,7 @@ test('sales saved during a restore end in the restored shop or its safety copy, 
       const box = rail.getBoundingClientRect();
       return !rail.contains(document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2));`);
     assert.notEqual(covered, false, 'a link of the rail takes clicks while the restore runs');
+    await screenshot(driver, 'restore-dialog.png');
 
     await waitFor('the restore to end', async () => {
       const toasts = await driver.executeScript(`return [...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.textContent.trim())`);
