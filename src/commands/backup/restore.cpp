@@ -1,5 +1,8 @@
 #include "commands/backup/restore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -54,17 +57,21 @@ fs::path write_safety_copy(const Database& db, std::int64_t now) {
                              [&db](const fs::path& safety) { set_damaged_shop_aside(db, safety); });
 }
 
-// The shop's page size, which the restored content must have (restore_staging.h); 0 for a shop SQLite
-// cannot read, whose content goes aside whole before it is replaced.
+// The shop's page size, which the restored content must have (restore_staging.h), read from its file's
+// header: opening the shop with SQLite before the chosen file has passed its checks could fold its log
+// into it. 0 for a file without a readable header, whose content goes aside whole before it is replaced.
 int shop_page_size(const Database& db) {
-    try {
-        Connection live = open_active_connection(db);
-        auto size = live.prepare("PRAGMA page_size");
-        size.step_row();
-        return static_cast<int>(size.int64(0));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    constexpr off_t kPageSizeOffset = 16;  // two bytes, big-endian; 1 stands for 65536
+    unsigned char bytes[2];
+    const int fd = ::open(db.active_file().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const bool read = ::pread(fd, bytes, sizeof bytes, kPageSizeOffset) == static_cast<ssize_t>(sizeof bytes);
+    ::close(fd);
+    if (!read) return 0;
+    const int stored = (bytes[0] << 8) | bytes[1];
+    const int size = stored == 1 ? 65536 : stored;
+    const bool valid = size >= 512 && (size & (size - 1)) == 0;
+    return valid ? size : 0;
 }
 
 void report_pages(std::int64_t done, std::int64_t total) { restore_progress().pages(done, total); }
