@@ -32,8 +32,9 @@ constexpr ColumnLimit opening_balance(std::string_view table, std::string_view c
 constexpr ColumnLimit kilometres(std::string_view table, std::string_view column) {
     return integer_in(table, column, 0, max_kilometres);
 }
-constexpr ColumnLimit optional_kilometres(std::string_view table, std::string_view column) {
-    return {table, column, Stored::integer_or_null, nullptr, {}, 0, max_kilometres};
+constexpr ColumnLimit optional_kilometres(std::string_view table, std::string_view column,
+                                          std::int64_t most = max_kilometres) {
+    return {table, column, Stored::integer_or_null, nullptr, {}, 0, most};
 }
 // A text no writer limits: a kind the CHECKs hold, a key, a path or a message of the program's own.
 constexpr ColumnLimit text(std::string_view table, std::string_view column) { return {table, column, Stored::text}; }
@@ -132,7 +133,7 @@ constexpr ColumnLimit kRowLimits[] = {
     integer("invoice_items", "total_amount"),
     text_within("invoice_items", "code", limit::product_code),
     optional_integer("invoice_items", "previous_buy_price"),
-    optional_kilometres("invoice_items", "next_odometer"),
+    optional_kilometres("invoice_items", "next_odometer", max_next_kilometre),
     text_within("invoice_items", "service_name", limit::product_service_name),
     optional_integer("invoice_items", "reminder_closed_at"),
     integer("invoice_items", "pack_volume"),

@@ -4,6 +4,7 @@
 #include "command_error.h"
 #include "commands/sales/invoice_amounts.h"
 #include "commands/sales/invoice_write.h"
+#include "ledger/input_checks.h"
 #include "sales_fixture.h"
 
 namespace kilomark {
@@ -75,7 +76,9 @@ TEST(InvoiceWrite, RefusalsInCheckOrderLeaveNothingStored) {
         {"next km equal to the odometer", sale({product_line(oil, 1000, 100, {{"nextOdometer", 5000}})}, on_car),
          "کیلومتر بعدی «روغن» باید بیشتر از کیلومتر فعلی باشد"},
         {"next km out of range, before the vehicle check",
-         sale({product_line(oil, 1000, 100, {{"nextOdometer", 10'000'000}})}), "کیلومتر بعدی «روغن» نامعتبر است"},
+         sale({product_line(oil, 1000, 100, {{"nextOdometer", max_next_kilometre + 1}})}), "کیلومتر بعدی «روغن» نامعتبر است"},
+        {"negative next km", sale({product_line(oil, 1000, 100, {{"nextOdometer", -1}})}, on_car),
+         "کیلومتر بعدی «روغن» نامعتبر است"},
         {"deduction above the line", sale({product_line(oil, 1000, 100, {{"deduction", 101}})}, on_car),
          "کسر «روغن» بیشتر از مبلغ همان قلم است"},
         {"line amount beyond 64 bits", sale({hand_line("x", 1'000'000'000'000'000, 10'000'000)}, on_car),
@@ -157,7 +160,8 @@ TEST(InvoiceWrite, OdometerBoundsThatPass) {
         {"zero", 0, std::nullopt},
         {"seven nines", 9'999'999, std::nullopt},
         {"next one more than the reading", 5000, 5001},
-        {"next at the top of the range", 0, 9'999'999},
+        {"next past the largest reading", 0, 10'000'000},
+        {"next at the top of the range", 9'999'999, max_next_kilometre},
     };
     for (const auto& c : cases) {
         nlohmann::json line = hand_line("کار", 1000, 10);
@@ -166,6 +170,25 @@ TEST(InvoiceWrite, OdometerBoundsThatPass) {
         const auto invoice = shop.ok("get_invoice", {{"id", id}});
         EXPECT_EQ(invoice["odometer"], c.odometer) << c.name;
         EXPECT_EQ(invoice["items"][0]["nextOdometer"], c.next ? nlohmann::json(*c.next) : nlohmann::json()) << c.name;
+    }
+}
+
+// The interface proposes a product line's next kilometre as the reading plus the product's interval: every
+// interval the product form stores, on every reading a sale takes, gives a next kilometre the sale takes.
+TEST(InvoiceWrite, EveryStoredIntervalOnEveryReadingIsSold) {
+    SalesShop shop;
+    const auto customer = shop.add_party("مشتری");
+    const auto car = shop.add_vehicle("12 ب 345");
+    for (const std::int64_t interval : {std::int64_t{1}, max_kilometres}) {
+        const auto product = shop.add_product(
+            {{"name", "روغن " + std::to_string(interval)}, {"trackStock", false}, {"serviceIntervalKm", interval}});
+        for (const std::int64_t reading : {std::int64_t{1}, max_kilometres}) {
+            const auto next = reading + interval;
+            const auto id = shop.save_invoice(sale({product_line(product, 1000, 10, {{"nextOdometer", next}})},
+                                                   {{"partyId", customer}, {"vehicleId", car}, {"odometer", reading}}));
+            EXPECT_EQ(shop.ok("get_invoice", {{"id", id}})["items"][0]["nextOdometer"], next)
+                << "interval " << interval << " on reading " << reading;
+        }
     }
 }
 

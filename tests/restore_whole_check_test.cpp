@@ -102,7 +102,8 @@ std::vector<std::pair<std::string, std::string>> kilometre_columns(Connection& c
     return columns;
 }
 
-// A kilometre column holds what the writers take, 0 to max_kilometres; anything past them is refused.
+// A kilometre column holds what the writers take, 0 to max_kilometres (a next-service kilometre to
+// max_next_kilometre); anything past them is refused.
 TEST(RestoreWholeCheck, EveryKilometreColumnHoldsTheWritersRange) {
     testing::TempFolder files;
     const fs::path good = make_forgeable_backup(files.path());
@@ -111,12 +112,13 @@ TEST(RestoreWholeCheck, EveryKilometreColumnHoldsTheWritersRange) {
         return kilometre_columns(conn);
     }();
     ASSERT_GE(columns.size(), 3u) << "the odometers of a visit and of the next service, and the service interval";
-    const struct {
-        std::int64_t value;
-        bool restored;
-    } values[] = {{0, true}, {max_kilometres, true}, {max_kilometres + 1, false}, {-1, false}};
     int case_number = 0;
     for (const auto& [table, column] : columns) {
+        const std::int64_t most = column == "next_odometer" ? max_next_kilometre : max_kilometres;
+        const struct {
+            std::int64_t value;
+            bool restored;
+        } values[] = {{0, true}, {most, true}, {most + 1, false}, {-1, false}};
         for (const auto& [value, restored] : values) {
             const std::string name = table + "." + column + " = " + std::to_string(value);
             const fs::path backup = files.path() / ("km-" + std::to_string(++case_number) + ".db");

@@ -14,6 +14,10 @@ namespace kilomark {
 inline constexpr std::int64_t max_amount = 1'000'000'000'000'000;
 // The largest odometer reading, and so the largest distance in kilometres, a record holds.
 inline constexpr std::int64_t max_kilometres = 9'999'999;
+// The largest kilometre at which work is due again: a service interval (at most max_kilometres) added to
+// any reading (at most max_kilometres) stays within it, so no product the shop may store proposes a next
+// kilometre that a sale refuses.
+inline constexpr std::int64_t max_next_kilometre = max_kilometres + max_kilometres;
 inline constexpr std::int64_t future_date_slack = 43'200;
 
 std::int64_t check_positive_amount(std::int64_t amount, std::string_view label);

@@ -117,7 +117,9 @@ async function saveInvoice(keys, driver, label) {
 }
 
 async function addProducts(keys, codes) {
-  await keys.activate(button('افزودن کالا'));
+  // Enter after the odometer may have opened the picker already.
+  const open = () => keys.driver.executeScript(`return !!document.querySelector('[data-product-picker]')`);
+  if (!(await open())) await keys.activate(button('افزودن کالا'));
   await waitFor('the picker', async () => (await keys.driver.executeScript(`return !!document.querySelector('[data-product-picker]')`)));
   for (const code of codes) await keys.type(code), await keys.press(Key.ENTER);
   await keys.press(Key.ESCAPE);

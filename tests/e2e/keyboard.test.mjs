@@ -3,10 +3,10 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { launch, waitFor } from './harness.mjs';
+import { launch, settled, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun } from './frame-helpers.mjs';
 import { call, clickButton, dialog, dialogsClosed, jalaliOf, pageReady, textOf } from './books-helpers.mjs';
-import { invoiceForm } from './workshop-helpers.mjs';
+import { addProduct, addVehicle, invoiceForm, lineCount, newInvoiceFor } from './workshop-helpers.mjs';
 
 const CASH = 1;
 const BANK = 2;
@@ -297,6 +297,57 @@ test('the focus lands on something useful: the page after a rail entry, the prod
     await waitFor('the row gone', () => driver.executeScript(`return ![...document.querySelectorAll('[data-app-main] tbody tr')].some((tr) => tr.textContent.includes('ب فیلتر'))`));
     await waitForFocus(driver, 'the delete button of the row after it', (el) => el.text === 'حذف');
     assert.equal(await driver.executeScript(`return document.activeElement.closest('tr').textContent`), after);
+  } finally {
+    await app.stop();
+  }
+});
+
+test('Enter after the odometer opens the picker with the name typed on; Enter never takes a picked line out, Space does; the largest interval on the largest reading is sold', async () => {
+  const app = await startShop();
+  const { driver } = app;
+  try {
+    const oil = await addProduct(driver, 'فیلتر روغن', { serviceIntervalKm: 9_999_999 });
+    await addProduct(driver, 'فیلتر هوا');
+    const car = await addVehicle(driver, '12 ب 345 ایران 67', 'پراید');
+    await openPage(driver, '#/vehicles', 'vehicles');
+    await newInvoiceFor(driver, car);
+    await waitForFocus(driver, 'the odometer', (el) => el.label === 'کیلومتر فعلی خودرو');
+    // The name follows Enter at once, as a clerk types it, space and all.
+    await press(driver, '9999999', Key.ENTER, 'فیلتر روغن');
+    const search = await waitFor('the picker', async () => (await driver.findElements(By.css('[data-product-picker] input[aria-label="جستجوی کالا"]')))[0]);
+    await waitFor('the whole name in its search', async () => (await search.getAttribute('value')) === 'فیلتر روغن');
+    await press(driver, Key.ENTER);
+    const card = await driver.findElement(By.css(`[data-product-card="${oil}"]`));
+    await waitFor('the only match picked', async () => (await card.getAttribute('aria-pressed')) === 'true');
+
+    // Two matches: Enter goes to the first card, the picked one; Enter on it again keeps it.
+    await press(driver, 'فیلتر', Key.ENTER);
+    await waitForFocus(driver, 'the first card', (el) => el.text.includes('فیلتر روغن') && el.tag === 'BUTTON');
+    for (const time of ['first', 'second']) {
+      await press(driver, Key.ENTER);
+      await settled(driver);
+      assert.equal(await card.getAttribute('aria-pressed'), 'true', `Enter on the card a ${time} time kept the line`);
+      assert.equal(await lineCount(driver), 1);
+    }
+    // Space takes it out, and the picker says so.
+    assert.match(await textOf(await driver.findElement(By.css('[data-picker-keys]'))), /Space/);
+    await press(driver, Key.SPACE);
+    await waitFor('the line taken out', async () => (await lineCount(driver)) === 0);
+    await press(driver, Key.ENTER);
+    await waitFor('picked again by Enter', async () => (await lineCount(driver)) === 1);
+    await press(driver, Key.ESCAPE);
+    await waitFor('the picker to close', async () => (await driver.findElements(By.css('[data-product-picker]'))).length === 0);
+
+    // Reading plus interval: 19,999,998 is proposed and the sale takes it.
+    const form = await invoiceForm(driver);
+    assert.equal(await textOf(await form.findElement(By.css('[data-line-next]'))), '19,999,998');
+    await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.ENTER).keyUp(Key.CONTROL).perform();
+    const [stored] = await waitFor('the saved sale', async () => {
+      const rows = await call(driver, 'list_invoices', { kind: 'sale', from: 0, to: 2 ** 40 });
+      return rows.length ? rows : null;
+    });
+    const sold = await call(driver, 'get_invoice', { id: stored.id });
+    assert.deepEqual([sold.odometer, sold.items.map((item) => item.nextOdometer)], [9_999_999, [19_999_998]]);
   } finally {
     await app.stop();
   }

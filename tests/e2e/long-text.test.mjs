@@ -108,12 +108,12 @@ test(
     await form.findElement(By.id('tx-title')).sendKeys('اجرت تعویض روغن');
     assert.equal(await amount.getAttribute('value'), '12', 'leaving the field drops the point');
 
-    // Sixteen digits past the largest amount: the last digit is refused and the field says so in Persian.
+    // Sixteen digits past the largest amount: every digit stays and the field says its limit in Persian.
     await amount.click();
     await driver.executeScript('arguments[0].select()', amount);
     await amount.sendKeys(Key.BACK_SPACE);
     for (const key of '9007199254740993') await amount.sendKeys(key);
-    assert.equal(await amount.getAttribute('value'), '900,719,925,474,099');
+    assert.equal(await amount.getAttribute('value'), '9,007,199,254,740,993');
     assert.equal(await textOf(await form.findElement(By.css('[data-amount-hint]'))), 'بیشتر از 1,000,000,000,000,000 پذیرفته نیست');
     await screenshot(driver, 'long-text-amount-too-large-light.png');
     await driver.executeScript('arguments[0].select()', amount);

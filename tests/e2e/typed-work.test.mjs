@@ -1,13 +1,14 @@
 // What the clerk types stays what was typed, through the real program at its own window size: an amount
-// edited in its middle is stored as shown, a product's service interval keeps to a distance a car can
-// drive, a walk-in sale's lines survive a stray Escape, and the passcode prompt takes the keys at once.
+// edited in its middle is stored as shown, a figure past its limit is kept and refused rather than cut,
+// Ctrl+Z takes typing back, typed forms survive a stray Escape or "انصراف", and the passcode prompt takes
+// the keys at once.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { invoke, launch, waitFor } from './harness.mjs';
+import { invoke, launch, settled, waitFor } from './harness.mjs';
 import { byId, frameShown, go, lockShown, pastFirstRun, waitForHeading } from './frame-helpers.mjs';
 import { call, clickButton, dialogCount, midnight, textOf } from './books-helpers.mjs';
-import { invoiceForm, lineCount, twoAccounts } from './workshop-helpers.mjs';
+import { addVehicle, invoiceForm, lineCount, newInvoiceFor, twoAccounts } from './workshop-helpers.mjs';
 
 const inShop = (body) => async () => {
   const app = await launch();
@@ -38,7 +39,9 @@ async function shows(driver, field, marked) {
 }
 
 /** Keys to the focused element where its caret stands (an element's own sendKeys puts the caret at the end first). */
-const press = (driver, keys) => driver.actions().sendKeys(keys).perform();
+const press = (driver, ...keys) => driver.actions().sendKeys(...keys).perform();
+/** A chord of Control (or Shift) with a key, on the focused element. */
+const chord = (driver, modifier, key) => driver.actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
 
 test('an amount edited in its middle is stored as shown; Escape on a walk-in sale with a line asks and keeps it', inShop(async (driver) => {
   await twoAccounts(driver);
@@ -81,11 +84,16 @@ test('an amount edited in its middle is stored as shown; Escape on a walk-in sal
   assert.deepEqual(stored.items.map((line) => [line.title, line.unitPrice]), [['تعویض روغن', 1_350_000]]);
 }));
 
-test('a walk-in sale asks before a click outside throws its line away, and goes on yes', inShop(async (driver) => {
+test('a walk-in sale asks before its "انصراف" or a click outside throws its line away, and goes on yes', inShop(async (driver) => {
   await clickButton(driver, 'فاکتور بدون خودرو');
   const form = await invoiceForm(driver);
   await clickButton(driver, 'قلم دستی (بدون کالا)', form);
   await waitFor('the line', async () => (await lineCount(driver)) === 1);
+  await clickButton(driver, 'انصراف', form);
+  const asked = await waitFor('the question', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
+  await clickButton(driver, 'ادامه نوشتن', asked);
+  await waitFor('the question to close', async () => (await dialogCount(driver)) === 1);
+  assert.equal(await lineCount(driver), 1, 'the line is still there');
   // A click on the overlay beside the form, at the window's top left corner.
   await driver.actions().move({ x: 4, y: 4, origin: 'viewport' }).click().perform();
   const question = await waitFor('the question', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
@@ -93,23 +101,79 @@ test('a walk-in sale asks before a click outside throws its line away, and goes 
   await waitFor('every dialog to close', async () => (await dialogCount(driver)) === 0);
 }));
 
-test("a product's service interval stops at the largest odometer reading, in the field and in the core", inShop(async (driver) => {
+test("a service interval typed past the largest reading keeps every digit, says the limit and is never saved; Ctrl+Z undoes typing", inShop(async (driver) => {
   await go(driver, '#/products');
   await waitForHeading(driver, 'کالا و خدمات');
   await clickButton(driver, 'کالای جدید');
   const form = await waitFor('the product form', async () => (await driver.findElements(By.css('[data-product-form]')))[0]);
-  await form.findElement(By.id('product-name')).sendKeys('روغن موتور');
+  const name = await form.findElement(By.id('product-name'));
+  await name.sendKeys('روغن');
   const interval = await form.findElement(By.id('product-interval'));
   await interval.click();
   await interval.sendKeys('10000000');
-  await shows(driver, interval, '1,000,000|');
+  await shows(driver, interval, '10,000,000|');
   assert.equal(await hintOf(driver, interval), 'بیشتر از 9,999,999 پذیرفته نیست');
+  // Tab keeps the figure and the limit; Enter in the field saves nothing.
+  await press(driver, Key.TAB);
+  await chord(driver, Key.SHIFT, Key.TAB);
+  await waitFor('the interval focused again', () => driver.executeScript('return document.activeElement.id === "product-interval"'));
+  assert.equal(await interval.getAttribute('value'), '10,000,000');
+  assert.equal(await hintOf(driver, interval), 'بیشتر از 9,999,999 پذیرفته نیست');
+  await press(driver, Key.ENTER);
+  await settled(driver);
+  assert.equal((await driver.findElements(By.css('[data-product-form]'))).length, 1, 'the form stays open');
+  assert.deepEqual((await call(driver, 'list_products')).map((p) => p.name), [], 'nothing was saved');
+
+  // Ctrl+Z takes back typing: in the amount field the whole run of digits, in the name the words typed on.
+  await press(driver, Key.END, Key.BACK_SPACE);
+  await shows(driver, interval, '1,000,000|');
+  await chord(driver, Key.CONTROL, 'z');
+  await shows(driver, interval, '10,000,000|');
+  await chord(driver, Key.CONTROL, 'z');
+  await shows(driver, interval, '|');
+  await press(driver, '5000');
+  await name.click();
+  await press(driver, Key.END, ' موتور');
+  await waitFor('the name typed on', async () => (await name.getAttribute('value')) === 'روغن موتور');
+  await chord(driver, Key.CONTROL, 'z');
+  await waitFor('the earlier name back', async () => (await name.getAttribute('value')) === 'روغن');
+  await press(driver, Key.ENTER);
+  const [stored] = await waitFor('the product saved', async () => {
+    const rows = await call(driver, 'list_products');
+    return rows.length ? rows : null;
+  });
+  assert.deepEqual([stored.name, stored.serviceIntervalKm], ['روغن', 5000]);
 
   const refused = await invoke(driver, 'save_product', {
     input: { id: null, code: '', name: 'فیلتر', unit: 'عدد', salePrice: 0, buyPrice: 0, trackStock: false, lowStock: 0,
       serviceIntervalKm: 10_000_000, serviceName: '', stock: 0 },
   });
   assert.deepEqual([refused.ok, refused.error], [false, 'فاصله سرویس بیش از اندازه بزرگ است']);
+}));
+
+test('Escape in the vehicle form, the account form and a vehicle sale with only a note asks, and going on keeps the text', inShop(async (driver) => {
+  const car = await addVehicle(driver, '12 ب 345 ایران 67', 'پراید');
+  const forms = [
+    { hash: '#/vehicles', button: 'خودرو جدید', field: 'vehicle-model', text: 'پژو 206' },
+    { hash: '#/settings/accounts', button: 'حساب جدید', field: 'account-name', text: 'کارتخوان ملت' },
+    { hash: '#/vehicles', open: () => newInvoiceFor(driver, car), field: 'invoice-note', text: 'صدای ترمز' },
+  ];
+  for (const { hash, button, open, field, text } of forms) {
+    await go(driver, hash);
+    if (open) await open();
+    else await clickButton(driver, button);
+    const input = await waitFor(`the ${field} field`, async () => (await driver.findElements(By.id(field)))[0]);
+    await input.click();
+    await input.sendKeys(text);
+    await press(driver, Key.ESCAPE);
+    const question = await waitFor(`the question over ${field}`, async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
+    await clickButton(driver, 'ادامه نوشتن', question);
+    await waitFor('the question to close', async () => (await dialogCount(driver)) === 1);
+    assert.equal(await input.getAttribute('value'), text);
+    await press(driver, Key.ESCAPE);
+    await clickButton(driver, 'بستن بدون ذخیره', await waitFor('the question again', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]));
+    await waitFor('every dialog to close', async () => (await dialogCount(driver)) === 0);
+  }
 }));
 
 test('the passcode prompt takes the keys after a rail click, and again empty after a wrong code', inShop(async (driver) => {

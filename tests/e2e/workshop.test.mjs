@@ -185,6 +185,8 @@ test('open invoices: kept and restored, moved only after the new one is stored, 
     assert.equal(open[third], undefined);
     await clickLabelled(driver, 'برداشتن خودرو', await invoiceForm(driver));
     await closeForm(driver);
+    // Without a vehicle nothing keeps the lines: the form asks first.
+    await clickButton(driver, 'بستن بدون ذخیره', await waitFor('the question', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]));
     await dialogsClosed(driver);
     assert.equal((await drafts(driver))[second]?.itemCount, 2, 'lines left without a vehicle delete nothing');
 

@@ -39,8 +39,8 @@ std::int64_t purchase_unit_cost(const PurchaseLineFigures& line, const PurchaseI
     return fits(base) ? static_cast<std::int64_t>(base) : kLargestAmount;
 }
 
-std::int64_t check_odometer(std::int64_t value, std::string_view label) {
-    if (value < 0 || value > max_kilometres) throw CommandError(std::string(label) + " نامعتبر است");
+std::int64_t check_odometer(std::int64_t value, std::string_view label, std::int64_t most) {
+    if (value < 0 || value > most) throw CommandError(std::string(label) + " نامعتبر است");
     return value;
 }
 

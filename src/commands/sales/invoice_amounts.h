@@ -31,7 +31,8 @@ struct PurchaseInvoiceFigures {
 };
 std::int64_t purchase_unit_cost(const PurchaseLineFigures& line, const PurchaseInvoiceFigures& invoice);
 
-// Accepts 0 to max_kilometres; every negative value is refused too. The refusal is label + " نامعتبر است".
-std::int64_t check_odometer(std::int64_t value, std::string_view label);
+// Accepts 0 to `most` (a reading: max_kilometres; a next-service kilometre: max_next_kilometre); every
+// negative value is refused too. The refusal is label + " نامعتبر است".
+std::int64_t check_odometer(std::int64_t value, std::string_view label, std::int64_t most);
 
 }  // namespace kilomark

@@ -76,12 +76,12 @@ void check_header(Connection& conn, const InvoiceInput& input, bool is_sale) {
     }
     if (input.odometer) {
         if (!input.vehicle_id) throw CommandError("برای ثبت کیلومتر، خودرو را انتخاب کنید");
-        check_odometer(*input.odometer, "کیلومتر فعلی");
+        check_odometer(*input.odometer, "کیلومتر فعلی", max_kilometres);
     }
 }
 
 void check_next_odometer(const InvoiceInput& input, std::int64_t next, const std::string& label) {
-    check_odometer(next, "کیلومتر بعدی «" + label + "»");
+    check_odometer(next, "کیلومتر بعدی «" + label + "»", max_next_kilometre);
     if (!input.vehicle_id) throw CommandError("برای کیلومتر بعدی، خودرو را انتخاب کنید");
     if (!input.odometer) throw CommandError("برای کیلومتر بعدی، کیلومتر فعلی خودرو را وارد کنید");
     if (next <= *input.odometer) throw CommandError("کیلومتر بعدی «" + label + "» باید بیشتر از کیلومتر فعلی باشد");

@@ -49,8 +49,8 @@ describe('MoneyInput', () => {
     { keys: '12.5', shows: '12.', value: 12, hint: 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود' },
     { keys: '12٫5', shows: '12.', value: 12, hint: 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود' },
     { keys: '1/5', shows: '1.', value: 1, hint: 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود' },
-    { keys: '9007199254740993', shows: '900,719,925,474,099', value: 900719925474099, hint: 'بیشتر از 1,000,000,000,000,000 پذیرفته نیست' },
-    { keys: '10000000000000000020', shows: '1,000,000,000,000,000', value: 1e15, hint: 'بیشتر از 1,000,000,000,000,000 پذیرفته نیست' },
+    { keys: '9007199254740993', shows: '9,007,199,254,740,993', value: 9007199254740992, hint: 'بیشتر از 1,000,000,000,000,000 پذیرفته نیست' },
+    { keys: '10000000000000000020', shows: '10,000,000,000,000,000,020', value: 1e19, hint: 'بیشتر از 1,000,000,000,000,000 پذیرفته نیست' },
     { keys: '-500', shows: '500', value: 500, hint: null },
   ])('typed key by key, $keys shows $shows', ({ keys, shows, value, hint }) => {
     const bound = $state({ value: 0 });
@@ -62,6 +62,26 @@ describe('MoneyInput', () => {
     for (const key of keys) type(input, input.value + key);
     expect([input.value, bound.value]).toEqual([shows, value]);
     expect(input.closest('div')!.parentElement!.querySelector('[data-amount-hint]')?.textContent ?? null).toBe(hint);
+  });
+
+  it('a figure past its limit fails its form until it is mended, and the limit stays said after leaving', () => {
+    const bound = $state({ value: 0 });
+    const input = mountField(MoneyInput, {
+      get value() { return bound.value; },
+      set value(v: number) { bound.value = v; },
+      suffix: '',
+      max: 9_999_999,
+    });
+    for (const key of '10000000') type(input, input.value + key);
+    input.dispatchEvent(new FocusEvent('blur'));
+    flushSync();
+    const limit = () => input.closest('div')!.parentElement!.querySelector('[data-amount-limit]')?.textContent ?? null;
+    expect([input.value, bound.value, input.checkValidity(), input.getAttribute('aria-invalid'), limit()]).toEqual([
+      '10,000,000', 10_000_000, false, 'true', 'بیشتر از 9,999,999 پذیرفته نیست',
+    ]);
+    type(input, '1,000,000');
+    flushSync();
+    expect([bound.value, input.checkValidity(), input.getAttribute('aria-invalid'), limit()]).toEqual([1_000_000, true, null, null]);
   });
 
   it('follows a value set from outside', () => {

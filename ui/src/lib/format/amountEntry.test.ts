@@ -4,7 +4,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { AMOUNT_HINTS, enterAmount, MAX_AMOUNT, MAX_ODOMETER, parseAmount, type AmountEntry } from './amountEntry';
+import { AMOUNT_HINTS, enterAmount, MAX_AMOUNT, MAX_NEXT_KILOMETRE, MAX_ODOMETER, parseAmount, type AmountEntry } from './amountEntry';
 
 const EMPTY: AmountEntry = { text: '', value: 0, hint: null };
 
@@ -12,7 +12,7 @@ function typeKeys(keys: string, max = MAX_AMOUNT) {
   let entry = EMPTY;
   const hints = new Set<string>();
   for (const key of keys) {
-    entry = enterAmount(entry.text + key, entry, max);
+    entry = enterAmount(entry.text + key, max);
     if (entry.hint) hints.add(entry.hint);
   }
   return { text: entry.text, value: entry.value, hints: [...hints], entry };
@@ -31,40 +31,48 @@ describe('enterAmount typed key by key', () => {
     { name: 'leading zeros vanish', keys: '007', text: '7', value: 7, hints: [] },
     { name: 'the largest amount is taken', keys: '1000000000000000', text: '1,000,000,000,000,000', value: MAX_AMOUNT, hints: [] },
     {
-      name: 'a 16th digit past the largest amount is refused',
+      // 2^53 + 1: a double would read it as 9007199254740992.
+      name: 'a 16th digit past the largest amount is kept as typed and says the limit',
       keys: '9007199254740993',
-      text: '900,719,925,474,099',
-      value: 900719925474099,
+      text: '9,007,199,254,740,993',
+      value: 9007199254740992,
       hints: [AMOUNT_HINTS.tooLarge(MAX_AMOUNT)],
     },
     {
-      name: 'twenty digits stop at the largest amount',
+      name: 'twenty digits stay twenty digits',
       keys: '10000000000000002000',
-      text: '1,000,000,000,000,000',
-      value: MAX_AMOUNT,
+      text: '10,000,000,000,000,002,000',
+      value: 10000000000000002000,
       hints: [AMOUNT_HINTS.tooLarge(MAX_AMOUNT)],
     },
   ])('$name', ({ keys, text, value, hints }) => {
     expect(typeKeys(keys)).toMatchObject({ text, value, hints });
   });
 
-  it('an odometer field stops below ten million kilometres', () => {
+  it('an odometer field keeps an eighth digit and says the limit', () => {
     expect(typeKeys('12345678', MAX_ODOMETER)).toMatchObject({
-      text: '1,234,567',
-      value: 1234567,
+      text: '12,345,678',
+      value: 12345678,
       hints: ['بیشتر از 9,999,999 پذیرفته نیست'],
     });
   });
 
-  it('a pasted text past the largest amount leaves the field as it was', () => {
-    const before = typeKeys('25').entry;
-    expect(enterAmount('25000000000000000000', before)).toEqual({ ...before, hint: AMOUNT_HINTS.tooLarge(MAX_AMOUNT) });
+  it('a pasted text past the largest amount is kept whole, never cut to fit', () => {
+    expect(enterAmount('25000000000000000000')).toEqual({
+      text: '25,000,000,000,000,000,000',
+      value: 25000000000000000000,
+      hint: AMOUNT_HINTS.tooLarge(MAX_AMOUNT),
+    });
+  });
+
+  it('mended back within the limit, the hint goes', () => {
+    expect(enterAmount('9,999,999', MAX_ODOMETER)).toEqual({ text: '9,999,999', value: 9_999_999, hint: null });
   });
 
   it('a digit put before the separator joins the whole part; deleting the separator ends the hint', () => {
-    const edited = enterAmount('132.', typeKeys('12.5').entry);
-    expect(edited).toEqual({ text: '132.', value: 132, hint: AMOUNT_HINTS.fraction });
-    expect(enterAmount('132', edited)).toEqual({ text: '132', value: 132, hint: null });
+    void typeKeys('12.5');
+    expect(enterAmount('132.')).toEqual({ text: '132.', value: 132, hint: AMOUNT_HINTS.fraction });
+    expect(enterAmount('132')).toEqual({ text: '132', value: 132, hint: null });
   });
 });
 
@@ -90,10 +98,17 @@ describe('parseAmount', () => {
 
 describe('the fields mirror the core', () => {
   const header = readFileSync(resolve(dirname(fileURLToPath(import.meta.url)), '../../../../src/ledger/input_checks.h'), 'utf8');
-  const coreValue = (name: string) => Number(header.match(new RegExp(`${name} = ([0-9']+);`))![1].replaceAll("'", ''));
+  // A constant is a number, or a sum of numbers and other constants.
+  const coreValue = (name: string): number =>
+    header
+      .match(new RegExp(`${name} = ([^;]+);`))![1]
+      .split('+')
+      .map((term) => term.trim())
+      .reduce((sum, term) => sum + (/^[0-9']+$/.test(term) ? Number(term.replaceAll("'", '')) : coreValue(term)), 0);
 
   it.each([
     { core: 'max_amount', field: MAX_AMOUNT },
     { core: 'max_kilometres', field: MAX_ODOMETER },
+    { core: 'max_next_kilometre', field: MAX_NEXT_KILOMETRE },
   ])('$core', ({ core, field }) => expect(field).toBe(coreValue(core)));
 });

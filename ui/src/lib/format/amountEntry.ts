@@ -1,6 +1,8 @@
 // What an amount field does with its text at each keystroke. Amounts are whole units, so a decimal
 // separator ends the amount: digits typed after it are dropped at once and never join the whole part.
-// A text past the field's largest amount is refused whole, before a double could round its digits.
+// A figure past the field's largest amount keeps every typed digit (grouped from the digits themselves, so
+// a double never rounds them) and says the limit: the field is invalid until it is mended, and never holds
+// a shorter figure than the one typed.
 import { formatAmount } from './amount';
 import { caretAfterDigits, deleteAcrossGrouping, GROUPING, insertedText, type FieldEdit } from './fieldEdit';
 import { latinDigits } from './text';
@@ -9,6 +11,8 @@ import { latinDigits } from './text';
 export const MAX_AMOUNT = 1_000_000_000_000_000;
 /** The largest odometer reading, and so distance in kilometres, the core accepts (max_kilometres). */
 export const MAX_ODOMETER = 9_999_999;
+/** The largest next-service kilometre (max_next_kilometre): the largest reading plus the largest interval. */
+export const MAX_NEXT_KILOMETRE = 2 * MAX_ODOMETER;
 
 export const AMOUNT_HINTS = {
   fraction: 'اعشار پذیرفته نیست؛ رقم بعد از ممیز حساب نمیشود',
@@ -49,28 +53,32 @@ export function parseAmount(value: number | string): number {
   return digits === '' ? 0 : Number(digits);
 }
 
-const pastMax = (digits: string, max: number) => digits.length > String(max).length || Number(digits) > max;
+/** Whether an amount is past the field's largest: such a field is invalid and must not be saved. */
+export const pastMax = (value: number, max: number) => value > max;
 
-/** The field's state after its text became `typed`; `previous` stands when the text is refused. */
-export function enterAmount(typed: string, previous: AmountEntry, max = MAX_AMOUNT): AmountEntry {
+/** Digits grouped by threes as text, however many there are. */
+const groupDigits = (digits: string) => digits.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+
+/** The field's state after its text became `typed`. */
+export function enterAmount(typed: string, max = MAX_AMOUNT): AmountEntry {
   const { whole, digits, hasSeparator } = readAmount(typed);
-  if (pastMax(digits, max)) {
-    return { ...previous, hint: AMOUNT_HINTS.tooLarge(max) };
-  }
   const value = digits === '' ? 0 : Number(digits);
+  if (pastMax(value, max)) {
+    const text = groupDigits(digits);
+    return { text: hasSeparator ? `${text}.` : text, value, hint: AMOUNT_HINTS.tooLarge(max) };
+  }
   const text = hasSeparator ? `${formatAmount(value)}.` : shownAmount(value);
   return { text, value, hint: entryHint(whole, hasSeparator) };
 }
 
 /**
  * The field's state after one input event, and where its caret goes: after as many digits as the user
- * left before it, or back where it was when the text is refused. A comma or a space typed as a key is
- * dropped with the hint other characters get; a pasted "1,250,000" is read without one.
+ * left before it. A comma or a space typed as a key is dropped with the hint other characters get; a
+ * pasted "1,250,000" is read without one.
  */
-export function editAmount(edit: FieldEdit, previous: AmountEntry, max = MAX_AMOUNT): { entry: AmountEntry; caret: number } {
+export function editAmount(edit: FieldEdit, max = MAX_AMOUNT): { entry: AmountEntry; caret: number } {
   const { typed, caret } = deleteAcrossGrouping(edit);
-  const entry = enterAmount(typed, previous, max);
-  if (pastMax(readAmount(typed).digits, max)) return { entry, caret: edit.selection[0] };
+  const entry = enterAmount(typed, max);
   const typedGrouping = edit.inputType === 'insertText' && GROUPING.test(insertedText(edit));
   const hint = entry.hint ?? (typedGrouping ? AMOUNT_HINTS.notDigit : null);
   // A caret past the decimal separator stays past it, so digits typed there stay out of the amount.

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { installInputRules } from './inputRules';
+import { installInputRules, undoCommand } from './inputRules';
 
 let remove = () => {};
 afterEach(() => {
@@ -51,5 +51,16 @@ describe('digit rewrite', () => {
     const event = new KeyboardEvent('keydown', { ...init, cancelable: true, bubbles: true });
     document.body.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(swallowed);
+  });
+
+  it.each([
+    { name: 'Control+Z', init: { key: 'z', code: 'KeyZ', ctrlKey: true }, want: 'undo' },
+    { name: 'Control+Z on the Persian layout', init: { key: 'ظ', code: 'KeyZ', ctrlKey: true }, want: 'undo' },
+    { name: 'Control+Shift+Z', init: { key: 'Z', code: 'KeyZ', ctrlKey: true, shiftKey: true }, want: 'redo' },
+    { name: 'Control+Y', init: { key: 'y', code: 'KeyY', ctrlKey: true }, want: 'redo' },
+    { name: 'a plain z', init: { key: 'z', code: 'KeyZ' }, want: null },
+    { name: 'Control+Alt+Z', init: { key: 'z', code: 'KeyZ', ctrlKey: true, altKey: true }, want: null },
+  ])('undo keys: $name', ({ init, want }) => {
+    expect(undoCommand(new KeyboardEvent('keydown', init))).toBe(want);
   });
 });

@@ -1,6 +1,7 @@
 // Rules of the whole page: developer-tool keys swallowed, the web view's own
-// context menu suppressed, and Persian and Arabic-Indic digits rewritten to
-// ASCII in every text field before any field handler sees the input.
+// context menu suppressed, Persian and Arabic-Indic digits rewritten to
+// ASCII in every text field before any field handler sees the input, and
+// Ctrl+Z / Ctrl+Shift+Z (or Ctrl+Y) undoing and redoing typing in a field.
 import { latinDigits } from '$lib/format/text';
 
 const TEXT_INPUT_TYPES = new Set(['text', 'search', 'tel', 'url', 'email', 'password', '']);
@@ -32,6 +33,19 @@ function isDevToolsKey(event: KeyboardEvent): boolean {
   return DEV_TOOLS_LETTERS.includes(event.key.toUpperCase()) || DEV_TOOLS_CODES.includes(event.code);
 }
 
+/**
+ * The editing command an undo or redo chord asks for, or null. The web view keeps each field's typing on
+ * its undo stack but binds no key to it (the program embedding it must), so the page gives the keys their
+ * meaning. By physical key too, as the Persian layout reports a Persian letter for Z and Y.
+ */
+export function undoCommand(event: KeyboardEvent): 'undo' | 'redo' | null {
+  if (!event.ctrlKey || event.altKey || event.metaKey) return null;
+  const key = event.key.toLowerCase();
+  if (key === 'z' || event.code === 'KeyZ') return event.shiftKey ? 'redo' : 'undo';
+  if ((key === 'y' || event.code === 'KeyY') && !event.shiftKey) return 'redo';
+  return null;
+}
+
 /** Installs the rules on a window; answers the function that removes them. */
 export function installInputRules(target: Window): () => void {
   const onInput = (event: Event) => {
@@ -42,14 +56,23 @@ export function installInputRules(target: Window): () => void {
     event.preventDefault();
     event.stopPropagation();
   };
+  // In the bubbling phase, after a field that keeps its own history (an amount field) has answered.
+  const onUndoKey = (event: KeyboardEvent) => {
+    const command = undoCommand(event);
+    if (!command || event.defaultPrevented || !isTextField(event.target)) return;
+    event.preventDefault();
+    target.document.execCommand(command);
+  };
   const onContextMenu = (event: MouseEvent) => {
     const inside = event.target instanceof Element && event.target.closest('[data-context-menu-trigger]');
     if (!inside) event.preventDefault();
   };
   target.addEventListener('input', onInput, { capture: true });
   target.addEventListener('keydown', onKeyDown, { capture: true });
+  target.addEventListener('keydown', onUndoKey);
   target.addEventListener('contextmenu', onContextMenu);
   return () => {
+    target.removeEventListener('keydown', onUndoKey);
     target.removeEventListener('input', onInput, { capture: true });
     target.removeEventListener('keydown', onKeyDown, { capture: true });
     target.removeEventListener('contextmenu', onContextMenu);

@@ -1,6 +1,7 @@
 // The invoice form's checks, in the order the user meets them; the first that
 // fails is shown in the footer and keeps the save button disabled.
 import type { Id, InvoiceKind } from '$lib/api/types';
+import { AMOUNT_HINTS, MAX_AMOUNT, MAX_NEXT_KILOMETRE, MAX_ODOMETER } from '$lib/format/amountEntry';
 import { lineGross, nextKilometre, type FormLine } from './invoiceLines';
 
 export interface CheckedInvoice {
@@ -17,6 +18,8 @@ export function invoiceProblem(form: CheckedInvoice): string | null {
   const { kind, lines, odometer } = form;
   const next = lines.map((line) => nextKilometre(line, form.vehicleChosen, odometer));
   if (lines.length === 0) return 'دستکم یک قلم اضافه کنید';
+  const pastLimit = figurePastLimit(lines, next, odometer);
+  if (pastLimit) return pastLimit;
   if (lines.some((line) => line.quantity <= 0)) return 'تعداد یک قلم خالی است';
   if (lines.some((line) => line.title.trim() === '')) return 'شرح یک قلم خالی است';
   if (kind === 'sale' && lines.some((line) => line.productId !== null && form.overStock.has(line.productId))) {
@@ -29,5 +32,17 @@ export function invoiceProblem(form: CheckedInvoice): string | null {
   }
   if (next.some((km) => km > 0) && odometer === 0) return 'کیلومتر فعلی خودرو را وارد کنید';
   if (next.some((km) => km > 0 && km <= odometer)) return 'کیلومتر بعدی باید بیشتر از کیلومتر فعلی باشد';
+  return null;
+}
+
+/** A figure past what the core accepts, named with its line and its limit; its field is marked too. */
+function figurePastLimit(lines: readonly FormLine[], next: readonly number[], odometer: number): string | null {
+  if (odometer > MAX_ODOMETER) return `کیلومتر فعلی ${AMOUNT_HINTS.tooLarge(MAX_ODOMETER)}`;
+  for (const [index, line] of lines.entries()) {
+    const title = line.title.trim();
+    if (line.unitPrice > MAX_AMOUNT) return `قیمت واحد «${title}» ${AMOUNT_HINTS.tooLarge(MAX_AMOUNT)}`;
+    if (line.deduction > MAX_AMOUNT) return `کسر «${title}» ${AMOUNT_HINTS.tooLarge(MAX_AMOUNT)}`;
+    if (next[index] > MAX_NEXT_KILOMETRE) return `کیلومتر بعدی «${title}» ${AMOUNT_HINTS.tooLarge(MAX_NEXT_KILOMETRE)}`;
+  }
   return null;
 }

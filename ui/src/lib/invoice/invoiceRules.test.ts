@@ -42,6 +42,11 @@ const base = (over: Partial<CheckedInvoice> = {}): CheckedInvoice => ({
 describe('invoice checks in their order', () => {
   it.each([
     ['no lines', base({ lines: [] }), 'دستکم یک قلم اضافه کنید'],
+    ['an odometer past the largest reading, named with its limit', base({ odometer: 10_000_000, remaining: 1 }), 'کیلومتر فعلی بیشتر از 9,999,999 پذیرفته نیست'],
+    ['a typed next kilometre past its limit, named with its line', base({ lines: [hand({ nextTyped: 20_000_000 })], odometer: 5 }), 'کیلومتر بعدی «اجرت» بیشتر از 19,999,998 پذیرفته نیست'],
+    ['the largest interval on the largest reading is within the limit', base({ lines: [productLine(1, product(2, { serviceIntervalKm: 9_999_999 }), 'sale', 1000)], odometer: 9_999_999 }), null],
+    ['a unit price past the largest amount', base({ lines: [hand({ unitPrice: 10 ** 15 + 1 })], remaining: -1 }), 'قیمت واحد «اجرت» بیشتر از 1,000,000,000,000,000 پذیرفته نیست'],
+    ['a deduction past the largest amount', base({ lines: [hand({ deduction: 10 ** 15 + 1 })] }), 'کسر «اجرت» بیشتر از 1,000,000,000,000,000 پذیرفته نیست'],
     ['zero quantity before an empty title', base({ lines: [hand({ quantity: 0, title: ' ' })] }), 'تعداد یک قلم خالی است'],
     ['empty title before the credit check', base({ lines: [hand({ title: '  ' })], remaining: 500 }), 'شرح یک قلم خالی است'],
     ['over stock before a deduction', base({ lines: [{ ...productLine(1, product(7), 'sale', 1000), deduction: 10 ** 9 }], overStock: new Set([7]) }), 'موجودی یک کالا کافی نیست'],
