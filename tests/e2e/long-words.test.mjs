@@ -186,20 +186,24 @@ async function holds(driver, where, marks = Object.values(MARKS)) {
 const OPENERS = ['ویرایش', 'صورتحساب', 'پرونده', 'گردش کالا', 'شمارش موجودی'];
 
 /** The buttons named `label` in the page, the first of the rows of each kind of word. */
-const oneRowOfEachKind = (driver, label) =>
-  driver.executeScript(
+async function oneRowOfEachKind(driver, label) {
+  const { count, found } = await driver.executeScript(
     `const [label, marks] = arguments;
      const found = {};
-     for (const button of document.querySelectorAll('[data-app-main] button[aria-label="' + label + '"]')) {
+     const buttons = document.querySelectorAll('[data-app-main] button[aria-label="' + label + '"]');
+     for (const button of buttons) {
        let row = button.parentElement;
        while (row && !Object.values(marks).some((mark) => row.textContent.includes(mark))) row = row.parentElement;
        const kinds = row ? Object.keys(marks).filter((kind) => row.textContent.includes(marks[kind])) : [];
        if (kinds.length === 1 && !(kinds[0] in found)) found[kinds[0]] = button;
      }
-     return Object.values(found);`,
+     return { count: buttons.length, found: Object.values(found) };`,
     label,
     MARKS,
   );
+  assert.ok(count === 0 || found.length > 0, `the rows of "${label}" are told apart by their words`);
+  return found;
+}
 
 async function windowSize(driver, width, height) {
   await driver.manage().window().setRect({ width, height });
