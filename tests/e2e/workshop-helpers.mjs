@@ -41,7 +41,9 @@ export async function pickProducts(driver, ids) {
   await clickButton(driver, 'افزودن کالا', await invoiceForm(driver));
   const picker = await waitFor('the product picker', async () => (await driver.findElements(By.css('[data-product-picker]')))[0]);
   for (const id of ids) {
-    await (await waitFor(`the card ${id}`, async () => (await picker.findElements(By.css(`[data-product-card="${id}"]`)))[0])).click();
+    const card = await waitFor(`the card ${id}`, async () => (await picker.findElements(By.css(`[data-product-card="${id}"]`)))[0]);
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', card); // a card below the fold takes no click
+    await card.click();
     await waitFor(`the card ${id} picked`, async () =>
       (await picker.findElements(By.css(`[data-product-card="${id}"][aria-pressed="true"]`))).length > 0);
   }
