@@ -23,14 +23,8 @@ export function localMidnight(now: Date, days = 0): UnixSeconds {
   return new Date(now.getFullYear(), now.getMonth(), now.getDate() + days).getTime() / 1000;
 }
 
-/** The end of the reminders' window: `todayStart` + 8 days, itself outside it. */
+/** The end of the reminders' window: `todayStart` + 8 days, itself outside it (the core counts those due before). */
 export const serviceWindowEnd = (todayStart: UnixSeconds): UnixSeconds => todayStart + SERVICE_WINDOW_DAYS * 86400;
-
-/** The reminders due before `todayStart` + 8 days (strictly). */
-export function selectDueServices(rows: ServiceDue[], todayStart: UnixSeconds): ServiceDue[] {
-  const limit = serviceWindowEnd(todayStart);
-  return rows.filter((row) => row.dueAt < limit);
-}
 
 const asArray = <T>(reply: unknown): T[] => (Array.isArray(reply) ? (reply as T[]) : []);
 const NO_SUMMARY: ServiceDueSummary = { count: 0, dueCount: 0, first: [] };

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { DATA_CHANGED_EVENT } from '$lib/api';
 import type { ServiceDue } from '$lib/api';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
-import { createDuePoller, localMidnight, selectDueServices } from './duePoller.svelte';
+import { createDuePoller, localMidnight, serviceWindowEnd } from './duePoller.svelte';
 
 afterEach(() => {
   uninstallShell();
@@ -31,12 +31,14 @@ describe('due windows', () => {
     expect(until('list_due_cheques')).toBe(new Date(2025, 2, 24).getTime() / 1000);
   });
 
-  it('keeps a reminder due a second before eight days from midnight and drops one due exactly then', () => {
+  it('counts a reminder due a second before eight days from midnight and not one due exactly then', async () => {
     const limit = midnight + 8 * 86400;
-    expect(selectDueServices([due(limit - 1), due(limit), due(midnight - 86400)], midnight)).toEqual([
-      due(limit - 1),
-      due(midnight - 86400),
-    ]);
+    installFakeShell({ ...nothingDue, get_service_due_summary: summaryOf([due(midnight - 86400), due(limit - 1), due(limit)]) });
+    const poller = createDuePoller(() => lateEvening);
+    await poller.refreshDueItems();
+    expect(serviceWindowEnd(midnight)).toBe(limit);
+    expect(poller.dueServiceCount.current).toBe(2);
+    expect(poller.firstDueServices.current).toEqual([due(midnight - 86400), due(limit - 1)]);
   });
 
   it('counts from local midnight whatever the hour', () => {

@@ -2,7 +2,7 @@
 // midnight, one search with Persian digits in both views, and the line for matches beyond the 500 shown.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ServiceDue, Vehicle } from '$lib/api';
-import { duePoller, selectDueServices } from '$lib/stores/duePoller.svelte';
+import { duePoller, serviceWindowEnd } from '$lib/stores/duePoller.svelte';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import VehiclesPage from './VehiclesPage.svelte';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
@@ -15,7 +15,7 @@ afterEach(() => {
 
 /** The poller as it stands once it has read `rows` for the page: the whole list and its summary. */
 function holdDues(rows: ServiceDue[]) {
-  const due = selectDueServices(rows, duePoller.todayStart.current);
+  const due = rows.filter((row) => row.dueAt < serviceWindowEnd(duePoller.todayStart.current));
   duePoller.serviceDueSummary.set({ count: rows.length, dueCount: due.length, first: due.slice(0, 4) });
   duePoller.serviceDues.set(rows);
   duePoller.serviceDuesLoaded.set(true);
