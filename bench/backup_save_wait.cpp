@@ -40,7 +40,7 @@ double millis_since(Clock::time_point start) {
 
 // A walk-in sale of one typed line paid in cash.
 std::string sale() {
-    return R"({"input":{"kind":"sale","partyId":null,"at":)" + std::to_string(kShopNow - 3600) +
+    return R"({"input":{"kind":"sale","partyId":null,"at":)" + std::to_string(shop_now() - 3600) +
            R"(,"discountAmount":0,"note":"","items":[{"productId":null,"title":"بازدید","quantity":1000,"unitPrice":20000}],)"
            R"("payments":[{"accountId":1,"amount":20000}]}})";
 }

@@ -16,8 +16,10 @@ namespace {
 constexpr std::int64_t kMonth = 30 * 86'400;
 constexpr std::int64_t kYear = 365 * 86'400;
 // A month and a year in the last year of the shop.
-const std::string kOneMonth = "{\"from\":" + std::to_string(kShopNow - 2 * kMonth) + ",\"to\":" + std::to_string(kShopNow - kMonth) + "}";
-const std::string kOneYear = "{\"from\":" + std::to_string(kShopNow - kYear) + ",\"to\":" + std::to_string(kShopNow) + "}";
+const std::string kOneMonth = "{\"from\":" + std::to_string(shop_now() - 2 * kMonth) + ",\"to\":" + std::to_string(shop_now() - kMonth) + "}";
+// The home page's reminders: those due within eight days of today's midnight, the first four listed.
+const std::string kDueSummary = "{\"until\":" + std::to_string(shop_now() + 8 * 86'400) + ",\"first\":4}";
+const std::string kOneYear = "{\"from\":" + std::to_string(shop_now() - kYear) + ",\"to\":" + std::to_string(shop_now()) + "}";
 
 struct Query {
     const char* label;
@@ -47,6 +49,7 @@ std::string busiest_vehicle_args() {
 const std::vector<Query>& list_queries() {
     static const std::vector<Query> queries = {
         {"list_service_dues", "list_service_dues", "{}"},
+        {"get_service_due_summary", "get_service_due_summary", kDueSummary},
         {"get_vehicle_file", "get_vehicle_file", busiest_vehicle_args()},
         {"list_vehicles", "list_vehicles", "{}"},
         {"list_parties", "list_parties", "{}"},
@@ -125,7 +128,7 @@ void run_floor(benchmark::State& state, const Query& q) {
 void save_invoice(benchmark::State& state) {
     auto& shop = BenchShop::instance();
     const std::string input =
-        R"({"input":{"kind":"sale","partyId":null,"at":)" + std::to_string(kShopNow - 3600) +
+        R"({"input":{"kind":"sale","partyId":null,"at":)" + std::to_string(shop_now() - 3600) +
         R"(,"discountAmount":0,"note":"","items":[)"
         R"({"productId":7,"title":"","quantity":1000,"unitPrice":150000},)"
         R"({"productId":8,"title":"","quantity":1000,"unitPrice":50000},)"
@@ -165,7 +168,8 @@ void run_backup_now(benchmark::State& state) {
 const bool registered = [] {
     for (const Query& q : list_queries()) {
         // The lists kept in memory: the first call after a change against the floor, and the repeated call.
-        const bool kept = std::string_view(q.command) == "list_service_dues" || std::string_view(q.command) == "list_products";
+        const std::string_view command = q.command;
+        const bool kept = command == "list_service_dues" || command == "get_service_due_summary" || command == "list_products";
         benchmark::RegisterBenchmark(("command/" + std::string(q.label)).c_str(), kept ? run_after_change : run_command, q)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("floor/" + std::string(q.label)).c_str(), run_floor, q)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 namespace {
 
 using kilomark::bench::kBusyPartyId;
-using kilomark::bench::kShopNow;
+using kilomark::bench::shop_now;
 
 // FNV-1a, 64 bits: enough to tell two replies apart.
 std::uint64_t digest(const std::string& text) {
@@ -42,18 +42,18 @@ int main() {
         {"list_vehicles", "{}"},
         {"list_parties", "{}"},
         {"list_products", "{}"},
-        {"list_invoices", span(kShopNow - 60 * kDay, kShopNow - 30 * kDay)},
-        {"list_invoices", span(0, kShopNow)},
-        {"get_report_rows", span(kShopNow - 60 * kDay, kShopNow - 30 * kDay)},
-        {"get_report_rows", span(0, kShopNow)},
-        {"list_transactions", span(kShopNow - 60 * kDay, kShopNow - 30 * kDay)},
-        {"list_transactions", span(0, kShopNow)},
+        {"list_invoices", span(shop_now() - 60 * kDay, shop_now() - 30 * kDay)},
+        {"list_invoices", span(0, shop_now())},
+        {"get_report_rows", span(shop_now() - 60 * kDay, shop_now() - 30 * kDay)},
+        {"get_report_rows", span(0, shop_now())},
+        {"list_transactions", span(shop_now() - 60 * kDay, shop_now() - 30 * kDay)},
+        {"list_transactions", span(0, shop_now())},
         {"get_party_statement", "{\"partyId\":" + std::to_string(kBusyPartyId) + "}"},
         {"get_party_statement", "{\"partyId\":2}"},
         {"list_accounts", "{}"},
         {"list_categories", "{}"},
         {"list_cheques", "{}"},
-        {"list_due_cheques", "{\"until\":" + std::to_string(kShopNow + 90 * kDay) + "}"},
+        {"list_due_cheques", "{\"until\":" + std::to_string(shop_now() + 90 * kDay) + "}"},
         {"export_records", "{}"},
     };
     for (int id = 1; id <= 40; ++id) calls.push_back({"get_vehicle_file", "{\"id\":" + std::to_string(id) + "}"});
@@ -62,6 +62,7 @@ int main() {
     calls.push_back({"get_invoice_draft", "{\"vehicleId\":1}"});
     calls.push_back({"list_backup_history", "{}"});
     for (int id = 1; id <= 20; ++id) calls.push_back({"list_stock_movements", "{\"productId\":" + std::to_string(id) + "}"});
+    calls.push_back({"get_service_due_summary", "{\"until\":" + std::to_string(shop_now() + 8 * kDay) + ",\"first\":4}"});
     int failures = 0;
     for (const Call& call : calls) {
         const auto result = shop.call(call.name, call.args);

@@ -137,6 +137,54 @@ TEST(ServiceDues, GroupingByWorkAndTheSort) {
     EXPECT_GT(filter_items[0], filter_items[1]);
 }
 
+// The summary the home page and the frame read: the counts, and the first due reminders byte for byte as
+// the whole list writes them.
+TEST(ServiceDues, SummaryCountsAndLeadsTheWholeList) {
+    SalesShop shop;
+    const auto owner = shop.add_party("مالک");
+    const std::int64_t day0 = now_unix_seconds() - 40 * kDay;
+    // Four reminders at 40 km a day from day 0: due on days 10, 20, 30 and 60.
+    for (const std::int64_t km : {400, 800, 1200, 2400}) {
+        const auto car = shop.add_vehicle(std::to_string(10 + km / 400) + " ب 345");
+        shop.save_invoice(sale({hand_line("سرویس", 1000, 100, {{"nextOdometer", 1000 + km}})},
+                               {{"partyId", owner}, {"vehicleId", car}, {"odometer", 1000}, {"at", day0}}));
+    }
+    const auto whole = nlohmann::ordered_json::parse(shop.call("list_service_dues").json);
+    ASSERT_EQ(whole.size(), 4u);
+    const std::int64_t day30 = day0 + 30 * kDay;
+    struct Case {
+        const char* name;
+        std::int64_t until, first;
+        std::size_t due, shown;
+    };
+    const Case cases[] = {
+        {"until the third's due time excludes it", day30, 10, 2, 2},
+        {"a second later includes it", day30 + 1, 10, 3, 3},
+        {"first caps what is listed, not the count", day30 + 1, 1, 3, 1},
+        {"none asked", day30 + 1, 0, 3, 0},
+        {"nothing due", day0, 4, 0, 0},
+        {"everything due", day0 + 1000 * kDay, 100, 4, 4},
+    };
+    for (const auto& c : cases) {
+        const auto summary = nlohmann::ordered_json::parse(
+            shop.call("get_service_due_summary", json{{"until", c.until}, {"first", c.first}}.dump()).json);
+        EXPECT_EQ(summary["count"], 4) << c.name;
+        EXPECT_EQ(summary["dueCount"], c.due) << c.name;
+        ASSERT_EQ(summary["first"].size(), c.shown) << c.name;
+        for (std::size_t i = 0; i < c.shown; ++i) EXPECT_EQ(summary["first"][i].dump(), whole[i].dump()) << c.name;
+    }
+    for (const std::int64_t first : {-1, 101}) {
+        EXPECT_EQ(shop.refused("get_service_due_summary", {{"until", day30}, {"first", first}}),
+                  "تعداد یادآوریها باید بین 0 و 100 باشد");
+    }
+    // A closed reminder leaves the summary with the list.
+    shop.ok("close_service_reminder", {{"itemId", whole[0]["itemId"]}});
+    const auto after = shop.ok("get_service_due_summary", {{"until", day30 + 1}, {"first", 10}});
+    EXPECT_EQ(after["count"], 3);
+    EXPECT_EQ(after["dueCount"], 2);
+    EXPECT_EQ(after["first"][0]["itemId"], whole[1]["itemId"]);
+}
+
 // The reminders as one of the two forms answers them: the reply's text, or the failure's.
 template <typename Gather>
 std::string answer_of(Gather&& gather) {

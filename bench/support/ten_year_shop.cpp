@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::int64_t kDay = 86'400;
 constexpr std::int64_t kTenYears = 3'650 * kDay;
-constexpr std::int64_t kStart = kShopNow - kTenYears;
 
 const std::array<const char*, 20> kPlateLetters = {"ب", "ج", "د", "س", "ص", "ط", "ق", "ل", "م", "ن",
                                                   "و", "ه", "ی", "ت", "ع", "پ", "ث", "ز", "ش", "ف"};
@@ -90,7 +90,8 @@ std::int64_t scaled(double scale, std::int64_t full) { return std::max<std::int6
 
 }  // namespace
 
-ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scale) {
+ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scale, const std::int64_t now) {
+    const std::int64_t start = now - kTenYears;
     prepare_database_file(path);
     Connection conn = open_connection(path);
     conn.execute("PRAGMA synchronous = OFF");
@@ -111,16 +112,16 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
     counts.drafts = std::min(scaled(scale, 300), counts.vehicles);
 
     // Accounts: the two starter ones and three more.
-    w.insert("INSERT INTO accounts(name, kind, created_at) VALUES ('صندوق دوم', 'cash', ?1)", kStart);
-    w.insert("INSERT INTO accounts(name, kind, created_at) VALUES ('بانک ملت', 'bank', ?1)", kStart);
-    w.insert("INSERT INTO accounts(name, kind, created_at) VALUES ('بانک صادرات', 'bank', ?1)", kStart);
+    w.insert("INSERT INTO accounts(name, kind, created_at) VALUES ('صندوق دوم', 'cash', ?1)", start);
+    w.insert("INSERT INTO accounts(name, kind, created_at) VALUES ('بانک ملت', 'bank', ?1)", start);
+    w.insert("INSERT INTO accounts(name, kind, created_at) VALUES ('بانک صادرات', 'bank', ?1)", start);
 
     const std::int64_t customers = std::max<std::int64_t>(2, counts.parties * 9 / 10);
     for (std::int64_t i = 1; i <= counts.parties; ++i) {
         const bool supplier = i > customers;
         w.insert(kInsertParty, (supplier ? "تامین کننده " : "مشتری ") + std::to_string(i),
                  "0912" + std::to_string(1'000'000 + i), i % 3 ? "" : "تهران", supplier ? "supplier" : "customer",
-                 i % 50 ? std::int64_t{0} : pick(-500'000, 500'000), kStart + i);
+                 i % 50 ? std::int64_t{0} : pick(-500'000, 500'000), start + i);
     }
     auto supplier = [&] { return pick(customers + 1, std::max(customers + 1, counts.parties)); };
     auto customer = [&] { return pick(1, customers); };
@@ -137,7 +138,7 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
             if (i % 20 == 0) p.service_name = kServices[static_cast<std::size_t>(i / 20 % kServices.size())];
         }
         w.insert(kInsertProduct, "کالا " + std::to_string(i), p.tracked ? "عدد" : "خدمت", p.sale_price, p.buy_price,
-                 p.tracked ? 1 : 0, p.tracked ? std::int64_t{2'000} : std::int64_t{0}, kStart, std::to_string(1'000 + i),
+                 p.tracked ? 1 : 0, p.tracked ? std::int64_t{2'000} : std::int64_t{0}, start, std::to_string(1'000 + i),
                  p.buy_price, p.interval_km, p.service_name);
         if (p.tracked) tracked_ids.push_back(i);
     }
@@ -152,7 +153,7 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
         vehicle_owner[static_cast<std::size_t>(i)] = owner;
         odometer[static_cast<std::size_t>(i)] = pick(5'000, 150'000);
         w.insert(kInsertVehicle, owner, plate, plate_key_of(plate), kModels[static_cast<std::size_t>(i % 8)],
-                 i % 4 ? "سفید" : "مشکی", kStart + i, std::optional<std::int64_t>(1'380 + i % 24));
+                 i % 4 ? "سفید" : "مشکی", start + i, std::optional<std::int64_t>(1'380 + i % 24));
     }
 
     // Invoices in time order; purchases keep the shelves filled so a sale never takes stock below zero.
@@ -160,7 +161,7 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
     const std::int64_t step = kTenYears / invoice_target;
     std::int64_t adjust_budget = 0;
     for (std::int64_t k = 0; k < invoice_target; ++k) {
-        const std::int64_t at = kStart + k * step + pick(0, std::max<std::int64_t>(0, step - 1));
+        const std::int64_t at = start + k * step + pick(0, std::max<std::int64_t>(0, step - 1));
         const bool purchase = k % 7 == 0;
         const bool cancelled = k % 97 == 0;
         const std::int64_t number = ++numbers[purchase ? 1 : 0];
@@ -245,14 +246,14 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
 
     // Cheques: most have cleared into an account, some bounced, the newest are pending.
     for (std::int64_t i = 0; i < counts.cheques; ++i) {
-        const std::int64_t created = kStart + i * (kTenYears / counts.cheques);
+        const std::int64_t created = start + i * (kTenYears / counts.cheques);
         const std::int64_t due = created + pick(15, 90) * kDay;
         const bool received = i % 10 < 7;
         const std::int64_t party = i % 25 == 0 ? kBusyPartyId : (received ? customer() : supplier());
         const std::int64_t amount = pick(1, 200) * 100'000;
         std::string status = "pending";
         std::optional<std::int64_t> settled;
-        if (due < kShopNow) {
+        if (due < now) {
             const auto roll = pick(0, 19);
             if (roll < 17) status = "cleared";
             else if (roll < 19) status = "bounced";
@@ -270,12 +271,12 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
     // The rest of the money rows: monthly rent as a series, bills, other income, transfers, party money.
     std::int64_t series_id = 0;
     for (std::int64_t month = 0; month < 124 && counts.money < money_target; ++month) {
-        const std::int64_t at = kStart + month * 30 * kDay;
-        const bool paid = at <= kShopNow;
+        const std::int64_t at = start + month * 30 * kDay;
+        const bool paid = at <= now;
         const std::int64_t id = w.insert(kInsertMoney, "expense", at, std::int64_t{30'000'000},
                                          paid ? std::optional<std::int64_t>(1) : std::nullopt, std::nullopt,
                                          std::optional<std::int64_t>(1), std::nullopt, std::nullopt, std::nullopt,
-                                         "اجاره مغازه", paid ? 1 : 0, series_id ? std::optional<std::int64_t>(series_id) : std::nullopt, kStart);
+                                         "اجاره مغازه", paid ? 1 : 0, series_id ? std::optional<std::int64_t>(series_id) : std::nullopt, start);
         if (!series_id) {
             series_id = id;
             w.insert("UPDATE transactions SET series_id = ?1 WHERE id = ?1", id);
@@ -284,7 +285,7 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
     }
     const std::int64_t rest = money_target - counts.money;
     for (std::int64_t i = 0; i < rest; ++i) {
-        const std::int64_t at = kStart + i * (kTenYears / std::max<std::int64_t>(1, rest));
+        const std::int64_t at = start + i * (kTenYears / std::max<std::int64_t>(1, rest));
         const std::int64_t amount = pick(1, 500) * 10'000;
         switch (i % 5) {
             case 0:
@@ -316,19 +317,44 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
         const std::string data = R"({"lines":[{"productId":)" + std::to_string(product) + R"(,"quantity":1000,"unitPrice":)" +
                                  std::to_string(price) + R"(}],"odometer":)" + std::to_string(odometer[static_cast<std::size_t>(v)]) + "}";
         w.insert(kInsertDraft, v, vehicle_owner[static_cast<std::size_t>(v)], data, std::int64_t{1}, price,
-                 "کالا " + std::to_string(product), kShopNow - v * 60);
+                 "کالا " + std::to_string(product), now - v * 60);
     }
     tx.commit();
     return counts;
 }
 
+std::int64_t shop_now() {
+    // Taken once, so a run that crosses midnight keeps the shop it began with.
+    static const std::int64_t now = [] {
+        const std::time_t clock = std::time(nullptr);
+        std::tm day{};
+        localtime_r(&clock, &day);
+        day.tm_hour = 12;
+        day.tm_min = day.tm_sec = 0;
+        day.tm_isdst = -1;
+        return static_cast<std::int64_t>(std::mktime(&day));
+    }();
+    return now;
+}
+
 std::filesystem::path cached_ten_year_shop(const std::filesystem::path& cache_folder, double scale) {
     std::filesystem::create_directories(cache_folder);
-    const auto path = cache_folder / ("ten-year-shop-v1-scale-" + std::to_string(std::llround(scale * 1000)) + ".db");
+    const std::string name = "ten-year-shop-v2-scale-" + std::to_string(std::llround(scale * 1000)) + "-";
+    const std::time_t now = shop_now();
+    std::tm day{};
+    localtime_r(&now, &day);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &day);
+    const auto path = cache_folder / (name + date + ".db");
     if (std::filesystem::exists(path)) return path;
+    // The other days' copies of this scale (and those of the shop before it ended today) go.
+    const std::string before = "ten-year-shop-v1-scale-" + std::to_string(std::llround(scale * 1000)) + ".db";
+    for (const auto& entry : std::filesystem::directory_iterator(cache_folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(name, 0) == 0 || file.rfind(before, 0) == 0) std::filesystem::remove(entry.path());
+    }
     const auto partial = std::filesystem::path(path.string() + ".partial");
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(partial.string() + suffix);
-    generate_ten_year_shop(partial, scale);
+    generate_ten_year_shop(partial, scale, shop_now());
     {
         // Fold the log into the file so one rename moves the whole shop.
         Connection conn = open_connection(partial);

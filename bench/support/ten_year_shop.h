@@ -9,8 +9,10 @@
 
 namespace kilomark::bench {
 
-// The clock the generated shop was made at; every date lies in the ten years before it.
-inline constexpr std::int64_t kShopNow = 1'765'000'000;
+// The clock the generated shop ends at: noon of the day the benchmark runs (local time), so today's and
+// this month's pages show a working day's records. Every date lies in the ten years before it; the shop
+// is the same on every day but for its dates, all moved by whole days.
+std::int64_t shop_now();
 
 struct ShopCounts {
     std::int64_t parties = 0, vehicles = 0, products = 0, invoices = 0, lines = 0, movements = 0, money = 0,
@@ -20,10 +22,11 @@ struct ShopCounts {
 // The party whose statement has about 500 rows.
 inline constexpr std::int64_t kBusyPartyId = 1;
 
-// Writes the shop into `path` (which must not exist yet) and returns what it wrote.
-ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scale);
+// Writes the shop ending at `now` into `path` (which must not exist yet) and returns what it wrote.
+ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scale, std::int64_t now);
 
-// The cached shop of this scale, generated on first use under `cache_folder`.
+// The cached shop of this scale ending at `shop_now()`, generated on the first use of the day under
+// `cache_folder` (the other days' copies of this scale are removed then).
 std::filesystem::path cached_ten_year_shop(const std::filesystem::path& cache_folder, double scale);
 
 }  // namespace kilomark::bench

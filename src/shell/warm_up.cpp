@@ -22,8 +22,10 @@ public:
 }  // namespace
 
 void warm_up_kept_lists(App& app) {
-    // The longest first: the reminders and the vehicles are what the home page waits for last.
-    for (const char* name : {"list_service_dues", "list_vehicles", "list_parties", "list_products", "list_accounts"}) {
+    // What the home page waits for first: the reminders (read for their summary: the home page never
+    // takes the whole list), the vehicles and the products; the parties serve only dialogs.
+    dispatch_command(app, CommandCall{"get_service_due_summary", R"({"until":0,"first":0})", std::make_shared<MadeReady>()});
+    for (const char* name : {"list_vehicles", "list_products", "list_accounts", "list_parties"}) {
         dispatch_command(app, CommandCall{name, "{}", std::make_shared<MadeReady>()});
     }
 }

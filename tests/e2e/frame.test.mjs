@@ -58,6 +58,13 @@ test('the rail opens every route, an unknown address shows the error page, field
   const { driver } = app;
   try {
     await pastFirstRun(driver);
+    // The home page reads the reminders' counts and first few, never their whole list (tens of thousands
+    // on a shop of years); the vehicles page, which lists them, reads it.
+    const sentNow = () => readFileSync(commandLog, 'utf8').trim().split('\n');
+    await waitFor('the home page drawn', () => driver.executeScript(`return document.querySelector('[data-page="dashboard"]')
+      ?.dataset.ready === 'true' && performance.getEntriesByName('kilomark-due-loaded').length > 0`));
+    assert.ok(sentNow().includes('get_service_due_summary'));
+    assert.ok(!sentNow().includes('list_service_dues'), 'the home page reads no whole list of reminders');
     for (const [label, hash, heading] of RAIL) {
       await driver.findElement(By.css(`nav button[aria-label="${label}"]`)).click();
       await waitForHeading(driver, heading);
@@ -102,7 +109,7 @@ test('the rail opens every route, an unknown address shows the error page, field
     for (const name of ['get_sample_status', 'list_vehicles', 'list_service_dues', 'get_settings_password_status']) {
       assert.ok(sent.includes(name), `${name} was sent`);
     }
-    assert.ok(sent.indexOf('list_vehicles') < sent.indexOf('list_service_dues'));
+    assert.ok(sent.indexOf('list_vehicles') < sent.indexOf('get_service_due_summary'));
   } finally {
     await app.stop();
   }

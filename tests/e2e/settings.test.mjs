@@ -246,7 +246,7 @@ test('a backup folder is chosen, and a restore brings the backed-up shop back at
     const sent = () => readFileSync(commandLog, 'utf8').split('\n');
     await waitFor('the lists to reload after the restore', () => {
       const afterRestore = sent().slice(sent().lastIndexOf('restore_backup'));
-      return ['list_accounts', 'list_vehicles', 'list_service_dues', 'list_backup_history'].every((name) =>
+      return ['list_accounts', 'list_vehicles', 'get_service_due_summary', 'list_backup_history'].every((name) =>
         afterRestore.includes(name));
     });
     assert.deepEqual(await command(driver, 'list_vehicles'), [], 'the vehicle added after the backup is gone');

@@ -23,6 +23,11 @@ public:
     std::string reply_with(const std::vector<std::int64_t>& estimates) const;
     std::string reply_at(std::int64_t now) const { return reply_with(estimates_at(now)); }
 
+    // How many reminders are open, how many of them fall due before `until`, and the first `first` of
+    // those with their estimates at `now`: {"count", "dueCount", "first": [records]}. The records are
+    // kept in due order, so the ones due before `until` lead the list.
+    std::string summary_at(std::int64_t now, std::int64_t until, std::size_t first) const;
+
     // The kept text itself, with a 0 where each estimate goes.
     const std::shared_ptr<const std::string>& text_with_gaps() const { return text_; }
 
@@ -35,6 +40,8 @@ private:
     std::shared_ptr<const std::string> text_;
     std::vector<TextPlace> places_;  // in `text_`, each record's placeholder digit
     std::vector<Gap> gaps_;
+    std::vector<std::size_t> ends_;       // in `text_`, just past each record
+    std::vector<std::int64_t> due_at_;    // each record's due time, rising
 };
 
 }  // namespace kilomark

@@ -496,17 +496,29 @@ void write_service_dues(JsonText& out, const ServiceDues& dues) {
     out.end_array();
 }
 
-Reply list_service_dues(const Args&, App& app) {
+namespace {
+
+// The reminders of the shop as last read, read again when the shop has changed since.
+std::shared_ptr<const KeptServiceDues> kept_service_dues(App& app) {
     const std::filesystem::path file = app.database().active_file();
+    return app.kept_answers().service_dues.get([&] { return app.log_keeper().version_of(file); },
+                                               [&] {
+                                                   Connection conn = open_connection(file);
+                                                   const ServiceDues dues = gather_service_dues(conn, std::nullopt);
+                                                   // A stored title that is not UTF-8 fails here, as a read of the list.
+                                                   return with_db_error(kReadServiceDuesFailed,
+                                                                        [&] { return KeptServiceDues(dues); });
+                                               });
+}
+
+// The most reminders one summary lists: more is what the whole list is for.
+constexpr std::int64_t kMostInSummary = 100;
+
+}  // namespace
+
+Reply list_service_dues(const Args&, App& app) {
     const std::int64_t now = now_unix_seconds();
-    const auto kept = app.kept_answers().service_dues.get([&] { return app.log_keeper().version_of(file); },
-                                                          [&] {
-                                                              Connection conn = open_connection(file);
-                                                              const ServiceDues dues = gather_service_dues(conn, std::nullopt);
-                                                              // A stored title that is not UTF-8 fails here, as a read of the list.
-                                                              return with_db_error(kReadServiceDuesFailed,
-                                                                                   [&] { return KeptServiceDues(dues); });
-                                                          });
+    const auto kept = kept_service_dues(app);
     // The shell makes the page's text of the kept records once and puts this call's estimates in it; the
     // reply's own text (17 MB on a ten-year shop) is written only for a reader that asks for it.
     std::vector<std::int64_t> estimates = kept->estimates_at(now);
@@ -514,6 +526,15 @@ Reply list_service_dues(const Args&, App& app) {
     return Reply::kept_with_moving(std::move(reply_text), kept->text_with_gaps(), "estimatedOdometer",
                                    std::move(estimates))
         .versioned_by(app.kept_answers().versions.service_dues);
+}
+
+Reply get_service_due_summary(const Args& args, App& app) {
+    const std::int64_t until = args.integer("until");
+    const std::int64_t first = args.integer("first");
+    if (first < 0 || first > kMostInSummary) {
+        throw CommandError("تعداد یادآوریها باید بین 0 و " + std::to_string(kMostInSummary) + " باشد");
+    }
+    return Reply::json_written(kept_service_dues(app)->summary_at(now_unix_seconds(), until, static_cast<std::size_t>(first)));
 }
 
 Reply close_service_reminder(const Args& args, App& app) {

@@ -15,6 +15,8 @@ Reply save_invoice_draft(const Args& args, App& app);
 Reply delete_invoice_draft(const Args& args, App& app);
 
 Reply list_service_dues(const Args& args, App& app);
+// How many reminders are open and due before `until`, with the first `first` of the due ones.
+Reply get_service_due_summary(const Args& args, App& app);
 Reply close_service_reminder(const Args& args, App& app);
 
 }  // namespace kilomark

@@ -111,6 +111,11 @@ const cases: Case[] = [
   { command: 'get_vehicle_file', call: () => s.getVehicleFile(7), args: { id: 7 } },
   { command: 'list_service_dues', call: () => s.listServiceDues(), args: {} },
   {
+    command: 'get_service_due_summary',
+    call: () => s.getServiceDueSummary(1700000000, 4),
+    args: { until: 1700000000, first: 4 },
+  },
+  {
     command: 'close_service_reminder',
     call: () => s.closeServiceReminder(11),
     args: { itemId: 11 },

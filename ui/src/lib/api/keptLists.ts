@@ -50,6 +50,11 @@ if (typeof navigator !== 'undefined' && navigator.webdriver && typeof window !==
   (window as Window & { __kilomarkKeptLists?: () => object }).__kilomarkKeptLists = () => Object.fromEntries(held);
 }
 
+/** Forgets the list `name` held, when no page shows it any more (its records are let go). */
+export function forgetKeptList(name: string): void {
+  held.delete(name);
+}
+
 /** Forgets every list held (the tests' fresh start). */
 export function forgetKeptLists(): void {
   held.clear();

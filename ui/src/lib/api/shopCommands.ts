@@ -26,6 +26,7 @@ import type {
   Product,
   ReportRows,
   ServiceDue,
+  ServiceDueSummary,
   StatementRow,
   StockMovementRow,
   Transaction,
@@ -78,6 +79,9 @@ export const saveVehicle = (input: VehicleInput) => change<Id>('save_vehicle', {
 export const deleteVehicle = (id: Id) => change<null>('delete_vehicle', { id });
 export const getVehicleFile = (id: Id) => query<VehicleFileReply>('get_vehicle_file', { id });
 export const listServiceDues = () => keptList<ServiceDue>('list_service_dues');
+/** `first` (at most 100) of the reminders due before `until`, and the counts. */
+export const getServiceDueSummary = (until: UnixSeconds, first: number) =>
+  query<ServiceDueSummary>('get_service_due_summary', { until, first });
 export const closeServiceReminder = (itemId: Id) =>
   change<null>('close_service_reminder', { itemId });
 

@@ -293,6 +293,13 @@ export interface ServiceDue {
   dueAt: UnixSeconds;
 }
 
+/** How many reminders are open and how many fall due before a time, with the first of those. */
+export interface ServiceDueSummary {
+  count: number;
+  dueCount: number;
+  first: ServiceDue[];
+}
+
 export interface VisitItem {
   code: string;
   title: string;

@@ -4,7 +4,7 @@ import { bellState, dueCount } from './dueCounts';
 
 const rows = (count: number) => ({ current: Array.from({ length: count }, (_, id) => ({ id })) });
 const poller = (services: number, expenses: number, cheques: number) =>
-  ({ dueServices: rows(services), dueExpenses: rows(expenses), dueCheques: rows(cheques) }) as unknown as DuePoller;
+  ({ dueServiceCount: { current: services }, dueExpenses: rows(expenses), dueCheques: rows(cheques) }) as unknown as DuePoller;
 
 describe('the reminders bell', () => {
   it.each([

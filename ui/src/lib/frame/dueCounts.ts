@@ -3,14 +3,14 @@ import type { DuePoller } from '$lib/stores/duePoller.svelte';
 import type { DueKind } from './navigation';
 
 export function dueCount(poller: DuePoller, kind: DueKind): number {
-  if (kind === 'services') return poller.dueServices.current.length;
+  if (kind === 'services') return poller.dueServiceCount.current;
   if (kind === 'expenses') return poller.dueExpenses.current.length;
   return poller.dueCheques.current.length;
 }
 
 /** The bell's total, tooltip and target. */
 export function bellState(poller: DuePoller) {
-  const services = poller.dueServices.current.length;
+  const services = poller.dueServiceCount.current;
   const cheques = poller.dueCheques.current.length;
   const total = services + poller.dueExpenses.current.length + cheques;
   return {

@@ -2,8 +2,12 @@
 // four days and service reminders of the next eight. Windows are counted from
 // local midnights. Every refresh is numbered and only the newest request's
 // replies are stored, so a slow older poll never overwrites a newer answer.
+// Of the reminders only the counts and the first few due are read: the whole
+// list (tens of thousands on a ten-year shop) is read only while a page that
+// lists it is shown, and let go when it is left (bench/ui/first_home.sh).
 import { DATA_CHANGED_EVENT, shopCommands } from '$lib/api';
-import type { Cheque, ServiceDue, Transaction, UnixSeconds } from '$lib/api';
+import { forgetKeptList } from '$lib/api/keptLists';
+import type { Cheque, ServiceDue, ServiceDueSummary, Transaction, UnixSeconds } from '$lib/api';
 import { observable } from './observable.svelte';
 
 export const POLL_INTERVAL_MS = 60000;
@@ -11,50 +15,85 @@ export const LOADED_MARK = 'kilomark-due-loaded';
 export const EXPENSE_WINDOW_DAYS = 2;
 export const CHEQUE_WINDOW_DAYS = 4;
 export const SERVICE_WINDOW_DAYS = 8;
+/** How many of the due reminders the home page lists. */
+export const FIRST_DUE_SERVICES = 4;
 
 /** Unix seconds of the local midnight `days` after the day of `now`. */
 export function localMidnight(now: Date, days = 0): UnixSeconds {
   return new Date(now.getFullYear(), now.getMonth(), now.getDate() + days).getTime() / 1000;
 }
 
-/** The reminders due before `todayStart` + 8 days (strictly). */
-export function selectDueServices(rows: ServiceDue[], todayStart: UnixSeconds): ServiceDue[] {
-  const limit = todayStart + SERVICE_WINDOW_DAYS * 86400;
-  return rows.filter((row) => row.dueAt < limit);
-}
+/** The end of the reminders' window: `todayStart` + 8 days, itself outside it (the core counts those due before). */
+export const serviceWindowEnd = (todayStart: UnixSeconds): UnixSeconds => todayStart + SERVICE_WINDOW_DAYS * 86400;
 
 const asArray = <T>(reply: unknown): T[] => (Array.isArray(reply) ? (reply as T[]) : []);
+const NO_SUMMARY: ServiceDueSummary = { count: 0, dueCount: 0, first: [] };
+const asSummary = (reply: unknown): ServiceDueSummary => {
+  const summary = reply as Partial<ServiceDueSummary> | null;
+  return summary && typeof summary.count === 'number' && typeof summary.dueCount === 'number' && Array.isArray(summary.first)
+    ? (summary as ServiceDueSummary)
+    : NO_SUMMARY;
+};
+const SERVICE_DUES_LIST = 'list_service_dues';
 
 export function createDuePoller(clock: () => Date = () => new Date()) {
   const todayStart = observable(localMidnight(clock()));
   const dueExpenses = observable<Transaction[]>([]);
   const dueCheques = observable<Cheque[]>([]);
+  /** Every open reminder, ordered by due time: read only while a page follows it (`followServiceDues`). */
   const serviceDues = observable<ServiceDue[]>([]);
+  /** True while `serviceDues` holds the list as read for its followers. */
+  const serviceDuesLoaded = observable(false);
+  const summary = observable<ServiceDueSummary>(NO_SUMMARY);
   /** True once the three lists have been stored (nothing due and not yet loaded look alike). */
   const loaded = observable(false);
-  const dueServicesValue = $derived(selectDueServices(serviceDues.current, todayStart.current));
   let newest = 0;
+  let followers = 0;
 
   /** Loads the three lists together; stores them only when all answered and no newer request began. */
   async function refreshDueItems(): Promise<void> {
     const request = ++newest;
     const now = clock();
+    const following = followers > 0;
     try {
-      const [expenses, cheques, services] = await Promise.all([
+      const [expenses, cheques, services, whole] = await Promise.all([
         shopCommands.listDueExpenses(localMidnight(now, EXPENSE_WINDOW_DAYS)),
         shopCommands.listDueCheques(localMidnight(now, CHEQUE_WINDOW_DAYS)),
-        shopCommands.listServiceDues(),
+        shopCommands.getServiceDueSummary(serviceWindowEnd(localMidnight(now)), FIRST_DUE_SERVICES),
+        following ? shopCommands.listServiceDues() : null,
       ]);
       if (request !== newest) return;
       dueExpenses.set(asArray(expenses));
       dueCheques.set(asArray(cheques));
-      serviceDues.set(asArray(services));
+      summary.set(asSummary(services));
+      if (following && followers > 0) {
+        serviceDues.set(asArray(whole));
+        serviceDuesLoaded.set(true);
+      }
       loaded.set(true);
       // For the interface benchmark (bench/ui): when the due lists first stood loaded.
       if (!performance.getEntriesByName(LOADED_MARK).length) performance.mark(LOADED_MARK);
     } catch {
       // A background load: the previous lists stay; the next poll tries again.
     }
+  }
+
+  /**
+   * Reads the whole list of reminders now and on every refresh until the answered function is called; the
+   * list is let go when the last follower stops.
+   */
+  function followServiceDues(): () => void {
+    followers++;
+    void refreshDueItems();
+    let following = true;
+    return () => {
+      if (!following) return;
+      following = false;
+      if (--followers > 0) return;
+      serviceDues.set([]);
+      serviceDuesLoaded.set(false);
+      forgetKeptList(SERVICE_DUES_LIST);
+    };
   }
 
   function tick(): void {
@@ -83,14 +122,30 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
     dueExpenses,
     dueCheques,
     serviceDues,
+    serviceDuesLoaded,
+    /** The reminders' counts and the first due, as last read. */
+    serviceDueSummary: summary,
     loaded,
-    /** `serviceDues` due within eight days of today's midnight. */
-    dueServices: {
+    /** How many reminders are open. */
+    serviceDueCount: {
       get current() {
-        return dueServicesValue;
+        return summary.current.count;
+      },
+    },
+    /** How many reminders fall due within eight days of today's midnight. */
+    dueServiceCount: {
+      get current() {
+        return summary.current.dueCount;
+      },
+    },
+    /** The first `FIRST_DUE_SERVICES` of those, in due order. */
+    firstDueServices: {
+      get current() {
+        return summary.current.first;
       },
     },
     refreshDueItems,
+    followServiceDues,
     startDuePoller,
   };
 }

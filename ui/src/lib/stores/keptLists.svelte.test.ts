@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { flushSync } from 'svelte';
 import { DATA_CHANGED_EVENT } from '$lib/api';
 import type { ListReply } from '$lib/api/bridge';
@@ -93,7 +93,8 @@ describe('a list the page keeps', () => {
       list_service_dues: () => ({ version: '3', ...(calls++ ? { unchanged: true } : { rows: dues }) }),
     });
     const poller = createDuePoller();
-    await poller.refreshDueItems();
+    poller.followServiceDues(); // the whole list of reminders is read only while a page follows it
+    await vi.waitFor(() => expect(poller.serviceDuesLoaded.current).toBe(true));
     const held = [poller.dueExpenses.current, poller.dueCheques.current, poller.serviceDues.current];
     window.dispatchEvent(new Event(DATA_CHANGED_EVENT)); // nobody listens: the poller is not started
     await poller.refreshDueItems();

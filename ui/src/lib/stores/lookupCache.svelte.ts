@@ -44,13 +44,18 @@ export function createLookupCache() {
     try {
       do {
         roundWanted = false;
-        // All five together; asked in this order so the lists the home page draws from come first.
-        await Promise.all([
+        // The lists the home page draws from first. The parties, the longest after the vehicles and read
+        // only by dialogs, are asked once those have arrived: read alongside, their reply held back the
+        // first home page (bench/ui/first_home.sh).
+        const homeLists = Promise.all([
           fill('vehicles', vehicles, shopCommands.listVehicles),
           fill('products', products, shopCommands.listProducts),
+        ]);
+        await Promise.all([
+          homeLists,
           fill('accounts', accounts, shopCommands.listAccounts),
           fill('categories', categories, shopCommands.listCategories),
-          fill('parties', parties, shopCommands.listParties),
+          homeLists.then(() => fill('parties', parties, shopCommands.listParties)),
         ]);
       } while (roundWanted);
     } finally {

@@ -2,7 +2,7 @@
 // midnight, one search with Persian digits in both views, and the line for matches beyond the 500 shown.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ServiceDue, Vehicle } from '$lib/api';
-import { duePoller } from '$lib/stores/duePoller.svelte';
+import { duePoller, serviceWindowEnd } from '$lib/stores/duePoller.svelte';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import VehiclesPage from './VehiclesPage.svelte';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
@@ -10,8 +10,16 @@ import { mountInBody, settle, unmountAll } from '../../test/mounted';
 afterEach(() => {
   unmountAll();
   lookupCache.vehicles.set([]);
-  duePoller.serviceDues.set([]);
+  holdDues([]);
 });
+
+/** The poller as it stands once it has read `rows` for the page: the whole list and its summary. */
+function holdDues(rows: ServiceDue[]) {
+  const due = rows.filter((row) => row.dueAt < serviceWindowEnd(duePoller.todayStart.current));
+  duePoller.serviceDueSummary.set({ count: rows.length, dueCount: due.length, first: due.slice(0, 4) });
+  duePoller.serviceDues.set(rows);
+  duePoller.serviceDuesLoaded.set(true);
+}
 
 const today = new Date(2024, 2, 10).getTime() / 1000;
 const DAY = 86400;
@@ -52,17 +60,17 @@ describe('VehiclesPage', () => {
     { name: 'reminders further away open the vehicle list', dueAt: today + 8 * DAY, view: 'vehicles' },
   ])('$name, and the view stays when the reminders change', async ({ dueAt, view }) => {
     duePoller.todayStart.set(today);
-    duePoller.serviceDues.set([due(1, '12ب345-67', dueAt)]);
+    holdDues([due(1, '12ب345-67', dueAt)]);
     const page = mountPage();
     expect(page.view()).toBe(view);
-    duePoller.serviceDues.set(view === 'dues' ? [] : [due(1, '12ب345-67', today)]);
+    holdDues(view === 'dues' ? [] : [due(1, '12ب345-67', today)]);
     await settle();
     expect(page.view()).toBe(view);
   });
 
   it('marks each reminder late before tomorrow\'s midnight, soon within eight days, else later', () => {
     duePoller.todayStart.set(today);
-    duePoller.serviceDues.set([
+    holdDues([
       due(1, '11ب111-11', today - DAY),
       due(2, '22ب222-22', today + DAY - 1),
       due(3, '33ب333-33', today + 3 * DAY),
@@ -76,7 +84,7 @@ describe('VehiclesPage', () => {
   it('finds a plate fragment typed in Persian digits in both views', async () => {
     duePoller.todayStart.set(today);
     lookupCache.vehicles.set([vehicle(1, '12ب345-67'), vehicle(2, '55د999-11')]);
-    duePoller.serviceDues.set([due(1, '12ب345-67', today), due(2, '55د999-11', today)]);
+    holdDues([due(1, '12ب345-67', today), due(2, '55د999-11', today)]);
     const page = mountPage();
     expect(page.view()).toBe('dues');
     await page.type('۳۴۵');
@@ -90,7 +98,7 @@ describe('VehiclesPage', () => {
   });
 
   it('tells how many vehicles lie beyond the 500 shown', () => {
-    duePoller.serviceDues.set([]);
+    holdDues([]);
     lookupCache.vehicles.set(Array.from({ length: 501 }, (_, i) => vehicle(i + 1, `${10 + (i % 89)}ب${100 + i}-${10 + (i % 80)}`)));
     const page = mountPage();
     expect(page.view()).toBe('vehicles');
