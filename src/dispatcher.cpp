@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "commands/backup/shop_changes.h"
 #include "failure_kind.h"
 #include "log_checkpoints.h"
 #include "process_memory.h"
@@ -15,10 +16,22 @@ namespace kilomark {
 
 namespace {
 
+// The daily backup's first pass of the next start backs up a shop that changed, whatever the clock says.
+void mark_if_changing(const CommandEntry& command, App& app) {
+    if (command.changes != Changes::data) return;
+    try {
+        const Database& db = app.database();
+        if (!db.sample_active()) mark_shop_changed(db.data_folder);
+    } catch (const CommandError&) {
+        // Not published yet: the command itself answers that.
+    }
+}
+
 void run_command(const CommandEntry& command, const std::string& args_json, ByteArgument& bytes, App& app,
                  const std::shared_ptr<ReplyChannel>& reply) {
     const CheckpointsAfterAnswer checkpoints;  // let go last: after the answer
     Reply made;
+    mark_if_changing(command, app);
     answer_with(*reply, [&] {
         ParsedArguments parsed =
             parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
