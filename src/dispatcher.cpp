@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "commands/backup/backup_commands.h"
+#include "commands/backup/shop_changes.h"
 #include "failure_kind.h"
 #include "log_checkpoints.h"
 #include "process_memory.h"
@@ -26,12 +27,25 @@ std::optional<RestoreGate::WriteTurn> turn_to_write(const CommandEntry& command)
     return restore_gate().enter(command.runs != Runs::now);
 }
 
+// The daily backup's first pass of the next start backs up a shop that changed, whatever the clock says.
+void mark_if_changing(const CommandEntry& command, App& app) {
+    if (command.changes != Changes::data) return;
+    try {
+        const Database& db = app.database();
+        if (!db.sample_active()) mark_shop_changed(db.data_folder);
+    } catch (const CommandError&) {
+        // Not published yet: the command itself answers that.
+    }
+}
+
 void run_command(const CommandEntry& command, const std::string& args_json, ByteArgument& bytes, App& app,
                  const std::shared_ptr<ReplyChannel>& reply) {
     const CheckpointsAfterAnswer checkpoints;  // let go last: after the answer
     Reply made;
     answer_with(*reply, [&] {
         const auto turn = turn_to_write(command);
+        // Marked once the command may write: a restore that ends meanwhile clears the mark.
+        mark_if_changing(command, app);
         ParsedArguments parsed =
             parse_arguments(args_json.empty() ? std::string_view("{}") : std::string_view(args_json));
         if (!bytes.key.empty()) parsed.put_bytes(bytes.key, std::move(bytes.data));

@@ -5,6 +5,7 @@
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
+#include "commands/backup/copy_order.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/restore.h"
 #include "commands/backup/step_hook.h"
@@ -23,7 +24,9 @@ using testing::scalar;
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() != kCopyOrderFile) names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/daily_rule.h"
+#include "commands/backup/shop_changes.h"
 #include "documents_home.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"
@@ -72,6 +75,85 @@ TEST(DailyBackup, DueADayAfterTheNewestSuccessfulBackup) {
             EXPECT_EQ(testing::cli_integrity_check(file), "ok") << c.name;
         }
     }
+}
+
+// A cash account saved through the command layer, as the page saves any change.
+void change_the_shop(testing::Shop& shop, int n) {
+    const auto outcome = shop.call("save_account", nlohmann::json{{"input", {{"name", "till " + std::to_string(n)}, {"kind", "cash"}}}});
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+}
+
+std::size_t backups_in(const fs::path& folder) {
+    if (!fs::exists(folder)) return 0;
+    return static_cast<std::size_t>(std::ranges::count_if(fs::directory_iterator(folder), [](const auto& entry) {
+        return is_backup_file_name(entry.path().filename().string());
+    }));
+}
+
+// A computer whose clock shows the same moment at every start (a flat clock battery), or an earlier one:
+// each start after a change makes a backup, one without a change makes none, and each backup holds the
+// changes made before it.
+TEST(DailyBackup, EveryStartAfterAChangeBacksUpWhateverTheClockSays) {
+    constexpr std::int64_t stuck = 1'700'000'000;
+    struct Start {
+        std::int64_t clock;
+        bool change_before;  // the shop changed in the start before this one
+        bool backup;
+    };
+    const Start starts[] = {
+        {stuck, false, true},        // the first start: no backup yet
+        {stuck, true, true},         // the same moment again, after a change
+        {stuck, false, false},       // nothing changed since
+        {stuck, true, true},         //
+        {stuck - 3600, true, true},  // the clock an hour before the newest backup
+        {stuck, true, true},
+    };
+    testing::TempFolder data;
+    testing::TempFolder target;
+    {
+        testing::Shop shop(data.path());
+        testing::store_backup_destination(shop, target.path().string());
+    }
+    std::size_t made = 0;
+    for (std::size_t n = 0; n < std::size(starts); ++n) {
+        testing::Shop shop(data.path());
+        run_one_pass(shop, starts[n].clock);
+        if (starts[n].backup) ++made;
+        EXPECT_EQ(backups_in(target.path()), made) << "start " << n;
+        auto conn = shop.connect();
+        EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history WHERE success=1"), std::to_string(made)) << "start " << n;
+        // The day's work after the pass: the next start backs it up.
+        if (n + 1 < std::size(starts) && starts[n + 1].change_before) change_the_shop(shop, static_cast<int>(n));
+    }
+    EXPECT_FALSE(fs::exists(data.path() / kChangedSinceBackupFile)) << "the last change is backed up";
+}
+
+// Starts that find the shop changed and cannot back it up are counted: from the second on, the home
+// page's alert says so, whatever the clock says; a backup at a later start ends it.
+TEST(DailyBackup, StartsWithoutABackupAfterChangesRaiseTheAlert) {
+    constexpr std::int64_t stuck = 1'700'000'000;
+    testing::TempFolder data;
+    testing::TempFolder target;
+    const fs::path blocked = target.path() / "a file, not a folder";
+    std::ofstream(blocked) << "x";
+    const auto alert = [&](testing::Shop& shop) { return shop.call("get_backup_setting").value()["alert"]; };
+    {
+        testing::Shop shop(data.path());
+        testing::store_backup_destination(shop, (blocked / "inside").string());
+        change_the_shop(shop, 0);
+    }
+    const nlohmann::json want_alerts[] = {nullptr, nullptr, "اطلاعات برنامه در 3 اجرای اخیر تغییر کرده و پشتیبان جدیدی ساخته نشده است",
+                                          "اطلاعات برنامه در 4 اجرای اخیر تغییر کرده و پشتیبان جدیدی ساخته نشده است"};
+    for (std::size_t n = 0; n < std::size(want_alerts); ++n) {
+        testing::Shop shop(data.path());
+        EXPECT_EQ(alert(shop), want_alerts[n]) << "start " << n;
+        run_one_pass(shop, stuck);
+    }
+    testing::Shop shop(data.path());
+    testing::store_backup_destination(shop, target.path().string());
+    run_one_pass(shop, stuck);
+    EXPECT_EQ(backups_in(target.path()), 1u);
+    EXPECT_EQ(alert(shop), nullptr);
 }
 
 TEST(DailyBackup, BacksUpTheMainFileWhileTheSampleShopIsOpen) {

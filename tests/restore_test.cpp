@@ -5,6 +5,7 @@
 #include <future>
 
 #include "command_error.h"
+#include "commands/backup/copy_order.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/restore.h"
 #include "database_dump.h"
@@ -57,7 +58,9 @@ std::vector<fs::path> safety_copies(const testing::Shop& shop) {
     std::vector<fs::path> copies;
     const fs::path folder = shop.folder() / "backups";
     if (!fs::exists(folder)) return copies;
-    for (const auto& entry : fs::directory_iterator(folder)) copies.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() != kCopyOrderFile) copies.push_back(entry.path());
+    }
     return copies;
 }
 

@@ -2,8 +2,10 @@
 // interface calls them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "commands/backup/backup_pruning.h"
 #include "commands/settings/passcode.h"
 #include "documents_home.h"
 #include "test_support.h"
@@ -98,7 +100,7 @@ TEST(Settings, SampleShopKeepsItsOwnSettingsButBackupsStayInTheMainFile) {
     shop.database().sample_mode->store(true);
     ASSERT_EQ(answer(shop, "set_currency_unit", {{"unit", "rial"}}), "null");
     ASSERT_EQ(answer(shop, "set_backup_destination", {{"destination", " /srv/backups "}}), "null");
-    EXPECT_EQ(answer(shop, "get_backup_setting"), R"({"destination":"/srv/backups"})");
+    EXPECT_EQ(answer(shop, "get_backup_setting"), R"({"destination":"/srv/backups","alert":null})");
     auto main_conn = shop.connect();
     auto sample_conn = open_connection(shop.database().sample_file());
     EXPECT_EQ(scalar(main_conn, "SELECT count(*) FROM tarvo_settings WHERE key='currency_unit'"), "0");
@@ -127,13 +129,16 @@ TEST(Settings, BackupDestinationUnderAHomeThatIsNotUtf8) {
     Shop shop;
     ASSERT_EQ(answer(shop, "set_backup_destination", {{"destination", ""}}), "null");
     const auto shown = (parent.path() / "garage-\uFFFD\uFFFD" / "Documents" / "Kilomark Backups").string();
-    EXPECT_EQ(answer(shop, "get_backup_setting"), json({{"destination", shown}}).dump());
+    EXPECT_EQ(answer(shop, "get_backup_setting"), nlohmann::ordered_json({{"destination", shown}, {"alert", nullptr}}).dump());
 
     const auto backup = shop.call("run_backup_now");
     ASSERT_TRUE(backup.ok) << backup.error;
     const auto folder = home / "Documents" / "Kilomark Backups";
     ASSERT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    const auto backups = std::ranges::count_if(std::filesystem::directory_iterator(folder), [](const auto& entry) {
+        return is_backup_file_name(entry.path().filename().string());
+    });
+    EXPECT_EQ(backups, 1);
 
     ASSERT_EQ(answer(shop, "open_file_directory", {{"filePath", shown}}), "null");
     const auto uri = "file://" + (parent.path() / "garage-%E9%FF" / "Documents" / "Kilomark%20Backups").string();

@@ -2,7 +2,9 @@
 // the steps of its work, and checks after every kill what the next start of the program would find:
 //
 //   crash_test <crash_writer> writes   [kills]    invoices: whole file, every acknowledged id stored
-//   crash_test <crash_writer> backups  [kills]    the same while backing up; every backup name whole
+//   crash_test <crash_writer> backups  [kills]    the same while backing up with a jumping clock and
+//                                                  restores between runs; every backup name whole, the
+//                                                  seven made last kept, no backup failed
 //   crash_test <crash_writer> restore  [kills]    the shop is the old one or all of the restored one
 //   crash_test <crash_writer> sample   [kills]    the sample shop's files agree with `sample_open`
 //   crash_test <crash_writer> writes-acknowledged-early [kills]
@@ -12,6 +14,10 @@
 //                                                  must FAIL: the program's start deletes the log
 //   crash_test <crash_writer> backups-with-empty-copies|restore-with-empty-copies [kills]
 //                                                  must FAIL: every copy named is an empty file
+//   crash_test <crash_writer> backups-pruning-by-name [kills]
+//                                                  must FAIL: pruning keeps the latest dates in the names
+//   crash_test <crash_writer> backups-failing [kills]
+//                                                  must FAIL: every backup fails
 //   crash_test <crash_writer> restore-deleting-safety-copy [kills]
 //                                                  must FAIL: a restore deletes its safety copy
 //
@@ -32,6 +38,7 @@
 #include "commands/backup/backup_history.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
+#include "commands/backup/copy_order.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/whole_copy.h"
 #include "commands/sample/sample_files.h"
@@ -62,15 +69,16 @@ struct Figures {
     int lost_acknowledged = 0;
     int broken_copies = 0;
     int wrong_states = 0;
+    int failed_backups = 0;
 
     void failure(int& counter, const std::string& what, int amount = 1) {
         counter += amount;
         std::cerr << scenario << " run " << runs << ": " << what << "\n";
     }
     int report() const {
-        std::printf("%s: runs %d, kills %d, integrity failures %d, lost acknowledged writes %d, broken copies %d, wrong states %d\n",
-                    scenario.c_str(), runs, kills, integrity_failures, lost_acknowledged, broken_copies, wrong_states);
-        return integrity_failures + lost_acknowledged + broken_copies + wrong_states == 0 ? 0 : 1;
+        std::printf("%s: runs %d, kills %d, integrity failures %d, lost acknowledged writes %d, broken copies %d, wrong states %d, failed backups %d\n",
+                    scenario.c_str(), runs, kills, integrity_failures, lost_acknowledged, broken_copies, wrong_states, failed_backups);
+        return integrity_failures + lost_acknowledged + broken_copies + wrong_states + failed_backups == 0 ? 0 : 1;
     }
 };
 
@@ -166,59 +174,70 @@ int crash_writes(int kills, bool acknowledged_early, const std::string& title) {
     return figures.report();
 }
 
-// An acknowledged backup: its stamp, and how many invoices were acknowledged before it began.
+// An acknowledged backup, in the order the backups were made: its file name, and the acknowledged
+// invoices of the shop it was taken from when it began.
 struct AcknowledgedBackup {
-    std::int64_t stamp;
-    std::size_t invoices_before;
+    std::string name;
+    std::set<std::int64_t> must_hold;
 };
 
-// Every name of backup form holds a whole copy of the shop: its schema version and every invoice
-// acknowledged before the backup began. Pruning kept the newest: an acknowledged backup is gone only
-// when at least seven newer names are there. A name once found whole is never written again, so each
-// is checked once.
-void check_backup_folder(Figures& figures, const fs::path& folder, const std::vector<AcknowledgedBackup>& acknowledged,
-                         const std::vector<std::int64_t>& invoices_in_order, const std::string& version,
-                         std::set<std::string>& found_whole) {
+std::set<std::string> backup_names_in(const fs::path& folder) {
     std::set<std::string> names;
-    std::map<std::string, std::size_t> invoices_before;
-    for (const AcknowledgedBackup& backup : acknowledged) {
-        invoices_before["kilomark-" + format_backup_stamp(backup.stamp) + ".db"] = backup.invoices_before;
-    }
     for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (!is_backup_file_name(name)) continue;
-        names.insert(name);
+        if (is_backup_file_name(entry.path().filename().string())) names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Every name of backup form holds a whole copy of the shop: its schema version and every invoice
+// acknowledged before the backup began. Pruning kept the backups made last, whatever dates their names
+// carry: an acknowledged backup is gone only when at least seven backups made after it are there
+// (names the program made and never acknowledged count as made after it, which only errs towards
+// passing). A name once found whole is checked again only once pruning has removed it (it may be made
+// anew).
+void check_backup_folder(Figures& figures, const fs::path& folder, const std::vector<AcknowledgedBackup>& acknowledged,
+                         const std::string& version, std::set<std::string>& found_whole) {
+    const std::set<std::string> names = backup_names_in(folder);
+    std::erase_if(found_whole, [&](const std::string& name) { return !names.count(name); });
+    std::map<std::string, const std::set<std::int64_t>*> must_hold;  // the newest acknowledged backup of each name
+    for (const AcknowledgedBackup& backup : acknowledged) must_hold[backup.name] = &backup.must_hold;
+    const std::set<std::int64_t> nothing;
+    for (const std::string& name : names) {
         if (found_whole.count(name)) continue;
-        const auto before = invoices_before.find(name);
-        const std::size_t held = before == invoices_before.end() ? 0 : before->second;
-        const std::set<std::int64_t> must_hold(invoices_in_order.begin(), invoices_in_order.begin() + held);
-        if (const std::string fault = copy_of_shop(entry.path(), version, must_hold); !fault.empty()) {
+        const auto held = must_hold.find(name);
+        if (const std::string fault = copy_of_shop(folder / name, version, held == must_hold.end() ? nothing : *held->second);
+            !fault.empty()) {
             figures.failure(figures.broken_copies, fault);
         } else {
             found_whole.insert(name);
         }
     }
+    std::set<std::string> made_before;  // the acknowledged names up to the one in hand
     for (const AcknowledgedBackup& backup : acknowledged) {
-        const std::string name = "kilomark-" + format_backup_stamp(backup.stamp) + ".db";
-        if (names.count(name)) continue;
-        const auto newer = std::distance(names.upper_bound(name), names.end());
-        if (newer < static_cast<long>(backup_keep_count)) {
-            figures.failure(figures.wrong_states, name + " was pruned with only " + std::to_string(newer) + " newer backups");
+        made_before.insert(backup.name);
+        if (names.count(backup.name)) continue;
+        const auto made_after = std::ranges::count_if(names, [&](const std::string& name) { return !made_before.count(name); });
+        if (made_after < static_cast<long>(backup_keep_count)) {
+            figures.failure(figures.wrong_states,
+                            backup.name + " was pruned with only " + std::to_string(made_after) + " backups made after it");
         }
     }
 }
 
-// The program's lines in order: acknowledged invoices, and backups with the invoices acknowledged
-// before each began ("backup-start <stamp>" ... "backup <stamp>").
-void collect_backup_lines(const ChildProcess& child, std::vector<std::int64_t>& invoices_in_order,
+// The program's lines in order: acknowledged invoices join the shop's, each acknowledged backup holds
+// those acknowledged before it began ("backup-start <n>" ... "backup <n> <name>"), and a failed backup is
+// a fault.
+void collect_backup_lines(Figures& figures, const ChildProcess& child, std::set<std::int64_t>& shop_invoices,
                           std::vector<AcknowledgedBackup>& backups) {
-    std::map<std::int64_t, std::size_t> started;
+    std::map<std::string, std::set<std::int64_t>> started;
     for (const std::string& line : child.lines()) {
-        if (line.rfind("ack ", 0) == 0) invoices_in_order.push_back(std::stoll(line.substr(4)));
-        if (line.rfind("backup-start ", 0) == 0) started[std::stoll(line.substr(13))] = invoices_in_order.size();
+        if (line.rfind("ack ", 0) == 0) shop_invoices.insert(std::stoll(line.substr(4)));
+        if (line.rfind("backup-start ", 0) == 0) started[line.substr(13)] = shop_invoices;
+        if (line.rfind("backup-failed ", 0) == 0) figures.failure(figures.failed_backups, line);
         if (line.rfind("backup ", 0) == 0) {
-            const std::int64_t stamp = std::stoll(line.substr(7));
-            backups.push_back({stamp, started.at(stamp)});
+            const std::string rest = line.substr(7);
+            const auto space = rest.find(' ');
+            backups.push_back({rest.substr(space + 1), started.at(rest.substr(0, space))});
         }
     }
 }
@@ -228,35 +247,67 @@ std::string shop_schema_version(const fs::path& data) {
     return schema_version(conn);
 }
 
+// A restore of one of the backups there, between two runs of backups, as the owner may do: the shop
+// then holds that backup's invoices, and the backups go on from there.
+void restore_between_backups(Figures& figures, const fs::path& data, const fs::path& folder, std::int64_t stamp,
+                             std::set<std::int64_t>& shop_invoices) {
+    const std::set<std::string> names = backup_names_in(folder);
+    if (names.empty()) return;
+    const fs::path chosen = folder / *std::next(names.begin(), random_between(0, static_cast<int>(names.size()) - 1));
+    ChildProcess restore(writer_program, {"restore", data.string(), chosen.string(), std::to_string(stamp)});
+    if (!restore.wait_for_end(milliseconds(120'000)) || restore.lines() != std::vector<std::string>{"restored"}) {
+        figures.failure(figures.wrong_states, "a restore between backups did not finish: " + chosen.filename().string());
+        return;
+    }
+    Connection conn = Connection::open_read_only((data / kMainDatabaseFile).string());
+    std::set<std::int64_t> restored;
+    auto ids = conn.prepare("SELECT id FROM invoices");
+    while (ids.step()) {
+        if (shop_invoices.count(ids.int64(0))) restored.insert(ids.int64(0));
+    }
+    shop_invoices = std::move(restored);
+}
+
+// What a folder of backups may hold after a clean backup: backups, the safety copies of the restores
+// made between them, and the order the program keeps.
+bool expected_in_backup_folder(const std::string& name) {
+    return is_backup_file_name(name) || is_backup_file_name(name, kSafetyCopyPrefix) || name == kCopyOrderFile;
+}
+
 int crash_backups(int kills, const std::string& title) {
     Figures figures{title};
     TempFolder shop;
     const fs::path backups = shop.path() / "backups";
-    std::vector<std::int64_t> invoices_in_order;
+    std::set<std::int64_t> shop_invoices;  // the acknowledged invoices the shop must hold
     std::vector<AcknowledgedBackup> acknowledged_backups;
     std::set<std::string> found_whole;
     std::int64_t first_stamp = 1'700'000'000;
     while (figures.kills < kills && figures.runs < 4 * kills) {
+        // Every fourth run begins with a restore, its clock set back by two years.
+        if (figures.runs % 4 == 3 && fs::exists(backups)) {
+            restore_between_backups(figures, shop.path(), backups, first_stamp - 2 * 366 * 86400, shop_invoices);
+        }
         const auto child = run_and_kill(figures, {"backup", shop.path().string(), backups.string(), std::to_string(first_stamp)},
                                         milliseconds(random_between(0, 680)), {}, true);
-        collect_backup_lines(*child, invoices_in_order, acknowledged_backups);
-        first_stamp += 100'000;  // later than every stamp the killed run may have started
+        if (!child->killed()) figures.failure(figures.wrong_states, "the backup program ended by itself");
+        collect_backup_lines(figures, *child, shop_invoices, acknowledged_backups);
+        first_stamp += 100'000;  // the runs' clocks jump around each other's
         start_program(figures, shop.path());
-        const std::set<std::int64_t> acknowledged_invoices(invoices_in_order.begin(), invoices_in_order.end());
-        check_invoices(figures, shop.path() / kMainDatabaseFile, acknowledged_invoices);
+        check_invoices(figures, shop.path() / kMainDatabaseFile, shop_invoices);
         if (fs::exists(backups) && fs::exists(shop.path() / kMainDatabaseFile)) {
-            check_backup_folder(figures, backups, acknowledged_backups, invoices_in_order, shop_schema_version(shop.path()), found_whole);
+            check_backup_folder(figures, backups, acknowledged_backups, shop_schema_version(shop.path()), found_whole);
         }
     }
     // One more backup after the last kill leaves no temporary file and no journal behind.
-    make_backup(main_database_of(shop.path()), backups, false, first_stamp);
+    const std::string last = fs::path(make_backup(main_database_of(shop.path()), backups, false, first_stamp).destination).filename();
+    acknowledged_backups.push_back({last, shop_invoices});
     for (const auto& entry : fs::directory_iterator(backups)) {
         const std::string name = entry.path().filename().string();
-        if (!is_backup_file_name(name)) figures.failure(figures.wrong_states, "left over after a clean backup: " + name);
+        if (!expected_in_backup_folder(name)) figures.failure(figures.wrong_states, "left over after a clean backup: " + name);
     }
-    check_backup_folder(figures, backups, acknowledged_backups, invoices_in_order, shop_schema_version(shop.path()), found_whole);
-    std::printf("backups: %zu acknowledged backups, %zu acknowledged invoices\n", acknowledged_backups.size(),
-                invoices_in_order.size());
+    check_backup_folder(figures, backups, acknowledged_backups, shop_schema_version(shop.path()), found_whole);
+    std::printf("backups: %zu acknowledged backups, %zu acknowledged invoices in the shop\n", acknowledged_backups.size(),
+                shop_invoices.size());
     return figures.report();
 }
 
@@ -573,6 +624,8 @@ const Scenario kScenarios[] = {
     {"writes-deleting-log", "delete-log"},
     {"backups", nullptr},
     {"backups-with-empty-copies", "empty-copy"},
+    {"backups-pruning-by-name", "prune-by-name"},
+    {"backups-failing", "failing-backup"},
     {"restore", nullptr},
     {"restore-with-empty-copies", "empty-copy"},
     {"restore-deleting-safety-copy", "delete-safety-copy"},

@@ -7,9 +7,9 @@
 //       --ack-before-commit is a hidden switch that proves the test can fail: one writer that prints
 //       the id it is about to get before saving, as a program that lied about its saves would.
 //   crash_writer backup <data folder> <backup folder> <first stamp>
-//       one writer as above, and backups in a loop with the stamps first, first+1, ...;
-//       "backup <stamp>" after each make_backup returned.
-//       "backup-start <stamp>" just before each make_backup is called.
+//       one writer as above, and backups in a loop with a clock that jumps years ahead and behind
+//       around the first stamp (jumping_clock); "backup-start <n>" just before the n-th make_backup is
+//       called, "backup <n> <file name>" after it returned, "backup-failed <n> <text>" when it failed.
 //   crash_writer restore <data folder> <backup file> <stamp>      "restored" at the end
 //   crash_writer open-sample <data folder> <fresh: 0|1>            "opened" at the end
 //   crash_writer leave-sample <data folder>                        "left" at the end
@@ -24,10 +24,14 @@
 //   delete-log   its start deletes the shop's write-ahead log before opening the shop;
 //   empty-copy   every backup and safety copy it names is an empty file (emptied after the
 //                program's own check of the copy, as a program without that check would leave it);
-//   delete-safety-copy  a restore deletes its safety copy once it has written it, and goes on.
+//   delete-safety-copy  a restore deletes its safety copy once it has written it, and goes on;
+//   prune-by-name  once each backup is named, and before its own pruning, the backup folder is pruned
+//                  to the seven names with the latest dates, as a program that trusted the clock would;
+//   failing-backup every backup fails (its copy is emptied before the program's own check).
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -90,8 +94,21 @@ void delete_the_safety_copies() {
     }
 }
 
+// Removes the backups of the folder written last beyond the seven with the latest names.
+void prune_by_the_names() {
+    std::vector<fs::path> backups;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(copy_folders.back(), ec)) {
+        if (is_backup_file_name(entry.path().filename().string())) backups.push_back(entry.path());
+    }
+    std::sort(backups.begin(), backups.end());
+    for (std::size_t i = 0; i + backup_keep_count < backups.size(); ++i) fs::remove(backups[i], ec);
+}
+
 void on_step(const char* step) {
     if (variant == "empty-copy" && std::strcmp(step, "copy-synced") == 0) empty_the_copy_in_hand();
+    if (variant == "failing-backup" && std::strcmp(step, "copy-written") == 0) empty_the_copy_in_hand();
+    if (variant == "prune-by-name" && std::strcmp(step, "copy-named") == 0) prune_by_the_names();
     if (variant == "delete-safety-copy" && std::strcmp(step, "safety-copy") == 0) delete_the_safety_copies();
     if (stop_step != step) return;
     if (++stop_seen == stop_count) ::raise(SIGKILL);
@@ -180,16 +197,29 @@ void run_writers(const fs::path& folder, bool ack_before_commit) {
     for (auto& writer : writers) writer.join();
 }
 
+// The clock at the n-th backup of a run: a year and more ahead, behind, and right again, as on a
+// computer whose clock battery is flat and whose owner sets the clock by hand now and then.
+std::int64_t jumping_clock(std::int64_t first, std::int64_t n) {
+    constexpr std::int64_t kYear = 366 * 86400;
+    // Each run begins a year behind: a program that trusts the dates prunes that backup at once.
+    constexpr std::int64_t kJumps[] = {-kYear, kYear, 0, -3 * kYear, 2 * 86400, 5 * kYear, 31 * 86400};
+    return first + kJumps[n % std::ssize(kJumps)] + n;
+}
+
 void run_backups(const fs::path& folder, const fs::path& destination, std::int64_t first_stamp) {
     const Database db = main_database_of(started_shop(folder).data_folder);
     copy_folders.push_back(destination);
     acknowledge("ready");
     std::thread writer(write_invoices, db.main_file(), 7);
     writer.detach();
-    for (std::int64_t stamp = first_stamp;; ++stamp) {
-        acknowledge("backup-start " + std::to_string(stamp));
-        make_backup(db, destination, false, stamp);
-        acknowledge("backup " + std::to_string(stamp));
+    for (std::int64_t n = 0;; ++n) {
+        acknowledge("backup-start " + std::to_string(n));
+        try {
+            const BackupResult result = make_backup(db, destination, false, jumping_clock(first_stamp, n));
+            acknowledge("backup " + std::to_string(n) + " " + fs::path(result.destination).filename().string());
+        } catch (const std::exception& e) {
+            acknowledge("backup-failed " + std::to_string(n) + " " + e.what());
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "commands/backup/make_backup.h"
 #include "commands/backup/restore.h"
 #include "commands/backup/restore_progress.h"
+#include "commands/backup/shop_changes.h"
 #include "text.h"
 
 namespace kilomark {
@@ -59,6 +60,8 @@ Reply restore_backup(const Args& args, App& app) {
         std::optional<LogKeeperLetGo> let_go;
         return restore_from_file(db, source, now_unix_seconds, [&] { let_go.emplace(app); });
     });
+    // The shop now holds a backup's content, and its safety copy what it held before.
+    take_change_mark(db.data_folder);
     return Reply::of(to_json(result));
 }
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
+
+#include "commands/backup/copy_order.h"
 
 namespace kilomark {
 
@@ -61,13 +64,13 @@ std::string backup_file_name(std::string_view prefix, const std::string& stamp, 
     return name + std::string(kExtension);
 }
 
-void prune_backup_folder(const std::filesystem::path& folder, std::string_view just_written, std::string_view prefix,
-                         const MadeOrder& made) noexcept {
+void prune_backup_folder(const std::filesystem::path& folder, std::string_view just_written,
+                         std::string_view prefix) noexcept {
     try {
         std::error_code ec;
         std::filesystem::directory_iterator entries(folder, ec);
         if (ec) return;
-        // Oldest first: no place before a place, then by place, then by stamp and number in its second.
+        // Oldest first: not in the order before in it, then by place, then by stamp and number in its second.
         using Age = std::tuple<bool, std::int64_t, std::string, std::int64_t>;
         std::vector<std::pair<Age, std::string>> names;
         for (; entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
@@ -78,16 +81,19 @@ void prune_backup_folder(const std::filesystem::path& folder, std::string_view j
         if (names.size() <= backup_keep_count) return;
         const std::size_t surplus = names.size() - backup_keep_count;
         std::erase_if(names, [&](const auto& entry) { return entry.second == just_written; });
+        const MadeOrder made = copies_made_in(folder);
         for (auto& [age, name] : names) {
-            const auto row = made.rows.find(name);
-            const std::optional<std::int64_t> place = row != made.rows.end() ? row->second : made.unnamed_at;
+            const auto place = made.find(name);
             const auto parts = parts_of(name, prefix);
-            age = Age{place.has_value(), place.value_or(0), std::string(parts->first), parts->second};
+            age = Age{place != made.end(), place != made.end() ? place->second : 0, std::string(parts->first), parts->second};
         }
         std::sort(names.begin(), names.end());
+        std::set<std::string> removed;
         for (std::size_t i = 0; i < surplus && i < names.size(); ++i) {
-            ::unlink((folder / names[i].second).c_str());  // a failure leaves that name; the next is tried
+            // A failure leaves that name; the next is tried.
+            if (::unlink((folder / names[i].second).c_str()) == 0) removed.insert(names[i].second);
         }
+        forget_copies(folder, removed);
     } catch (...) {
         // Pruning never changes the backup's result.
     }

@@ -2,6 +2,7 @@
 
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/make_backup.h"
+#include "commands/backup/shop_changes.h"
 #include "sqlite/column_reads.h"
 #include "text.h"
 
@@ -29,24 +30,31 @@ bool backup_due(std::int64_t now, std::int64_t last) {
 
 }  // namespace
 
-bool daily_backup_pass(const Database& shared, std::int64_t now) {
+bool daily_backup_pass(const Database& shared, std::int64_t now, DailyPass pass) {
+    const Database main = main_database_of(shared.data_folder);
+    const bool changed_before_start = pass == DailyPass::at_start && shop_changed_since_backup(main.data_folder);
+    bool made = false;
     try {
-        const Database main = main_database_of(shared.data_folder);
         const std::string folder = trim(resolve_backup_destination(main));
-        if (folder.empty()) return false;  // no stored folder and no Documents folder
-        if (!backup_due(now, last_successful_backup(main, now))) return false;
-        make_backup(main, std::filesystem::path(folder), true, now);
-        return true;
+        // No stored folder and no Documents folder: no backup.
+        if (!folder.empty() && (changed_before_start || backup_due(now, last_successful_backup(main, now)))) {
+            make_backup(main, std::filesystem::path(folder), true, now);
+            made = true;
+        }
     } catch (const std::exception&) {
-        return false;  // reported nowhere; the next pass tries again
+        // Reported nowhere else; the next pass tries again.
     }
+    if (changed_before_start && !made) count_start_without_backup(main.data_folder);
+    return made;
 }
 
 void run_daily_backup(const std::function<Database()>& database, const DailyBackupWait& wait, const Clock& clock) {
     if (!wait(kFirstDailyWait)) return;
+    DailyPass pass = DailyPass::at_start;
     do {
         try {
-            daily_backup_pass(database(), clock());
+            daily_backup_pass(database(), clock(), pass);
+            pass = DailyPass::hourly;
         } catch (const std::exception&) {
             // The state is not published yet: nothing to back up in this pass.
         }

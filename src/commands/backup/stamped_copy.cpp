@@ -4,6 +4,7 @@
 #include "commands/backup/backup_history.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
+#include "commands/backup/copy_order.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/whole_copy.h"
 #include "failure_kind.h"
@@ -16,13 +17,11 @@ const CopyKind kBackupCopy{kBackupFilePrefix, "ساخت نسخه پشتیبان 
                            [](const fs::path& folder, const std::error_code& error) {
                                return "ساخت پوشه مقصد پشتیبان ناموفق بود: " + path_text(folder) + " (" +
                                       error.message() + ")";
-                           },
-                           backups_made_in};
+                           }};
 const CopyKind kSafetyCopy{kSafetyCopyPrefix, "ساخت نسخه پشتیبان ایمنی ناموفق بود",
                            [](const fs::path&, const std::error_code& error) {
                                return "ساخت پوشه پشتیبان ایمنی ناموفق بود: " + error.message();
-                           },
-                           safety_copies_made_in};
+                           }};
 
 namespace {
 
@@ -34,6 +33,15 @@ fs::path create_copy_folder(const fs::path& folder, const CopyKind& kind) {
     if (!ec) fs::create_directories(absolute, ec);
     if (ec) throw CommandError(kind.folder_failure(folder, ec));
     return absolute;
+}
+
+// A copy the order does not know would be pruned before all others: no order, no copy.
+void record_in_order(const fs::path& copy, const char* copy_failure) {
+    try {
+        record_copy_made(copy.parent_path(), copy.filename().native());
+    } catch (const std::system_error& e) {
+        throw CommandError(std::string(copy_failure) + ": " + e.code().message());
+    }
 }
 
 }  // namespace
@@ -50,6 +58,7 @@ fs::path make_stamped_copy(const Database& db, const fs::path& folder, const Cop
         } catch (const CommandError& e) {
             if (!on_damaged || failure_of(e) != FailureKind::damaged_file) throw;
             copy = free_copy_name(absolute, kind.prefix, stamp);
+            record_in_order(copy, kind.copy_failure);
             on_damaged(copy);
         }
     } catch (const CommandError& e) {
@@ -58,7 +67,7 @@ fs::path make_stamped_copy(const Database& db, const fs::path& folder, const Cop
         throw;
     }
     const fs::path written_in = copy.parent_path();
-    prune_backup_folder(written_in, copy.filename().native(), kind.prefix, kind.made_in(db, written_in));
+    prune_backup_folder(written_in, copy.filename().native(), kind.prefix);
     return copy;
 }
 

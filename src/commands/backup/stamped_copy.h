@@ -9,7 +9,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "commands/backup/backup_pruning.h"
 #include "store.h"
 
 namespace kilomark {
@@ -19,8 +18,6 @@ struct CopyKind {
     const char* copy_failure;
     // The sentence for a folder that cannot be made.
     std::string (*folder_failure)(const std::filesystem::path& folder, const std::error_code& error);
-    // When the copies of a folder were made, for pruning.
-    MadeOrder (*made_in)(const Database& db, const std::filesystem::path& folder) noexcept;
 };
 
 extern const CopyKind kBackupCopy;  // "kilomark-" names
@@ -28,7 +25,7 @@ extern const CopyKind kSafetyCopy;  // "before-restore-" names
 
 // Creates `folder` (made absolute) with its parents, writes a whole copy of the active file of `db` into
 // it named by `now` (write_whole_copy) and prunes the folder's copies of that kind (prune_backup_folder,
-// in the order the kind's `made_in` reads); answers the copy's path. With `on_damaged`, a shop too damaged for SQLite to
+// in the order they were made); answers the copy's path. With `on_damaged`, a shop too damaged for SQLite to
 // copy is handed to it with a free name of the folder instead. A failure leaves a failed history row,
 // named after the stamp's first name, and is thrown (CommandError).
 std::filesystem::path make_stamped_copy(const Database& db, const std::filesystem::path& folder, const CopyKind& kind,

@@ -14,6 +14,7 @@
 #include "command_error.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/copy_check.h"
+#include "commands/backup/copy_order.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/disk_sync.h"
 #include "commands/backup/step_hook.h"
@@ -117,10 +118,14 @@ bool place(const fs::path& from, const fs::path& to) {
     throw std::system_error(errno, std::generic_category());
 }
 
+// The name goes into the folder's order before the copy takes it: a kill between the two leaves a line
+// for a name that is not there, never a copy that the order does not know.
 fs::path place_under_name_of_its_own(const fs::path& from, const fs::path& folder, std::string_view prefix,
                                      const std::string& stamp) {
     for (int nth = 1; nth <= kNamesPerSecond; ++nth) {
         const fs::path to = folder / backup_file_name(prefix, stamp, nth);
+        if (occupied(to)) continue;
+        record_copy_made(folder, to.filename().native());
         if (place(from, to)) return to;
     }
     throw std::system_error(EEXIST, std::generic_category());
@@ -129,6 +134,7 @@ fs::path place_under_name_of_its_own(const fs::path& from, const fs::path& folde
 }  // namespace
 
 bool is_leftover_of_killed_copy(const fs::path& folder, const std::string& name) {
+    if (name == kCopyOrderRewrite) return true;
     std::string_view base = name;
     std::string_view companion;
     for (const std::string_view suffix : kCompanionSuffixes) {

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "commands/backup/backup_alert.h"
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/backup_history.h"
+#include "commands/backup/kept_backup_failures.h"
 #include "commands/backup/path_text.h"
 #include "ledger/text_limits.h"
 #include "settings.h"
@@ -53,8 +55,11 @@ Reply set_currency_unit(const Args& args, App& app) {
 Reply get_backup_setting(const Args&, App& app) {
     // Shown, not used: a folder name that is not UTF-8 is shown with U+FFFD for its bytes, while every
     // backup resolves the real folder itself.
-    const auto destination = resolve_backup_destination(main_database_of(app.database().data_folder));
-    return Reply::of(ordered_json{{"destination", path_text(destination)}});
+    const Database main = main_database_of(app.database().data_folder);
+    const auto destination = resolve_backup_destination(main);
+    const std::optional<std::string> alert = backup_alert(main.data_folder);
+    return Reply::of(ordered_json{{"destination", path_text(destination)},
+                                  {"alert", alert ? ordered_json(*alert) : ordered_json(nullptr)}});
 }
 
 Reply set_backup_destination(const Args& args, App& app) {
@@ -72,7 +77,7 @@ Reply list_backup_history(const Args&, App& app) {
     Connection conn = open_active_connection(main_database_of(app.database().data_folder));
     // A failed read is answered with SQLite's text alone.
     try {
-        return Reply::json_written(newest_backup_history_json(conn));
+        return Reply::json_written(newest_backup_history_json(conn, kept_backup_failures(app.database().data_folder)));
     } catch (const SqliteError& e) {
         throw CommandError(e.what());
     }

@@ -512,6 +512,8 @@ export interface SettingsPasswordStatus {
 
 export interface BackupSetting {
   destination: string;
+  /** What the home page must say that only the core knows (a failure the history could not take, a shop changed over several starts without a backup), whatever the clock says. */
+  alert: string | null;
 }
 
 export interface BackupHistoryEntry {
