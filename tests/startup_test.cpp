@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "fixture_files.h"
 #include "forged_shop_files.h"
 #include "sqlite_cli.h"
 #include "startup.h"
@@ -350,6 +351,27 @@ TEST(SetupApp, AShopFileWithAForeignSchemaIsRefused) {
     }
     EXPECT_THROW(app.database(), CommandError) << "no state published";
     EXPECT_EQ(testing::sqlite3_cli(main, ".dump"), before);
+}
+
+// An old shop file with a trigger a migration would set off is refused before the migrations run: the
+// start ends with its Persian sentence (the start-up dialog's text) at once, and the file stays as it was.
+TEST(SetupApp, AnOldShopFileWithATriggerIsRefusedBeforeAnyMigration) {
+    TempFolder home;
+    fs::create_directories(data_folder_of(home));
+    const fs::path main = data_folder_of(home) / kMainDatabaseFile;
+    testing::write_version_two_shop_with_a_trigger(main);
+    const std::string before = testing::read_text_file(main);
+    RecordingShell shell;
+    App app(shell);
+    try {
+        setup_app(app, shell, options_for(home));
+        ADD_FAILURE() << "started on an old shop file with a trigger";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(e.what(), std::string("ساختار پایگاه داده برنامه با ساختار این نسخه یکی نیست: ") +
+                                testing::kVersionTwoTrigger);
+        EXPECT_EQ(e.failure(), StartupFailure::shop_file) << "the dialog offers a backup in its place";
+    }
+    EXPECT_EQ(testing::read_text_file(main), before);
 }
 
 // The start checks the schema of the shop's own file as a restore does, whatever an object's name

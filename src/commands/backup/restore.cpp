@@ -5,6 +5,7 @@
 
 #include "command_error.h"
 #include "commands/backup/backup_history.h"
+#include "commands/backup/chosen_file_copy.h"
 #include "commands/backup/damaged_shop_copy.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/path_text.h"
@@ -55,7 +56,8 @@ fs::path write_safety_copy(const Database& db, std::int64_t now) {
 BackupResult restore_from_file(const Database& db, const fs::path& source, const Clock& clock,
                                const BeforeTouchingShop& before_touching_shop) {
     check_sqlite_header(source);
-    Connection backup = open_backup_source(source);
+    const ChosenFileCopy chosen(source, db.data_folder);  // nothing appears beside the user's file
+    Connection backup = open_backup_source(chosen.path());
     require_core_tables(backup);
     const std::int64_t backup_version = read_backup_version(backup);
     if (backup_version > newest_schema_version()) throw CommandError("نسخه پشتیبان از این نسخه برنامه جدیدتر است");
