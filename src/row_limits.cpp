@@ -226,7 +226,8 @@ constexpr RecordLabel kRecordLabels[] = {
     {"invoice_drafts", "فاکتور باز"},
 };
 
-// What each setting's own command writes: the text limit of its field, and its form.
+// What each setting's own command writes: the text limit of its field, and its form (a folder as the
+// reads take it, blanks around it trimmed).
 constexpr const char* kZeroOrOne = "value IN ('0', '1')";
 constexpr SettingLimit kSettingLimits[] = {
     {"tarvo_name", limit::shop_name.label, &limit::shop_name},
@@ -234,7 +235,7 @@ constexpr SettingLimit kSettingLimits[] = {
     {"shop_address", limit::shop_address.label, &limit::shop_address},
     {"invoice_note", limit::shop_invoice_note.label, &limit::shop_invoice_note},
     {"backup_destination", limit::backup_destination.label, &limit::backup_destination,
-     "value = '' OR substr(value, 1, 1) = '/'", "مسیر پوشه پشتیبان باید کامل و از ریشه باشد"},
+     "trim(value) = '' OR substr(ltrim(value), 1, 1) = '/'", "مسیر پوشه پشتیبان باید کامل و از ریشه باشد"},
     {"currency_unit", "واحد پول", nullptr, "value IN ('rial', 'toman')", "واحد پول ریال یا تومان است"},
     {"setup_done", "راه اندازی", nullptr, kZeroOrOne, "راه اندازی 0 یا 1 است"},
     {"welcome_done", "خوش آمد", nullptr, kZeroOrOne, "خوش آمد 0 یا 1 است"},

@@ -394,9 +394,9 @@ TEST(SetupApp, AShopFileWithAnObjectNamedLikeSQLitesOwnIsRefused) {
     }
 }
 
-// What killed runs left is removed at start: the restore's scratch file, the sample shop's building
-// file, and the temporary files of copies in both backup folders, each with its companions. Whole
-// backups, safety copies and other files stay.
+// What killed runs left is removed at start: the restore's scratch file and its copy of the chosen
+// file, the sample shop's building file, and the temporary files of copies in both backup folders, each
+// with its companions. Whole backups, safety copies and other files stay.
 TEST(SetupApp, LeftoversOfKilledRunsAreRemoved) {
     TempFolder home;
     TempFolder destination;
@@ -411,6 +411,9 @@ TEST(SetupApp, LeftoversOfKilledRunsAreRemoved) {
         data / "sample-building.db",
         data / "sample-building.db-wal",
         data / "sample-building.db-shm",
+        data / "chosen-copy-Ab12Cd",
+        data / "chosen-copy-Ab12Cd-wal",
+        data / "chosen-copy-Ab12Cd-shm",
         backups / "before-restore-2024-01-01_00-00-00.db.partial",
         backups / "before-restore-2024-01-01_00-00-00.db.partial-journal",
         backups / "kilomark-2024-01-01_00-00-00.db.partial",
