@@ -57,8 +57,5 @@ inline constexpr std::int64_t kLargestId = 9'007'199'254'740'991;
 // calendars show with four digits either way.
 inline constexpr std::int64_t kEarliestDate = -2'208'988'800;
 inline constexpr std::int64_t kLatestDate = 7'258'118'399;
-// The model years the vehicle form takes.
-inline constexpr std::int64_t kEarliestModelYear = 1300;
-inline constexpr std::int64_t kLatestModelYear = 2100;
 
 }  // namespace kilomark
