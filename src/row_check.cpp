@@ -1,8 +1,11 @@
 #include "row_check.h"
 
+#include <cstring>
+#include <map>
 #include <vector>
 
 #include "command_error.h"
+#include "declared_checks.h"
 #include "row_limits.h"
 #include "sqlite/column_reads.h"
 #include "sqlite/utf8.h"
@@ -25,10 +28,21 @@ void is_utf8(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_int(context, invalid_utf8_offset(text) == std::string_view::npos ? 1 : 0);
 }
 
-void add_utf8_function(Connection& conn) {
-    const int rc = sqlite3_create_function_v2(conn.handle(), kUtf8Function, 1,
+constexpr const char* kNoNulFunction = "kilomark_has_no_nul";
+
+// A text with a NUL inside: SQLite's length() stops at it, so a text of any size would pass a limit.
+void has_no_nul(sqlite3_context* context, int, sqlite3_value** values) {
+    sqlite3_value* value = values[0];
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return sqlite3_result_int(context, 1);
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+    sqlite3_result_int(context, bytes && std::memchr(bytes, 0, size) ? 0 : 1);
+}
+
+void add_function(Connection& conn, const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**)) {
+    const int rc = sqlite3_create_function_v2(conn.handle(), name, 1,
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                              is_utf8, nullptr, nullptr, nullptr);
+                                              function, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw SqliteError(rc, sqlite3_errmsg(conn.handle()));
 }
 
@@ -38,49 +52,88 @@ struct Rule {
     std::string wrong;
 };
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
-std::string column_phrase(std::string_view column) { return "ستون «" + std::string(column) + "»"; }
+// A column as the file's schema declares it.
+struct Declared {
+    std::string type;
+    bool nullable = false;
+};
 
-void add_integer_rules(const ColumnLimit& limit, std::vector<Rule>& rules) {
-    const std::string c = quoted(limit.column);
-    const std::string or_null = limit.stored == Stored::integer_or_null ? c + " IS NULL OR " : "";
-    rules.push_back({or_null + "typeof(" + c + ")='integer'", column_phrase(limit.column) + " عدد صحیح ندارد"});
-    if (limit.least == ColumnLimit{}.least && limit.most == ColumnLimit{}.most) return;
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string named(std::string_view label) { return "«" + std::string(label) + "»"; }
+
+void add_integer_rules(const ColumnLimit& limit, const std::string& c, const std::string& or_null,
+                       std::vector<Rule>& rules) {
+    rules.push_back({or_null + "typeof(" + c + ")='integer'", named(limit.label) + " عدد صحیح ندارد"});
     rules.push_back({or_null + c + " BETWEEN " + std::to_string(limit.least) + " AND " + std::to_string(limit.most),
-                     "عدد " + column_phrase(limit.column) + " بیرون از محدوده این برنامه است"});
+                     "عدد " + named(limit.label) + " بیرون از محدوده این برنامه است (" + std::to_string(limit.least) +
+                         " تا " + std::to_string(limit.most) + ")"});
 }
 
 std::string length_refusal(const TextLimit& limit) {
     return std::string(limit.label) + " حداکثر " + std::to_string(limit.most) + " نویسه است";
 }
 
-void add_text_rules(const ColumnLimit& limit, std::vector<Rule>& rules) {
-    const std::string c = quoted(limit.column);
-    if (!limit.setting_key.empty()) {
-        // The setting's own limit; its type and UTF-8 are the column's plain row's rules.
-        rules.push_back({"key IS NOT '" + std::string(limit.setting_key) + "' OR length(" + c + ")<=" +
-                             std::to_string(limit.text->most),
-                         length_refusal(*limit.text)});
-        return;
+std::string too_large(std::string_view label) { return named(label) + " بیش از اندازه بزرگ است"; }
+
+void add_text_rules(const ColumnLimit& limit, const std::string& c, const std::string& or_null,
+                    std::vector<Rule>& rules) {
+    rules.push_back({or_null + "typeof(" + c + ")='text'", named(limit.label) + " متن ندارد"});
+    rules.push_back({std::string(kUtf8Function) + "(" + c + ")", "متن " + named(limit.label) + " UTF-8 درست نیست"});
+    rules.push_back({std::string(kNoNulFunction) + "(" + c + ")", "متن " + named(limit.label) + " نویسه NUL دارد"});
+    if (limit.text) {
+        rules.push_back({or_null + "length(" + c + ")<=" + std::to_string(limit.text->most), length_refusal(*limit.text)});
     }
-    rules.push_back({"typeof(" + c + ")='text'", column_phrase(limit.column) + " متن ندارد"});
-    rules.push_back({std::string(kUtf8Function) + "(" + c + ")", "متن " + column_phrase(limit.column) + " UTF-8 درست نیست"});
-    if (limit.text) rules.push_back({"length(" + c + ")<=" + std::to_string(limit.text->most), length_refusal(*limit.text)});
+    if (limit.most_bytes) {
+        rules.push_back({or_null + "length(CAST(" + c + " AS BLOB))<=" + std::to_string(limit.most_bytes),
+                         too_large(limit.label)});
+    }
 }
 
-void add_blob_rules(const ColumnLimit& limit, std::vector<Rule>& rules) {
+void add_blob_rules(const ColumnLimit& limit, const std::string& c, const std::string& or_null,
+                    std::vector<Rule>& rules) {
+    rules.push_back({or_null + "typeof(" + c + ")='blob'", named(limit.label) + " داده دودویی ندارد"});
+    rules.push_back({or_null + "length(" + c + ")<=" + std::to_string(limit.most_bytes), too_large(limit.label)});
+}
+
+void add_rules(const ColumnLimit& limit, const Declared& declared, std::vector<Rule>& rules) {
     const std::string c = quoted(limit.column);
-    rules.push_back({"typeof(" + c + ")='blob'", column_phrase(limit.column) + " داده دودویی ندارد"});
-    rules.push_back({"length(" + c + ")<=" + std::to_string(limit.most_bytes),
-                     column_phrase(limit.column) + " بیش از اندازه بزرگ است"});
+    const std::string or_null = declared.nullable ? c + " IS NULL OR " : "";
+    if (declared.type == "INTEGER") add_integer_rules(limit, c, or_null, rules);
+    if (declared.type == "TEXT") add_text_rules(limit, c, or_null, rules);
+    if (declared.type == "BLOB") add_blob_rules(limit, c, or_null, rules);
 }
 
-void add_rules(const ColumnLimit& limit, std::vector<Rule>& rules) {
-    switch (limit.stored) {
-        case Stored::integer:
-        case Stored::integer_or_null: add_integer_rules(limit, rules); break;
-        case Stored::text: add_text_rules(limit, rules); break;
-        case Stored::blob: add_blob_rules(limit, rules); break;
+// Each setting held to what its own command accepts; a key no command writes is refused.
+void add_setting_rules(std::vector<Rule>& rules) {
+    std::string known;
+    for (const SettingLimit& setting : setting_limits()) {
+        known += (known.empty() ? "'" : ",'") + std::string(setting.key) + "'";
+        const std::string other_key = "key IS NOT '" + std::string(setting.key) + "' OR ";
+        if (setting.text) {
+            rules.push_back({other_key + "length(value)<=" + std::to_string(setting.text->most),
+                             length_refusal(*setting.text)});
+        }
+        if (!setting.accepted.empty()) {
+            rules.push_back({other_key + "(" + std::string(setting.accepted) + ")", std::string(setting.wrong)});
+        }
+    }
+    rules.push_back({"key IN (" + known + ")", "کلید تنظیم از تنظیمات این برنامه نیست"});
+}
+
+// The file's CHECKs as rules: SQLite enforces them on writes, but a file can be written without them
+// ("PRAGMA ignore_check_constraints") and a read-only integrity check does not look. A CHECK that
+// answers NULL is met, as SQLite has it.
+void add_check_rules(Connection& conn, std::string_view table, const std::map<std::string, std::string_view>& labels,
+                     std::vector<Rule>& rules) {
+    auto stmt = conn.prepare("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    stmt.bind(1, std::string(table));
+    if (!stmt.step()) return;
+    for (const DeclaredCheck& check : declared_checks(text_column_view(stmt, 0))) {
+        const auto label = labels.find(check.column);
+        const std::string wrong = label == labels.end()
+                                      ? std::string("با قاعدههای این برنامه نمیخواند")
+                                      : named(label->second) + " از مقدارهای این برنامه نیست";
+        rules.push_back({"coalesce((" + check.expression + "),1)", wrong});
     }
 }
 
@@ -89,12 +142,37 @@ struct TableCheck {
     std::vector<Rule> rules;
 };
 
-std::vector<TableCheck> table_checks() {
+std::map<std::string, Declared> declared_columns(Connection& conn, std::string_view table) {
+    std::map<std::string, Declared> columns;
+    auto info = conn.prepare("SELECT name, upper(type), \"notnull\" = 0 AND pk = 0 FROM pragma_table_info(?1)");
+    info.bind(1, std::string(table));
+    while (info.step()) columns[text_column(info, 0)] = {text_column(info, 1), integer_column(info, 2) == 1};
+    return columns;
+}
+
+// The rules of every table of the limits, from the file's own declarations (its schema is the shop's,
+// checked before the rows are).
+std::vector<TableCheck> table_checks(Connection& conn) {
     std::vector<TableCheck> checks;
+    std::map<std::string, std::string_view> labels;
+    std::map<std::string, Declared> columns;
+    const auto finish_table = [&] {
+        if (checks.empty()) return;
+        add_check_rules(conn, checks.back().table, labels, checks.back().rules);
+        if (checks.back().table == "tarvo_settings") add_setting_rules(checks.back().rules);
+    };
     for (const ColumnLimit& limit : row_limits()) {
-        if (checks.empty() || checks.back().table != limit.table) checks.push_back({limit.table, {}});
-        add_rules(limit, checks.back().rules);
+        if (checks.empty() || checks.back().table != limit.table) {
+            finish_table();
+            checks.push_back({limit.table, {}});
+            labels.clear();
+            columns = declared_columns(conn, limit.table);
+        }
+        labels[std::string(limit.column)] = limit.label;
+        const auto declared = columns.find(std::string(limit.column));
+        if (declared != columns.end()) add_rules(limit, declared->second, checks.back().rules);
     }
+    finish_table();
     return checks;
 }
 
@@ -113,15 +191,15 @@ std::string first_bad_row_query(const TableCheck& check) {
 }
 
 std::string row_phrase(std::string_view table, std::int64_t rowid) {
-    return "جدول «" + std::string(table) + "»، ردیف " + std::to_string(rowid);
+    return std::string(record_label(table)) + " ردیف " + std::to_string(rowid);
 }
 
 // The first row whose reference leads to no row, in the order SQLite reports them.
 std::string first_broken_reference(Connection& conn) {
     auto stmt = conn.prepare(kForeignKeyCheck);
     if (!stmt.step()) return "";
-    return row_phrase(text_column_view(stmt, 0), integer_column(stmt, 1)) + ": ردیف «" +
-           std::string(text_column_view(stmt, 2)) + "» که به آن اشاره میکند نیست";
+    return row_phrase(text_column_view(stmt, 0), integer_column(stmt, 1)) + ": " +
+           std::string(record_label(text_column_view(stmt, 2))) + " آن نیست";
 }
 
 }  // namespace
@@ -134,9 +212,10 @@ std::string first_row_out_of_limits(Connection& conn) {
     }();
     if (encoding != "UTF-8") return "متن فایل UTF-8 نیست (" + encoding + ")";
     if (std::string broken = first_broken_reference(conn); !broken.empty()) return broken;
-    add_utf8_function(conn);
-    static const std::vector<TableCheck> checks = table_checks();
-    for (const TableCheck& check : checks) {
+    add_function(conn, kUtf8Function, is_utf8);
+    add_function(conn, kNoNulFunction, has_no_nul);
+    for (const TableCheck& check : table_checks(conn)) {
+        if (check.rules.empty()) continue;  // a table an older file does not have yet
         auto stmt = conn.prepare(first_bad_row_query(check));
         if (!stmt.step()) continue;
         const auto rule = static_cast<std::size_t>(integer_column(stmt, 1));

@@ -1,6 +1,10 @@
 #include "row_limits.h"
 
+#include <algorithm>
+
 #include "commands/sales/product_images.h"
+#include "commands/workshop/invoice_drafts.h"
+#include "commands/workshop/vehicle_write.h"
 #include "ledger/input_checks.h"
 
 namespace kilomark {
@@ -8,198 +12,250 @@ namespace kilomark {
 namespace {
 
 namespace limit = text_limit;
+using std::string_view;
 
-constexpr ColumnLimit integer(std::string_view table, std::string_view column) {
-    return {table, column, Stored::integer};
+constexpr ColumnLimit in_range(string_view table, string_view column, string_view label, std::int64_t least,
+                               std::int64_t most) {
+    return {table, column, label, least, most};
 }
-constexpr ColumnLimit optional_integer(std::string_view table, std::string_view column) {
-    return {table, column, Stored::integer_or_null};
+// A row's own id, or a reference to one.
+constexpr ColumnLimit id(string_view table, string_view column, string_view label = "شماره") {
+    return in_range(table, column, label, 1, kLargestId);
 }
-constexpr ColumnLimit integer_in(std::string_view table, std::string_view column, std::int64_t least, std::int64_t most) {
-    return {table, column, Stored::integer, nullptr, {}, least, most};
+constexpr ColumnLimit date(string_view table, string_view column, string_view label) {
+    return in_range(table, column, label, kEarliestDate, kLatestDate);
 }
-// The ranges the writers' amount checks keep.
-constexpr ColumnLimit positive_amount(std::string_view table, std::string_view column) {
-    return integer_in(table, column, 1, max_amount);
+constexpr ColumnLimit flag(string_view table, string_view column, string_view label) {
+    return in_range(table, column, label, 0, 1);
 }
-constexpr ColumnLimit nonnegative_amount(std::string_view table, std::string_view column) {
-    return integer_in(table, column, 0, max_amount);
+// The ranges the writers' amount checks keep; quantities are amounts in thousandths.
+constexpr ColumnLimit positive_amount(string_view table, string_view column, string_view label) {
+    return in_range(table, column, label, 1, max_amount);
 }
-constexpr ColumnLimit opening_balance(std::string_view table, std::string_view column) {
-    return integer_in(table, column, -max_amount, max_amount);
+constexpr ColumnLimit amount(string_view table, string_view column, string_view label) {
+    return in_range(table, column, label, 0, max_amount);
+}
+constexpr ColumnLimit signed_amount(string_view table, string_view column, string_view label) {
+    return in_range(table, column, label, -max_amount, max_amount);
 }
 // An odometer reading or a distance, in the range the writers' kilometre checks keep.
-constexpr ColumnLimit kilometres(std::string_view table, std::string_view column) {
-    return integer_in(table, column, 0, max_kilometres);
+constexpr ColumnLimit kilometres(string_view table, string_view column, string_view label) {
+    return in_range(table, column, label, 0, max_kilometres);
 }
-constexpr ColumnLimit optional_kilometres(std::string_view table, std::string_view column,
-                                          std::int64_t most = max_kilometres) {
-    return {table, column, Stored::integer_or_null, nullptr, {}, 0, most};
+constexpr ColumnLimit text_within(string_view table, string_view column, const TextLimit& most) {
+    return {table, column, most.label, 0, 0, &most};
 }
-// A text no writer limits: a kind the CHECKs hold, a key, a path or a message of the program's own.
-constexpr ColumnLimit text(std::string_view table, std::string_view column) { return {table, column, Stored::text}; }
-constexpr ColumnLimit text_within(std::string_view table, std::string_view column, const TextLimit& most) {
-    return {table, column, Stored::text, &most};
+// A text of the program's own (a key, a path, a message, a kind the schema's CHECK holds), in bytes.
+constexpr ColumnLimit bytes_within(string_view table, string_view column, string_view label, std::size_t most) {
+    return {table, column, label, 0, 0, nullptr, most};
 }
-constexpr ColumnLimit setting_within(std::string_view key, const TextLimit& most) {
-    return {"tarvo_settings", "value", Stored::text, &most, key};
+constexpr std::size_t kLongestKind = 16;
+constexpr ColumnLimit kind(string_view table, string_view column, string_view label) {
+    return bytes_within(table, column, label, kLongestKind);
 }
+// Paths and the program's messages about them: the longest path the system takes, with room for words.
+constexpr std::size_t kLongestPathText = 16'384;
+
+constexpr TextLimit kDraftSummary{"draft.summary", "خلاصه فاکتور باز", kLongestDraftSummary};
 
 constexpr ColumnLimit kRowLimits[] = {
-    text("tarvo_settings", "key"),
-    text("tarvo_settings", "value"),
-    setting_within("tarvo_name", limit::shop_name),
-    setting_within("shop_phone", limit::shop_phone),
-    setting_within("shop_address", limit::shop_address),
-    setting_within("invoice_note", limit::shop_invoice_note),
-    setting_within("backup_destination", limit::backup_destination),
+    bytes_within("tarvo_settings", "key", "کلید تنظیم", 64),
+    // Each key's own limit is in kSettingLimits; this is the most any of them takes.
+    bytes_within("tarvo_settings", "value", "مقدار تنظیم", kLongestPathText),
 
-    integer("backup_history", "id"),
-    text("backup_history", "destination"),
-    integer("backup_history", "created_at"),
-    integer("backup_history", "success"),
-    text("backup_history", "message"),
+    id("backup_history", "id"),
+    bytes_within("backup_history", "destination", "مسیر پشتیبان", kLongestPathText),
+    date("backup_history", "created_at", "زمان پشتیبان"),
+    flag("backup_history", "success", "نتیجه پشتیبان"),
+    bytes_within("backup_history", "message", "پیام پشتیبان", kLongestPathText),
 
-    integer("schema_migrations", "version"),
-    integer("schema_migrations", "applied_at"),
+    in_range("schema_migrations", "version", "نسخه ساختار", 1, kLargestId),
+    date("schema_migrations", "applied_at", "زمان به روز شدن ساختار"),
 
-    integer("accounts", "id"),
+    id("accounts", "id"),
     text_within("accounts", "name", limit::account_name),
-    text("accounts", "kind"),
-    opening_balance("accounts", "opening_balance"),
+    kind("accounts", "kind", "نوع حساب"),
+    signed_amount("accounts", "opening_balance", "موجودی اول دوره"),
     text_within("accounts", "note", limit::account_note),
-    integer("accounts", "active"),
-    integer("accounts", "created_at"),
+    flag("accounts", "active", "فعال"),
+    date("accounts", "created_at", "زمان ثبت"),
 
-    integer("categories", "id"),
+    id("categories", "id"),
     text_within("categories", "name", limit::category_name),
-    text("categories", "kind"),
-    integer("categories", "active"),
+    kind("categories", "kind", "نوع دسته"),
+    flag("categories", "active", "فعال"),
 
-    integer("parties", "id"),
+    id("parties", "id"),
     text_within("parties", "name", limit::party_name),
     text_within("parties", "phone", limit::party_phone),
     text_within("parties", "address", limit::party_address),
     text_within("parties", "note", limit::party_note),
-    text("parties", "kind"),
-    opening_balance("parties", "opening_balance"),
-    integer("parties", "active"),
-    integer("parties", "created_at"),
+    kind("parties", "kind", "نوع طرفحساب"),
+    signed_amount("parties", "opening_balance", "مانده اول دوره"),
+    flag("parties", "active", "فعال"),
+    date("parties", "created_at", "زمان ثبت"),
 
-    integer("products", "id"),
+    id("products", "id"),
     text_within("products", "name", limit::product_name),
     text_within("products", "unit", limit::product_unit),
-    nonnegative_amount("products", "sale_price"),
-    nonnegative_amount("products", "buy_price"),
-    integer("products", "track_stock"),
-    nonnegative_amount("products", "low_stock"),
-    integer("products", "active"),
-    integer("products", "created_at"),
+    amount("products", "sale_price", "قیمت فروش"),
+    amount("products", "buy_price", "قیمت خرید"),
+    flag("products", "track_stock", "کنترل موجودی"),
+    amount("products", "low_stock", "حد هشدار موجودی"),
+    flag("products", "active", "فعال"),
+    date("products", "created_at", "زمان ثبت"),
     text_within("products", "code", limit::product_code),
-    integer("products", "own_buy_price"),
-    kilometres("products", "service_interval_km"),
+    amount("products", "own_buy_price", "قیمت خرید خود کالا"),
+    kilometres("products", "service_interval_km", "هر چند کیلومتر یک بار"),
     text_within("products", "service_name", limit::product_service_name),
-    integer("products", "pack_volume"),
-    optional_integer("products", "leftover_product_id"),
+    amount("products", "pack_volume", "حجم بسته"),
+    id("products", "leftover_product_id", "کالای باقیمانده"),
 
-    {"product_images", "product_id", Stored::integer},
-    {"product_images", "image", Stored::blob, nullptr, {}, 0, 0, kLargestProductImage},
-    {"product_images", "version", Stored::integer},
+    id("product_images", "product_id", "کالا"),
+    {"product_images", "image", "تصویر کالا", 0, 0, nullptr, kLargestProductImage},
+    in_range("product_images", "version", "نسخه تصویر", 1, kLargestId),
 
-    integer("invoices", "id"),
-    text("invoices", "kind"),
-    integer("invoices", "number"),
-    optional_integer("invoices", "party_id"),
-    integer("invoices", "at"),
-    integer("invoices", "items_amount"),
-    nonnegative_amount("invoices", "discount_amount"),
-    integer("invoices", "total_amount"),
+    id("invoices", "id"),
+    kind("invoices", "kind", "نوع فاکتور"),
+    id("invoices", "number", "شماره فاکتور"),
+    id("invoices", "party_id", "طرفحساب"),
+    date("invoices", "at", "تاریخ فاکتور"),
+    amount("invoices", "items_amount", "جمع اقلام"),
+    amount("invoices", "discount_amount", "تخفیف"),
+    amount("invoices", "total_amount", "مبلغ فاکتور"),
     text_within("invoices", "note", limit::invoice_note),
-    text("invoices", "status"),
-    integer("invoices", "created_at"),
-    optional_integer("invoices", "cancelled_at"),
-    optional_integer("invoices", "vehicle_id"),
-    optional_kilometres("invoices", "odometer"),
+    kind("invoices", "status", "وضعیت فاکتور"),
+    date("invoices", "created_at", "زمان ثبت"),
+    date("invoices", "cancelled_at", "زمان ابطال"),
+    id("invoices", "vehicle_id", "خودرو"),
+    kilometres("invoices", "odometer", "کیلومتر فعلی"),
 
-    integer("invoice_items", "id"),
-    integer("invoice_items", "invoice_id"),
-    optional_integer("invoice_items", "product_id"),
+    id("invoice_items", "id"),
+    id("invoice_items", "invoice_id", "فاکتور"),
+    id("invoice_items", "product_id", "کالا"),
     text_within("invoice_items", "title", limit::invoice_item_title),
     // A line keeps the unit, code and service name of its product as they were.
     text_within("invoice_items", "unit", limit::product_unit),
-    positive_amount("invoice_items", "quantity"),
-    nonnegative_amount("invoice_items", "unit_price"),
-    integer("invoice_items", "unit_cost"),
-    integer("invoice_items", "total_amount"),
+    positive_amount("invoice_items", "quantity", "تعداد"),
+    amount("invoice_items", "unit_price", "قیمت"),
+    amount("invoice_items", "unit_cost", "بهای تمامشده"),
+    amount("invoice_items", "total_amount", "مبلغ قلم"),
     text_within("invoice_items", "code", limit::product_code),
-    optional_integer("invoice_items", "previous_buy_price"),
-    optional_kilometres("invoice_items", "next_odometer", max_next_kilometre),
+    amount("invoice_items", "previous_buy_price", "قیمت خرید قبلی"),
+    in_range("invoice_items", "next_odometer", "کیلومتر بعدی", 0, max_next_kilometre),
     text_within("invoice_items", "service_name", limit::product_service_name),
-    optional_integer("invoice_items", "reminder_closed_at"),
-    integer("invoice_items", "pack_volume"),
-    optional_integer("invoice_items", "used_volume"),
-    optional_integer("invoice_items", "leftover_product_id"),
-    nonnegative_amount("invoice_items", "deduction"),
+    date("invoice_items", "reminder_closed_at", "زمان بستن یادآوری"),
+    amount("invoice_items", "pack_volume", "حجم بسته"),
+    amount("invoice_items", "used_volume", "حجم مصرفشده"),
+    id("invoice_items", "leftover_product_id", "کالای باقیمانده"),
+    amount("invoice_items", "deduction", "کسر"),
 
-    integer("stock_movements", "id"),
-    integer("stock_movements", "product_id"),
-    integer("stock_movements", "quantity"),
-    text("stock_movements", "kind"),
-    optional_integer("stock_movements", "invoice_id"),
+    id("stock_movements", "id"),
+    id("stock_movements", "product_id", "کالا"),
+    // A sale takes stock out, a count may move it either way.
+    signed_amount("stock_movements", "quantity", "تعداد"),
+    kind("stock_movements", "kind", "نوع گردش موجودی"),
+    id("stock_movements", "invoice_id", "فاکتور"),
     text_within("stock_movements", "note", limit::stock_count_note),
-    integer("stock_movements", "at"),
+    date("stock_movements", "at", "تاریخ"),
 
-    integer("cheques", "id"),
-    text("cheques", "kind"),
-    optional_integer("cheques", "party_id"),
-    optional_integer("cheques", "category_id"),
-    positive_amount("cheques", "amount"),
-    integer("cheques", "due_at"),
+    id("cheques", "id"),
+    kind("cheques", "kind", "نوع چک"),
+    id("cheques", "party_id", "طرفحساب"),
+    id("cheques", "category_id", "دسته"),
+    positive_amount("cheques", "amount", "مبلغ چک"),
+    date("cheques", "due_at", "تاریخ سررسید"),
     text_within("cheques", "number", limit::cheque_number),
     text_within("cheques", "bank", limit::cheque_bank),
     text_within("cheques", "note", limit::cheque_note),
-    text("cheques", "status"),
-    optional_integer("cheques", "settled_at"),
-    integer("cheques", "created_at"),
+    kind("cheques", "status", "وضعیت چک"),
+    date("cheques", "settled_at", "زمان وصول"),
+    date("cheques", "created_at", "زمان ثبت"),
 
-    integer("transactions", "id"),
-    text("transactions", "kind"),
-    integer("transactions", "at"),
-    positive_amount("transactions", "amount"),
-    optional_integer("transactions", "account_id"),
-    optional_integer("transactions", "to_account_id"),
-    optional_integer("transactions", "category_id"),
-    optional_integer("transactions", "party_id"),
-    optional_integer("transactions", "invoice_id"),
-    optional_integer("transactions", "cheque_id"),
+    id("transactions", "id"),
+    kind("transactions", "kind", "نوع تراکنش"),
+    date("transactions", "at", "تاریخ"),
+    positive_amount("transactions", "amount", "مبلغ"),
+    id("transactions", "account_id", "حساب"),
+    id("transactions", "to_account_id", "حساب مقصد"),
+    id("transactions", "category_id", "دسته"),
+    id("transactions", "party_id", "طرفحساب"),
+    id("transactions", "invoice_id", "فاکتور"),
+    id("transactions", "cheque_id", "چک"),
     text_within("transactions", "title", limit::transaction_title),
     text_within("transactions", "note", limit::transaction_note),
-    integer("transactions", "paid"),
-    optional_integer("transactions", "series_id"),
-    integer("transactions", "created_at"),
+    flag("transactions", "paid", "پرداخت شده"),
+    id("transactions", "series_id", "تکرار ماهانه"),
+    date("transactions", "created_at", "زمان ثبت"),
 
-    integer("vehicles", "id"),
-    optional_integer("vehicles", "party_id"),
+    id("vehicles", "id"),
+    id("vehicles", "party_id", "مالک"),
     text_within("vehicles", "plate", limit::vehicle_plate),
-    text("vehicles", "plate_key"),
+    // The plate as it is compared: its letters and digits, at most four bytes each.
+    bytes_within("vehicles", "plate_key", "پلاک", 4 * limit::vehicle_plate.most),
     text_within("vehicles", "model", limit::vehicle_model),
     text_within("vehicles", "color", limit::vehicle_color),
     text_within("vehicles", "note", limit::vehicle_note),
-    integer("vehicles", "active"),
-    integer("vehicles", "created_at"),
-    optional_integer("vehicles", "year"),
+    flag("vehicles", "active", "فعال"),
+    date("vehicles", "created_at", "زمان ثبت"),
+    in_range("vehicles", "year", "سال ساخت", kEarliestModelYear, kLatestModelYear),
 
-    integer("invoice_drafts", "vehicle_id"),
-    optional_integer("invoice_drafts", "party_id"),
-    text("invoice_drafts", "data"),
-    integer("invoice_drafts", "item_count"),
-    nonnegative_amount("invoice_drafts", "total_amount"),
-    text("invoice_drafts", "summary"),
-    integer("invoice_drafts", "updated_at"),
+    id("invoice_drafts", "vehicle_id", "خودرو"),
+    id("invoice_drafts", "party_id", "طرفحساب"),
+    bytes_within("invoice_drafts", "data", "اقلام فاکتور باز", kLargestDraftData),
+    id("invoice_drafts", "item_count", "تعداد اقلام"),
+    amount("invoice_drafts", "total_amount", "مبلغ فاکتور باز"),
+    text_within("invoice_drafts", "summary", kDraftSummary),
+    date("invoice_drafts", "updated_at", "زمان ذخیره"),
+};
+
+constexpr RecordLabel kRecordLabels[] = {
+    {"tarvo_settings", "تنظیمات"},
+    {"backup_history", "تاریخچه پشتیبان"},
+    {"schema_migrations", "نسخه ساختار"},
+    {"accounts", "حساب"},
+    {"categories", "دسته"},
+    {"parties", "طرفحساب"},
+    {"products", "کالا"},
+    {"product_images", "تصویر کالا"},
+    {"invoices", "فاکتور"},
+    {"invoice_items", "قلم فاکتور"},
+    {"stock_movements", "گردش موجودی"},
+    {"cheques", "چک"},
+    {"transactions", "تراکنش"},
+    {"vehicles", "خودرو"},
+    {"invoice_drafts", "فاکتور باز"},
+};
+
+// What each setting's own command writes: the text limit of its field, and its form (a folder as the
+// reads take it, blanks around it trimmed).
+constexpr const char* kZeroOrOne = "value IN ('0', '1')";
+constexpr SettingLimit kSettingLimits[] = {
+    {"tarvo_name", limit::shop_name.label, &limit::shop_name},
+    {"shop_phone", limit::shop_phone.label, &limit::shop_phone},
+    {"shop_address", limit::shop_address.label, &limit::shop_address},
+    {"invoice_note", limit::shop_invoice_note.label, &limit::shop_invoice_note},
+    {"backup_destination", limit::backup_destination.label, &limit::backup_destination,
+     "trim(value) = '' OR substr(ltrim(value), 1, 1) = '/'", "مسیر پوشه پشتیبان باید کامل و از ریشه باشد"},
+    {"currency_unit", "واحد پول", nullptr, "value IN ('rial', 'toman')", "واحد پول ریال یا تومان است"},
+    {"setup_done", "راه اندازی", nullptr, kZeroOrOne, "راه اندازی 0 یا 1 است"},
+    {"welcome_done", "خوش آمد", nullptr, kZeroOrOne, "خوش آمد 0 یا 1 است"},
+    {"sample_open", "اتوسرویس نمونه", nullptr, kZeroOrOne, "اتوسرویس نمونه 0 یا 1 است"},
+    // The passcode's digest: 64 lower-case hexadecimal characters; another value no code could open.
+    {"settings_password_hash", "رمز تنظیمات", nullptr, "length(value) = 64 AND value NOT GLOB '*[^0-9a-f]*'",
+     "رمز تنظیمات به شکلی که این برنامه نگه میدارد نیست"},
 };
 
 }  // namespace
 
 std::span<const ColumnLimit> row_limits() { return kRowLimits; }
+std::span<const RecordLabel> record_labels() { return kRecordLabels; }
+std::span<const SettingLimit> setting_limits() { return kSettingLimits; }
+
+std::string_view record_label(std::string_view table) {
+    const auto* found = std::find_if(std::begin(kRecordLabels), std::end(kRecordLabels),
+                                     [&](const RecordLabel& record) { return record.table == table; });
+    return found == std::end(kRecordLabels) ? table : found->label;
+}
 
 }  // namespace kilomark

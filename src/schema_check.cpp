@@ -1,6 +1,7 @@
 #include "schema_check.h"
 
 #include <map>
+#include <mutex>
 
 #include "command_error.h"
 #include "store.h"
@@ -53,14 +54,27 @@ Entries read_entries(Connection& conn) {
     return entries;
 }
 
-// Built once per process from the migrations themselves, on an empty database in memory.
-const Entries& fresh_shop_entries() {
-    static const Entries entries = [] {
-        Connection scratch = Connection::open(":memory:");
-        run_migrations(scratch);
-        return read_entries(scratch);
-    }();
-    return entries;
+// Built once per process and version from the migrations themselves, on an empty database in memory.
+const Entries& fresh_shop_entries(std::int64_t version) {
+    static std::mutex building;
+    static std::map<std::int64_t, Entries> by_version;
+    std::lock_guard lock(building);
+    const auto found = by_version.find(version);
+    if (found != by_version.end()) return found->second;
+    Connection scratch = Connection::open(":memory:");
+    run_migrations_up_to(scratch, version);
+    return by_version.emplace(version, read_entries(scratch)).first->second;
+}
+
+constexpr const char* kHasVersions =
+    "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_migrations')";
+
+// The version the file records: 0 when it records none (a file no migration has run on yet).
+std::int64_t recorded_version(Connection& conn) {
+    auto has_versions = conn.prepare(kHasVersions);
+    has_versions.step_row();
+    if (!has_versions.boolean(0)) return 0;
+    return read_schema_version(conn).value_or(0);
 }
 
 std::string kind_name(const std::string& type) {
@@ -77,8 +91,8 @@ std::string entry_phrase(const EntryKey& key, const char* state) {
 
 }  // namespace
 
-std::string schema_difference(Connection& conn) {
-    const Entries& wanted = fresh_shop_entries();
+std::string schema_difference(Connection& conn, std::int64_t version) {
+    const Entries& wanted = fresh_shop_entries(version);
     const Entries found = read_entries(conn);
     for (const auto& [key, made] : found) {
         const auto fresh = wanted.find(key);
@@ -91,8 +105,20 @@ std::string schema_difference(Connection& conn) {
     return "";
 }
 
+std::string schema_difference(Connection& conn) { return schema_difference(conn, newest_schema_version()); }
+
 void require_shop_schema(Connection& conn, const char* refusal) {
     const std::string difference = with_db_error(refusal, [&] { return schema_difference(conn); });
+    if (!difference.empty()) throw CommandError(std::string(refusal) + ": " + difference);
+}
+
+void require_schema_of_its_version(Connection& conn, const char* refusal) {
+    const std::string difference = with_db_error(refusal, [&]() -> std::string {
+        const std::int64_t version = recorded_version(conn);
+        // A newer file is refused by the migrations before they write; an empty one holds nothing.
+        if (version > newest_schema_version() || read_entries(conn).empty()) return "";
+        return schema_difference(conn, version);
+    });
     if (!difference.empty()) throw CommandError(std::string(refusal) + ": " + difference);
 }
 

@@ -13,8 +13,16 @@ namespace kilomark {
 // ("تریگر «t» اضافه است"); empty when it is the same. SqliteError when the schema cannot be read.
 std::string schema_difference(Connection& conn);
 
+// The same against the schema the migrations build up to `version`.
+std::string schema_difference(Connection& conn, std::int64_t version);
+
 // Throws CommandError(refusal + ": " + the difference) when the schema differs, and
 // CommandError(refusal + ": " + the database error) when it cannot be read.
 void require_shop_schema(Connection& conn, const char* refusal);
+
+// The same against the schema of the version the file records, before any migration runs on it: a
+// migration updates the shop's rows, and a trigger an old file brought would run on every one. A file
+// that records no version must hold nothing; a newer file is left to the migrations' own refusal.
+void require_schema_of_its_version(Connection& conn, const char* refusal);
 
 }  // namespace kilomark

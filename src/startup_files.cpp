@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "commands/backup/backup_destination.h"
+#include "commands/backup/chosen_file_copy.h"
 #include "commands/backup/restore_staging.h"
 #include "commands/backup/whole_copy.h"
 #include "commands/sample/sample_build.h"
@@ -38,9 +39,14 @@ bool is_existing_file(const fs::path& path) {
 void rethrow_as_startup_error(const CommandError& e) { throw StartupError(explained_failure(e), StartupFailure::shop_file); }
 
 // The shop's file as the migrations leave it, refused when it was replaced from outside by a file that
-// carries more or other than the shop's schema (the file itself is left as it is).
+// carries more or other than the shop's schema (the file itself is left as it is): before the
+// migrations run on it, against the schema of its own version, and after them against the newest.
 void prepare_main_file(const fs::path& main_file) {
     try {
+        {
+            Connection before = open_connection(main_file);
+            require_schema_of_its_version(before, kShopSchemaRefused);
+        }
         prepare_database_file(main_file);
         Connection conn = open_connection(main_file);
         require_shop_schema(conn, kShopSchemaRefused);
@@ -79,6 +85,7 @@ void open_sample_when_left_open(const fs::path& data_folder, std::atomic<bool>& 
 void remove_leftovers_of_killed_runs(const fs::path& data_folder) noexcept {
     remove_with_companions(data_folder / kRestoreStagingFile);
     remove_with_companions(data_folder / kSampleBuildingFile);
+    remove_chosen_file_copies(data_folder);
     remove_copy_leftovers(data_folder / kBackupsFolderName);
     try {
         const std::string destination = trim(resolve_backup_destination(main_database_of(data_folder)));

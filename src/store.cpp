@@ -115,13 +115,16 @@ void prepare_database_file(const std::filesystem::path& path) {
     with_db_error("درج دادههای پیشفرض ناموفق بود", [&] { conn.execute(kSeedSettings); });
 }
 
-void run_migrations(Connection& conn) {
+void run_migrations(Connection& conn) { run_migrations_up_to(conn, newest_schema_version()); }
+
+void run_migrations_up_to(Connection& conn, std::int64_t version) {
     with_db_error("آمادهسازی مهاجرتها ناموفق بود", [&] { conn.execute(kCreateMigrationsTable); });
     // Preparing the check is part of checking: a table of that name from elsewhere, without a version
     // column, is refused with the check's own message rather than a bare SQLite text.
     auto is_applied = with_db_error(kVersionCheckFailed, [&] { return conn.prepare(kIsApplied); });
     refuse_newer_schema(conn);
     for (const Migration& migration : migrations()) {
+        if (static_cast<std::int64_t>(migration.version) > version) break;
         const bool applied = with_db_error(kVersionCheckFailed, [&] {
             is_applied.reset();
             is_applied.bind(1, static_cast<std::int64_t>(migration.version));

@@ -44,6 +44,8 @@ void prepare_database_file(const std::filesystem::path& path);
 // Applies every migration not yet recorded; the connection stays open. A file that records a version
 // above this program's is refused with NewerSchemaError before anything is written to it.
 void run_migrations(Connection& conn);
+// The same, applying only the migrations up to `version`: the schema a file of that version carries.
+void run_migrations_up_to(Connection& conn, std::int64_t version);
 
 // The newest version schema_migrations records; nullopt when it records none. SqliteError when the table
 // cannot be read or holds a version that is not an integer.

@@ -27,6 +27,11 @@ void add_forgeable_records(Connection& conn);
 
 const std::vector<ForgedShopFile>& forged_shop_files();
 
+// A shop file at schema version 2 with a product and a trigger on products that a later migration's
+// update of every product sets off: it stops that migration with its own words.
+void write_version_two_shop_with_a_trigger(const std::filesystem::path& file);
+inline constexpr const char* kVersionTwoTrigger = "تریگر «products_touched» اضافه است";
+
 // The refusal: `opening` + ": " + detail, or `damaged` alone.
 std::string refusal_of(const ForgedShopFile& forged, const std::string& schema_opening, const std::string& damaged,
                        const std::string& rows_opening);

@@ -259,8 +259,9 @@ TEST(RestoreBackup, KeepsTheSafetyCopiesOfTheSevenRestoresMadeLast) {
     }
 }
 
-// The restored content reaches the shop only once it is complete: a backup the migrations cannot bring
-// to the current schema leaves the shop as it was, with no history row and no safety copy.
+// The restored content reaches the shop only once it is complete: a backup the migrations could not
+// bring to the current schema (a table in a migration's way) is refused before they run, against the
+// schema of its own version, and leaves the shop as it was, with no history row and no safety copy.
 TEST(RestoreBackup, ABackupTheMigrationsRefuseLeavesTheShopAsItWas) {
     testing::TempFolder files;
     const fs::path backup = files.path() / "old.db";
@@ -272,7 +273,7 @@ TEST(RestoreBackup, ABackupTheMigrationsRefuseLeavesTheShopAsItWas) {
         conn.execute("INSERT INTO parties(name, kind, created_at) VALUES ('Today', 'customer', 2)");
     }
     EXPECT_EQ(shop.call("restore_backup", source_arg(backup)).error,
-              "اجرای مهاجرت 11 ناموفق بود: table stock_movements_new already exists");
+              "ساختار نسخه پشتیبان با ساختار این برنامه یکی نیست: جدول «stock_movements_new» اضافه است");
     auto conn = shop.connect();
     EXPECT_EQ(scalar(conn, "SELECT name FROM parties"), "Today");
     EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "0");

@@ -1,11 +1,13 @@
 // The table of limits a file from outside is held to covers the whole shop: every column of every
-// table of a fresh shop, read from its schema, has its row, with the storage its declared type and NOT
-// NULL call for, so a column a migration adds is refused here until the table says what it may hold.
+// table of a fresh shop, read from its schema, has its row with the limit its declared type calls for,
+// so a column a migration adds is refused here until the table says what it may hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "ledger/input_checks.h"
 #include "row_check.h"
 #include "row_limits.h"
 #include "sqlite/column_reads.h"
@@ -17,36 +19,25 @@ namespace {
 
 struct Declared {
     std::string type;
-    bool required;  // NOT NULL, or the primary key (every writer gives one)
 };
 
 using ColumnKey = std::pair<std::string, std::string>;
 
 std::map<ColumnKey, Declared> columns_of(Connection& conn) {
     std::map<ColumnKey, Declared> columns;
-    auto tables = conn.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
-    while (tables.step()) {
-        const std::string table = text_column(tables, 0);
-        auto info = conn.prepare("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)");
-        info.bind(1, table);
-        while (info.step()) {
-            const bool key = integer_column(info, 3) > 0;
-            columns[{table, text_column(info, 0)}] = {text_column(info, 1), integer_column(info, 2) == 1 || key};
-        }
-    }
+    auto info = conn.prepare(
+        "SELECT t.name, c.name, c.type FROM sqlite_schema t, pragma_table_info(t.name) c WHERE t.type = 'table'");
+    while (info.step()) columns[{text_column(info, 0), text_column(info, 1)}] = {text_column(info, 2)};
     return columns;
 }
 
-Declared declared_by(Stored stored) {
-    switch (stored) {
-        case Stored::integer: return {"INTEGER", true};
-        case Stored::integer_or_null: return {"INTEGER", false};
-        case Stored::text: return {"TEXT", true};
-        case Stored::blob: return {"BLOB", true};
-    }
-    return {};
+bool has_latin_letter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
+// Every column of every table, read from the schema, has one row with a Persian label and the limit its
+// type calls for: a range for an integer, so that no sum over the rows can overflow and no date or
+// flag lies outside what the pages show; a length for a text; a size for a blob.
 TEST(RowLimits, CoverEveryColumnOfAFreshShop) {
     testing::TempFolder folder;
     prepare_database_file(folder.path() / "shop.db");
@@ -56,21 +47,43 @@ TEST(RowLimits, CoverEveryColumnOfAFreshShop) {
     std::set<ColumnKey> limited;
     for (const ColumnLimit& limit : row_limits()) {
         const ColumnKey key{std::string(limit.table), std::string(limit.column)};
-        limited.insert(key);
+        const std::string name = key.first + "." + key.second;
+        EXPECT_TRUE(limited.insert(key).second) << name << " has two rows";
         const auto found = columns.find(key);
-        ASSERT_NE(found, columns.end()) << limit.table << "." << limit.column << " is no column of a shop";
-        const Declared want = declared_by(limit.stored);
-        EXPECT_EQ(found->second.type, want.type) << limit.table << "." << limit.column;
-        EXPECT_EQ(found->second.required, want.required) << limit.table << "." << limit.column;
-        if (!limit.setting_key.empty()) {
-            EXPECT_EQ(key, ColumnKey("tarvo_settings", "value")) << limit.setting_key;
-            EXPECT_NE(limit.text, nullptr) << limit.setting_key;
+        ASSERT_NE(found, columns.end()) << name << " is no column of a shop";
+        EXPECT_FALSE(limit.label.empty() || has_latin_letter(limit.label)) << name << ": " << limit.label;
+        const std::string& type = found->second.type;
+        if (type == "INTEGER") {
+            EXPECT_LT(limit.least, limit.most) << name << " has no range";
+            EXPECT_TRUE(limit.least >= std::min(-max_amount, kEarliestDate) && limit.most <= std::max({max_amount, kLatestDate, kLargestId}))
+                << name << ": a sum of its rows would overflow sooner";
+        } else if (type == "TEXT") {
+            EXPECT_TRUE(limit.text || limit.most_bytes) << name << " has no length";
+        } else {
+            EXPECT_EQ(type, "BLOB") << name;
+            EXPECT_GT(limit.most_bytes, 0u) << name << " has no size";
         }
     }
     for (const auto& [key, declared] : columns) {
         EXPECT_TRUE(limited.contains(key)) << key.first << "." << key.second << " has no row in the table of limits";
+        EXPECT_NE(record_label(key.first), key.first) << key.first << " has no label";
     }
     EXPECT_EQ(first_row_out_of_limits(conn), "") << "a fresh shop is within its own limits";
+}
+
+// Each setting a command writes has its row, and no other key does.
+TEST(RowLimits, SettingsAreTheProgramsOwn) {
+    testing::TempFolder folder;
+    prepare_database_file(folder.path() / "shop.db");
+    Connection conn = open_connection(folder.path() / "shop.db");
+    std::set<std::string_view> keys;
+    for (const SettingLimit& setting : setting_limits()) {
+        EXPECT_TRUE(keys.insert(setting.key).second) << setting.key;
+        EXPECT_TRUE(setting.text || !setting.accepted.empty()) << setting.key << " takes anything";
+        EXPECT_EQ(setting.accepted.empty(), setting.wrong.empty()) << setting.key;
+    }
+    auto stored = conn.prepare("SELECT key FROM tarvo_settings");
+    while (stored.step()) EXPECT_TRUE(keys.contains(text_column(stored, 0))) << text_column(stored, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "commands/sample/sample_build.h"
 #include "database_dump.h"
+#include "fixture_files.h"
 #include "forged_shop_files.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
@@ -191,6 +192,19 @@ TEST(SampleShop, ReopeningAFileWithAForeignSchemaIsRefused) {
     EXPECT_FALSE(shop.database().sample_active());
     EXPECT_EQ(main_setting(shop, "sample_open"), "");
     EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM sqlite_master WHERE name = 'everyone'"), "1");
+}
+
+// An old sample file is held to the schema of its own version before the migrations bring it up: its
+// trigger never runs, and the file stays as it was.
+TEST(SampleShop, AnOldFileWithATriggerIsRefusedBeforeAnyMigration) {
+    Shop shop;
+    const fs::path sample = shop.database().sample_file();
+    testing::write_version_two_shop_with_a_trigger(sample);
+    const std::string before = testing::read_text_file(sample);
+    EXPECT_EQ(answer(shop, "open_sample", {{"fresh", false}}),
+              std::string("error: ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست: ") + testing::kVersionTwoTrigger);
+    EXPECT_FALSE(shop.database().sample_active());
+    EXPECT_EQ(testing::read_text_file(sample), before);
 }
 
 // A sample file changed from outside in any way a file the program writes never is (its schema, its

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "fixture_files.h"
 #include "forged_shop_files.h"
 #include "sqlite_cli.h"
 #include "startup.h"
@@ -352,6 +353,27 @@ TEST(SetupApp, AShopFileWithAForeignSchemaIsRefused) {
     EXPECT_EQ(testing::sqlite3_cli(main, ".dump"), before);
 }
 
+// An old shop file with a trigger a migration would set off is refused before the migrations run: the
+// start ends with its Persian sentence (the start-up dialog's text) at once, and the file stays as it was.
+TEST(SetupApp, AnOldShopFileWithATriggerIsRefusedBeforeAnyMigration) {
+    TempFolder home;
+    fs::create_directories(data_folder_of(home));
+    const fs::path main = data_folder_of(home) / kMainDatabaseFile;
+    testing::write_version_two_shop_with_a_trigger(main);
+    const std::string before = testing::read_text_file(main);
+    RecordingShell shell;
+    App app(shell);
+    try {
+        setup_app(app, shell, options_for(home));
+        ADD_FAILURE() << "started on an old shop file with a trigger";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(e.what(), std::string("ساختار پایگاه داده برنامه با ساختار این نسخه یکی نیست: ") +
+                                testing::kVersionTwoTrigger);
+        EXPECT_EQ(e.failure(), StartupFailure::shop_file) << "the dialog offers a backup in its place";
+    }
+    EXPECT_EQ(testing::read_text_file(main), before);
+}
+
 // The start checks the schema of the shop's own file as a restore does, whatever an object's name
 // (the rows and indexes are left to the files that come from outside: the start stays quick).
 TEST(SetupApp, AShopFileWithAnObjectNamedLikeSQLitesOwnIsRefused) {
@@ -372,9 +394,9 @@ TEST(SetupApp, AShopFileWithAnObjectNamedLikeSQLitesOwnIsRefused) {
     }
 }
 
-// What killed runs left is removed at start: the restore's scratch file, the sample shop's building
-// file, and the temporary files of copies in both backup folders, each with its companions. Whole
-// backups, safety copies and other files stay.
+// What killed runs left is removed at start: the restore's scratch file and its copy of the chosen
+// file, the sample shop's building file, and the temporary files of copies in both backup folders, each
+// with its companions. Whole backups, safety copies and other files stay.
 TEST(SetupApp, LeftoversOfKilledRunsAreRemoved) {
     TempFolder home;
     TempFolder destination;
@@ -389,6 +411,9 @@ TEST(SetupApp, LeftoversOfKilledRunsAreRemoved) {
         data / "sample-building.db",
         data / "sample-building.db-wal",
         data / "sample-building.db-shm",
+        data / "chosen-copy-Ab12Cd",
+        data / "chosen-copy-Ab12Cd-wal",
+        data / "chosen-copy-Ab12Cd-shm",
         backups / "before-restore-2024-01-01_00-00-00.db.partial",
         backups / "before-restore-2024-01-01_00-00-00.db.partial-journal",
         backups / "kilomark-2024-01-01_00-00-00.db.partial",

@@ -145,6 +145,24 @@ TEST(TextLimits, EveryStoredTextTakesItsLimitAndRefusesOneMore) {
     }
 }
 
+// SQLite's length() and the page stop at a NUL: a text with one would carry any number of letters past
+// its limit. Every stored text refuses it, and nothing is written.
+TEST(TextLimits, EveryStoredTextRefusesANul) {
+    Shop shop;
+    run_sql(shop, "INSERT INTO products(id, code, name, created_at) VALUES (1, '1', 'counted', 0);");
+    const std::string with_nul = "ک" + std::string(1, '\0') + letters(3000);
+    for (const Field& f : fields()) {
+        if (std::string_view(f.name).find("digits counted") != std::string_view::npos) continue;  // only its digits are kept
+        SCOPED_TRACE(f.name);
+        const std::string table = f.stored.substr(f.stored.find("FROM ") + 5);
+        const std::string rows_sql = "SELECT count(*) FROM " + table.substr(0, table.find(' '));
+        const std::string rows = query_one(shop, rows_sql);
+        const Outcome refused = shop.call(f.command, f.args(with_nul));
+        EXPECT_EQ(refused.error, f.refusal.substr(0, f.refusal.find(" حداکثر")) + " نویسه NUL نمیپذیرد");
+        EXPECT_EQ(query_one(shop, rows_sql), rows) << "no row written";
+    }
+}
+
 TEST(TextLimits, TheWindowTitleIsHeldToTheShopNamesLength) {
     Shop shop;
     ASSERT_TRUE(shop.call("set_window_title", json{{"title", letters(200)}}).ok);

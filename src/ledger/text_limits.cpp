@@ -6,6 +6,8 @@
 namespace kilomark {
 
 const std::string& check_length(const std::string& text, const TextLimit& limit) {
+    // A NUL ends the text for SQLite's length() and for the page: what follows would pass any limit.
+    if (text.find('\0') != std::string::npos) throw CommandError(std::string(limit.label) + " نویسه NUL نمیپذیرد");
     if (code_point_count(text) > limit.most) {
         throw CommandError(std::string(limit.label) + " حداکثر " + std::to_string(limit.most) + " نویسه است");
     }

@@ -48,7 +48,8 @@ inline constexpr TextLimit window_title{"window.title", "عنوان پنجره",
 inline constexpr TextLimit backup_destination{"backup.destination", "مسیر پوشه پشتیبان", 4000};
 }  // namespace text_limit
 
-// The text as given; refused with the label, " حداکثر ", the limit and " نویسه است" when it is longer.
+// The text as given; refused with the label, " حداکثر ", the limit and " نویسه است" when it is longer,
+// and with the label and " نویسه NUL نمیپذیرد" when it holds a NUL.
 const std::string& check_length(const std::string& text, const TextLimit& limit);
 // The trimmed text, checked as above.
 std::string trimmed_within(std::string_view text, const TextLimit& limit);

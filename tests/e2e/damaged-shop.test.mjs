@@ -1,10 +1,11 @@
 // A shop file gone wrong, through the real program: damaged pages are reported on the products page and
 // a good backup is restored from the settings page, the damaged file kept aside byte for byte; a file
-// that cannot be opened at start, or that a later version made, gets the start dialog (seen by an X
-// screenshot, answered with xdotool) and stays exactly as it was. Screenshots go to build/e2e-artifacts/.
+// that cannot be opened at start, that a later version made, or an old one carrying a trigger gets the
+// start dialog (seen by an X screenshot, answered with xdotool) and stays exactly as it was. Screenshots
+// go to build/e2e-artifacts/.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { closeSync, mkdirSync, openSync, readdirSync, readFileSync, truncateSync, writeSync } from 'node:fs';
+import { closeSync, mkdirSync, openSync, readdirSync, readFileSync, rmSync, truncateSync, writeSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
@@ -105,9 +106,22 @@ const withFiller = (home) => {
   sql(shopFile(home), "INSERT INTO tarvo_settings(key, value) VALUES ('filler', printf('%.20000c', 'x')); PRAGMA wal_checkpoint(TRUNCATE);");
 };
 
+// A shop file at schema version 2 with a trigger that the next migration's update of every product sets
+// off: it is refused against its own version's schema before any migration runs.
+function oldFileWithATrigger(file) {
+  for (const suffix of ['', '-wal', '-shm']) rmSync(file + suffix, { force: true });
+  const migration = (name) => readFileSync(join(import.meta.dirname, '../../migrations', name), 'utf8');
+  sql(file, 'CREATE TABLE IF NOT EXISTS schema_migrations ( version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL);' +
+    migration('0001_settings_and_backup_history.sql') + migration('0002_books_and_sales.sql') +
+    'INSERT INTO schema_migrations VALUES (1, 1), (2, 1);' +
+    "INSERT INTO products(id, name, created_at) VALUES (1, 'Oil', 1);" +
+    "CREATE TRIGGER products_touched AFTER UPDATE ON products BEGIN SELECT RAISE(ABORT, 'trigger ran'); END;");
+}
+
 for (const [name, spoil] of [
   ['truncated', (file) => truncateSync(file, 4096 + 100)],
   ['newer', (file) => sql(file, 'INSERT INTO schema_migrations(version, applied_at) VALUES (9999, 1)')],
+  ['version-2-with-a-trigger', oldFileWithATrigger],
 ]) {
   test(`a ${name} shop file shows the start dialog, and closing it leaves the file byte for byte`, async () => {
     const home = freshHome();

@@ -52,6 +52,8 @@ Reply restore_backup(const Args& args, App& app) {
     if (db.sample_active()) {
         throw CommandError("در حالت اتوسرویس نمونه بازیابی پشتیبان ممکن نیست؛ اول «شروع کار واقعی» را بزنید");
     }
+    // A relative path would be read against the program's working folder, which the page knows nothing of.
+    if (!source.is_absolute()) throw CommandError("مسیر فایل نسخه پشتیبان باید کامل و از ریشه باشد");
     // A NUL byte ends the name for the system, which would then look at another file than the one named.
     const bool cut_name = source.native().find('\0') != std::string::npos;
     std::error_code ec;

@@ -9,6 +9,7 @@
 
 #include "command_error.h"
 #include "commands/backup/backup_history.h"
+#include "commands/backup/chosen_file_copy.h"
 #include "commands/backup/damaged_shop_copy.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/path_text.h"
@@ -115,7 +116,8 @@ BackupResult restore_from_file(const Database& db, const fs::path& source, const
                                const BeforeTouchingShop& before_touching_shop) {
     const RestoreProgress::Run shown(restore_progress());
     check_sqlite_header(source);
-    Connection backup = open_backup_source(source);
+    const ChosenFileCopy chosen(source, db.data_folder);  // nothing appears beside the user's file
+    Connection backup = open_backup_source(chosen.path());
     require_core_tables(backup);
     const std::int64_t backup_version = read_backup_version(backup);
     if (backup_version > newest_schema_version()) throw CommandError("نسخه پشتیبان از این نسخه برنامه جدیدتر است");

@@ -10,6 +10,8 @@
 #include "command_error.h"
 #include "commands/backup/schema_tables.h"
 #include "integrity_check.h"
+#include "row_check.h"
+#include "schema_check.h"
 #include "sqlite/column_reads.h"
 #include "store.h"
 
@@ -99,6 +101,11 @@ void require_complete_backup(Connection& backup, std::int64_t version) {
         });
     });
     if (!complete) throw CommandError(kNotThisProgram);
+
+    // Before a migration reads or writes a row: a trigger the file brought would run on every row a
+    // migration updates, and a row outside the limits could fail a migration with the database's words.
+    require_schema_of_its_version(backup, kSchemaRefused);
+    if (version < newest_schema_version()) require_rows_within_limits(backup, kRowsRefused);
 }
 
 }  // namespace kilomark

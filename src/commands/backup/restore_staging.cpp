@@ -4,6 +4,7 @@
 
 #include "commands/backup/backup_history.h"
 #include "commands/backup/database_copy.h"
+#include "commands/backup/restore_checks.h"
 #include "row_check.h"
 #include "schema_check.h"
 #include "settings.h"
@@ -39,8 +40,8 @@ void give_page_size(Connection& scratch, int page_size) {
 // run on those rows, and whatever it did to the scratch copy during the migrations is checked with the
 // rest, as the copy's rows are held against the shop's schema and limits.
 void require_restorable_content(Connection& staged) {
-    require_shop_schema(staged, "ساختار نسخه پشتیبان با ساختار این برنامه یکی نیست");
-    require_rows_within_limits(staged, "نسخه پشتیبان ردیف نامعتبر دارد");
+    require_shop_schema(staged, kSchemaRefused);
+    require_rows_within_limits(staged, kRowsRefused);
 }
 
 }  // namespace

@@ -100,12 +100,18 @@ void build_sample_shop(const fs::path& folder, const SampleFlag& flag, bool fres
 // The sample shop's file lies in the data folder for anyone to replace: it is checked as whole as a
 // restored backup before it is used.
 void prepare_existing_sample(const fs::path& sample) {
+    constexpr const char* kSchemaRefused = "ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست";
+    {
+        Connection before = open_connection(sample);
+        require_schema_of_its_version(before, kSchemaRefused);
+    }
     prepare_database_file(sample);  // brings an older sample file up to the current schema
     Connection conn = open_connection(sample);
-    require_shop_schema(conn, "ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست");
+    require_shop_schema(conn, kSchemaRefused);
+    // The rows first: a row against a CHECK is then named as a restore names it, rather than as damage.
+    require_rows_within_limits(conn, "اتوسرویس نمونه ردیف نامعتبر دارد");
     const bool intact = with_db_error(kSampleDamaged, [&] { return passes_integrity_check(conn); });
     if (!intact) throw CommandError(kSampleDamaged);
-    require_rows_within_limits(conn, "اتوسرویس نمونه ردیف نامعتبر دارد");
 }
 
 void swap_in_sample_file(const fs::path& building, const fs::path& sample, const SampleFlag& flag,

@@ -16,8 +16,6 @@ namespace kilomark {
 
 namespace {
 
-constexpr std::size_t kLongestSummary = 200;  // characters
-
 constexpr const char* kUpsertDraft =
     "INSERT INTO invoice_drafts(vehicle_id, party_id, data, item_count, total_amount, summary, updated_at)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
@@ -83,7 +81,8 @@ void write_invoice_draft(Connection& conn, const InvoiceDraft& draft, std::int64
     if (draft.data.size() > kLargestDraftData || !is_one_json_value(draft.data)) {
         throw CommandError("اطلاعات فاکتور باز نامعتبر است");
     }
-    const std::string summary = first_code_points(trim(draft.summary), kLongestSummary);
+    if (draft.summary.find('\0') != std::string::npos) throw CommandError("خلاصه فاکتور باز نویسه NUL نمیپذیرد");
+    const std::string summary = first_code_points(trim(draft.summary), kLongestDraftSummary);
     with_db_error("ذخیره فاکتور باز ناموفق بود", [&] {
         conn.run(kUpsertDraft, draft.vehicle_id, draft.party_id, draft.data, draft.item_count, draft.total_amount,
                  summary, now);

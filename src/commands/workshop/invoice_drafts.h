@@ -25,6 +25,7 @@ struct InvoiceDraft {
 };
 
 inline constexpr std::size_t kLargestDraftData = 200'000;  // bytes
+inline constexpr std::size_t kLongestDraftSummary = 200;  // characters
 
 // Failures throw ValueError.
 InvoiceDraft read_invoice_draft(const json& value);

@@ -43,7 +43,7 @@ std::int64_t write_vehicle(Connection& conn, const Vehicle& vehicle, std::int64_
         return integer_column(stmt, 0);
     });
     if (holder && holder != vehicle.id) throw CommandError("خودرویی با این پلاک قبلاً ثبت شده است");
-    if (vehicle.year && (*vehicle.year < 1300 || *vehicle.year > 2100)) {
+    if (vehicle.year && (*vehicle.year < kEarliestModelYear || *vehicle.year > kLatestModelYear)) {
         throw CommandError("مدل خودرو (سال ساخت) نامعتبر است");
     }
     const std::string model = check_length(normalize_text(vehicle.model), text_limit::vehicle_model);

@@ -7,6 +7,10 @@
 
 namespace kilomark {
 
+// The model years the vehicle form takes.
+inline constexpr std::int64_t kEarliestModelYear = 1300;
+inline constexpr std::int64_t kLatestModelYear = 2100;
+
 // Checks and inserts or edits a vehicle; `created_at` is used only for a new row. No transaction of its
 // own: the plate check and the write are separate statements, and the unique index on active plate keys
 // refuses the later of two racing saves. Answers the id; CommandError otherwise, nothing stored.
