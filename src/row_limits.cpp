@@ -1,6 +1,5 @@
 #include "row_limits.h"
 
-#include "commands/sales/product_images.h"
 #include "ledger/input_checks.h"
 
 namespace kilomark {

@@ -10,6 +10,7 @@
 #include "commands/sample/sample_build.h"
 #include "commands/sample/sample_flag.h"
 #include "failure_kind.h"
+#include "files/unfinished_files.h"
 #include "schema_check.h"
 #include "text.h"
 
@@ -79,6 +80,7 @@ void open_sample_when_left_open(const fs::path& data_folder, std::atomic<bool>& 
 void remove_leftovers_of_killed_runs(const fs::path& data_folder) noexcept {
     remove_with_companions(data_folder / kRestoreStagingFile);
     remove_with_companions(data_folder / kSampleBuildingFile);
+    remove_files_left_unfinished(data_folder / kUnfinishedFilesFolder);
     remove_copy_leftovers(data_folder / kBackupsFolderName);
     try {
         const std::string destination = trim(resolve_backup_destination(main_database_of(data_folder)));

@@ -1,6 +1,7 @@
 #pragma once
 // The checks every writer of the books and of sales runs on its input. Each refusal is one exact
 // sentence, thrown as CommandError; nothing here writes.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +16,8 @@ inline constexpr std::int64_t max_amount = 1'000'000'000'000'000;
 // The largest odometer reading, and so the largest distance in kilometres, a record holds.
 inline constexpr std::int64_t max_kilometres = 9'999'999;
 inline constexpr std::int64_t future_date_slack = 43'200;
+// The largest product picture kept, in bytes (512 KiB).
+inline constexpr std::size_t kLargestProductImage = 524'288;
 
 std::int64_t check_positive_amount(std::int64_t amount, std::string_view label);
 std::int64_t check_nonnegative_amount(std::int64_t amount, std::string_view label);

@@ -15,7 +15,7 @@
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/copy_check.h"
 #include "commands/backup/database_copy.h"
-#include "commands/backup/disk_sync.h"
+#include "files/disk_sync.h"
 #include "commands/backup/step_hook.h"
 #include "store.h"
 
