@@ -167,8 +167,8 @@ TEST(ExportWorkbook, EveryRowReadMovesTheProgress) {
     const std::int64_t total = progress.snapshot()["total"].get<std::int64_t>();
     EXPECT_EQ(progress.snapshot()["done"].get<std::int64_t>(), total);
     for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i].total, total) << "row " << i;
-        EXPECT_GT(seen[i].done, i == 0 ? 0 : seen[i - 1].done) << "row " << i << " of " << seen.size();
+        ASSERT_EQ(seen[i].total, total) << "row " << i;
+        ASSERT_GT(seen[i].done, i == 0 ? 0 : seen[i - 1].done) << "row " << i << " of " << seen.size();
     }
 }
 
