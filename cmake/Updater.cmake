@@ -15,7 +15,6 @@ add_library(kilomark_updater STATIC
   src/shell/updater/web_address.cpp
   src/shell/updater/time_limit.cpp
   src/shell/updater/http_fetch.cpp
-  src/shell/updater/replace_file.cpp
   src/shell/updater/program_file.cpp
   src/shell/updater/updater.cpp)
 target_include_directories(kilomark_updater PUBLIC ${PROJECT_SOURCE_DIR}/src/shell)
@@ -24,4 +23,4 @@ target_compile_definitions(kilomark_updater PRIVATE
   KILOMARK_UPDATE_ENDPOINT="${KILOMARK_UPDATE_ENDPOINT}"
   KILOMARK_UPDATE_PUBKEY="${KILOMARK_UPDATE_PUBKEY}")
 target_link_libraries(kilomark_updater PUBLIC
-  PkgConfig::SOUP PkgConfig::SODIUM PkgConfig::GLIB nlohmann_json::nlohmann_json)
+  kilomark_files PkgConfig::SOUP PkgConfig::SODIUM PkgConfig::GLIB nlohmann_json::nlohmann_json)

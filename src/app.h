@@ -8,7 +8,8 @@
 
 #include "clock.h"
 #include "command_error.h"
-#include "commands/settings/passcode_wait.h"
+#include "files/unfinished_files.h"
+#include "passcode_wait.h"
 #include "kept_answers.h"
 #include "log_keeper.h"
 #include "shell_port.h"
@@ -32,6 +33,7 @@ public:
     // Registered by the setup hook before any command is delivered, once the shop's file is prepared.
     void publish_database(Database db) {
         log_keeper_.open(db.main_file());
+        unfinished_files_.open(db.data_folder / kUnfinishedFilesFolder);
         database_ = std::move(db);
     }
     const Database& database() const {
@@ -50,6 +52,8 @@ public:
     const LogKeeper& log_keeper() const { return log_keeper_; }
     // The lists kept in memory while the shop is unchanged.
     KeptAnswers& kept_answers() { return kept_answers_; }
+    // Files being written beside a user's file, removed if the program ends before they are in place.
+    UnfinishedFiles& unfinished_files() { return unfinished_files_; }
     // Settings passcodes wait their turn here.
     PasscodeWait& passcode_wait() { return passcode_wait_; }
 
@@ -73,6 +77,7 @@ private:
     std::optional<Database> database_;
     LogKeeper log_keeper_;  // closed after the pools have finished every command
     KeptAnswers kept_answers_;
+    UnfinishedFiles unfinished_files_;
     PasscodeWait passcode_wait_;
     asio::thread_pool workers_;
     asio::thread_pool blocking_;

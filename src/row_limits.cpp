@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "commands/sales/product_images.h"
-#include "commands/workshop/invoice_drafts.h"
-#include "commands/workshop/vehicle_write.h"
 #include "ledger/input_checks.h"
 
 namespace kilomark {

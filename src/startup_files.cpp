@@ -11,6 +11,7 @@
 #include "commands/sample/sample_build.h"
 #include "commands/sample/sample_flag.h"
 #include "failure_kind.h"
+#include "files/unfinished_files.h"
 #include "schema_check.h"
 #include "text.h"
 
@@ -86,6 +87,7 @@ void remove_leftovers_of_killed_runs(const fs::path& data_folder) noexcept {
     remove_with_companions(data_folder / kRestoreStagingFile);
     remove_with_companions(data_folder / kSampleBuildingFile);
     remove_chosen_file_copies(data_folder);
+    remove_files_left_unfinished(data_folder / kUnfinishedFilesFolder);
     remove_copy_leftovers(data_folder / kBackupsFolderName);
     try {
         const std::string destination = trim(resolve_backup_destination(main_database_of(data_folder)));

@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "commands/export/database_records.h"
-#include "commands/export/replace_file.h"
 #include "commands/export/stored_zip_stream.h"
 #include "commands/export/workbook_writer.h"
+#include "files/replace_file.h"
 #include "fixture_files.h"
 #include "test_support.h"
 
@@ -129,6 +129,49 @@ TEST(ExportWorkbook, FromTheDatabaseAsFromTheExportDocument) {
     EXPECT_EQ(python_zip_report(shop.folder() / "database.xlsx").substr(0, 5), "None\n");
 }
 
+// Every row the export reads moves the bar, against a total known before the first: the lists the summary
+// adds up (read before any sheet is written) as much as the sheets' own rows.
+TEST(ExportWorkbook, EveryRowReadMovesTheProgress) {
+    struct Seen {
+        std::int64_t done;
+        std::int64_t total;
+    };
+    class Watched final : public ExportRecordSource {
+    public:
+        Watched(ExportRecordSource& source, ExportProgress& progress) : source_(source), progress_(progress) {}
+        std::int64_t count(ExportList list) override { return source_.count(list); }
+        void for_each(ExportList list, const std::function<void(Record)>& row) override {
+            source_.for_each(list, [&](Record record) {
+                row(record);
+                const auto state = progress_.snapshot();
+                seen.push_back({state["done"].get<std::int64_t>(), state["total"].get<std::int64_t>()});
+            });
+        }
+        std::vector<Seen> seen;
+
+    private:
+        ExportRecordSource& source_;
+        ExportProgress& progress_;
+    };
+
+    const auto fixture = ordered_json::parse(testing::read_text_file(kFixtures / "small-shop.json"));
+    DocumentRecords records(fixture.at("document"));
+    ExportProgress progress;
+    ASSERT_TRUE(progress.try_start());
+    Watched watched(records, progress);
+    testing::TempFolder folder;
+    workbook_of(watched, {"x", "تومان", 0}, folder.path() / "shop.xlsx", &progress);
+
+    const auto& seen = watched.seen;
+    ASSERT_GT(seen.size(), 20u);
+    const std::int64_t total = progress.snapshot()["total"].get<std::int64_t>();
+    EXPECT_EQ(progress.snapshot()["done"].get<std::int64_t>(), total);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        ASSERT_EQ(seen[i].total, total) << "row " << i;
+        ASSERT_GT(seen[i].done, i == 0 ? 0 : seen[i - 1].done) << "row " << i << " of " << seen.size();
+    }
+}
+
 TEST(ExportWorkbook, StopsWhenCancelledAndTheFileNeverAppears) {
     testing::Shop shop;
     auto conn = shop.connect();
@@ -180,10 +223,11 @@ TEST(ExportWorkbook, TheCommandAsksWhereAndWritesTheWorkbook) {
     EXPECT_EQ(cancelled.json, "null") << "a cancelled dialog writes nothing and is no error";
 }
 
-TEST(ExportWorkbook, AFailedWriteIsTheSaveFailureWithTheSystemWords) {
+// The owner reads what stood in the way in Persian, never the system's English words.
+TEST(ExportWorkbook, AFailedWriteIsTheSaveFailureInPersian) {
     testing::Shop shop;
     shop.shell.save_answer = shop.folder() / "missing" / "shop.xlsx";
-    EXPECT_EQ(shop.call("export_workbook").error, "ذخیره فایل ناموفق بود: No such file or directory");
+    EXPECT_EQ(shop.call("export_workbook").error, "ذخیره فایل ناموفق بود: پوشه انتخابشده وجود ندارد");
     EXPECT_EQ(shop.call("get_export_progress").value()["running"], false) << "a failed export ends its run";
 }
 

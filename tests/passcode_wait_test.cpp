@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "books_test_support.h"
-#include "commands/settings/passcode_wait.h"
+#include "passcode_wait.h"
 
 namespace kilomark::testing {
 namespace {

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 
 #include "commands/export/export_format.h"
-#include "commands/export/replace_file.h"
+#include "files/replace_file.h"
 #include "fixture_files.h"
 #include "test_support.h"
 
@@ -215,36 +217,70 @@ TEST(SaveExportFile, FailedWriteKeepsTheExistingFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous_handler);
 
-    EXPECT_EQ(outcome.error, "ذخیره فایل ناموفق بود: دیسک پر است؛ کمی از فضای دیسک را خالی کنید و دوباره امتحان کنید (File too large)");
+    EXPECT_EQ(outcome.error, "ذخیره فایل ناموفق بود: دیسک پر است؛ کمی از فضای دیسک را خالی کنید و دوباره امتحان کنید");
     EXPECT_EQ(testing::read_text_file(chosen), "the old workbook");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
-// A link the user picked stays a link: the file it names gets the content, also when it does not exist
-// yet, as a plain write through the link would do.
-TEST(SaveExportFile, WritesThroughALinkTheUserChose) {
+// What already stands under the chosen name. A symbolic link is itself replaced and the file it names is
+// never written (a link planted in the export folder cannot turn an export into a write elsewhere); what
+// is not a regular file is refused and left as it was. Every refusal is Persian from end to end.
+TEST(SaveExportFile, WhatStandsUnderTheChosenName) {
+    const std::string written(kXlsx.begin(), kXlsx.end());
     struct Case {
         const char* name;
-        const char* old_content;  // of the file the link names; null when there is none
+        const char* chosen;  // in the folder
+        std::function<void(const fs::path& folder, const fs::path& chosen)> make;
+        std::string error;  // empty: the content replaces what was there, as a regular file
+        std::function<void(const fs::path& folder, const fs::path& chosen)> check_left;
     };
-    const Case cases[] = {{"link to a file", "last month"}, {"link to a file not made yet", nullptr}};
+    const auto elsewhere = [](const fs::path& folder) { return folder / "elsewhere" / "book.xlsx"; };
+    const Case cases[] = {
+        {"a link to a file", "book.xlsx", [&](auto& folder, auto& chosen) {
+             fs::create_directory(folder / "elsewhere");
+             write_text(elsewhere(folder), "the owner's other file");
+             fs::create_symlink(elsewhere(folder), chosen);
+         }, "", [&](auto& folder, auto&) { EXPECT_EQ(testing::read_text_file(elsewhere(folder)), "the owner's other file"); }},
+        {"a link to a file not made yet", "book.xlsx", [&](auto& folder, auto& chosen) {
+             fs::create_directory(folder / "elsewhere");
+             fs::create_symlink(elsewhere(folder), chosen);
+         }, "", [&](auto& folder, auto&) { EXPECT_FALSE(fs::exists(elsewhere(folder))); }},
+        {"a link to a folder", "book.xlsx", [&](auto& folder, auto& chosen) {
+             fs::create_directory(folder / "elsewhere");
+             fs::create_directory_symlink(folder / "elsewhere", chosen);
+         }, "", [&](auto& folder, auto&) { EXPECT_TRUE(fs::is_empty(folder / "elsewhere")); }},
+        {"a named pipe", "book.xlsx", [](auto&, auto& chosen) { ASSERT_EQ(::mkfifo(chosen.c_str(), 0644), 0); },
+         "ذخیره فایل ناموفق بود: نام انتخابشده فایل معمولی نیست؛ نام دیگری انتخاب کنید",
+         [](auto&, auto& chosen) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(chosen))); }},
+        {"a folder", "book.xlsx", [](auto&, auto& chosen) { fs::create_directory(chosen); },
+         "ذخیره فایل ناموفق بود: نام انتخابشده یک پوشه است؛ نام یک فایل را انتخاب کنید",
+         [](auto&, auto& chosen) { EXPECT_TRUE(fs::is_empty(chosen)); }},
+        {"a folder that is not there", "gone/book.xlsx", [](auto&, auto&) {}, "ذخیره فایل ناموفق بود: پوشه انتخابشده وجود ندارد", nullptr},
+        {"a path through a file", "plain/book.xlsx", [](auto& folder, auto&) { write_text(folder / "plain", "a file, not a folder"); },
+         "ذخیره فایل ناموفق بود: بخشی از مسیر انتخابشده پوشه نیست", nullptr},
+    };
     for (const Case& c : cases) {
         testing::TempFolder folder;
         testing::Shop shop;
-        fs::create_directory(folder.path() / "shared");
-        const fs::path named = folder.path() / "shared" / "book.xlsx";
-        if (c.old_content) write_text(named, c.old_content);
-        const fs::path link = folder.path() / "book.xlsx";
-        fs::create_symlink(fs::path("shared") / "book.xlsx", link);
-        shop.shell.save_answer = link;
+        const fs::path chosen = folder.path() / c.chosen;
+        c.make(folder.path(), chosen);
+        shop.shell.save_answer = chosen;
 
         const auto outcome = shop.call("save_export_file", save_args("book", "xlsx", kXlsx));
-        ASSERT_TRUE(outcome.ok) << c.name << ": " << outcome.error;
-        EXPECT_EQ(outcome.value(), json(link.string())) << c.name;
-        EXPECT_TRUE(fs::is_symlink(link)) << c.name;
-        EXPECT_EQ(testing::read_text_file(named), std::string(kXlsx.begin(), kXlsx.end())) << c.name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path() / "shared"), fs::directory_iterator()), 1)
-            << c.name << ": no file left over";
+        if (c.error.empty()) {
+            ASSERT_TRUE(outcome.ok) << c.name << ": " << outcome.error;
+            EXPECT_EQ(outcome.value(), json(chosen.string())) << c.name;
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(chosen))) << c.name << ": the link itself replaced";
+            EXPECT_EQ(testing::read_text_file(chosen), written) << c.name;
+        } else {
+            EXPECT_EQ(outcome.error, c.error) << c.name;
+            EXPECT_EQ(outcome.error.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), std::string::npos)
+                << c.name << ": " << outcome.error;
+        }
+        if (c.check_left) c.check_left(folder.path(), chosen);
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << c.name << ": " << entry.path();
+        }
     }
 }
 
@@ -273,14 +309,6 @@ TEST(SaveExportFile, KillDuringTheWriteKeepsTheExistingFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut off by a kill";
     EXPECT_EQ(testing::read_text_file(chosen), "the old workbook");
-}
-
-TEST(SaveExportFile, FolderThatCannotTakeTheFile) {
-    testing::TempFolder folder;
-    testing::Shop shop;
-    shop.shell.save_answer = folder.path() / "missing" / "report.pdf";
-    EXPECT_EQ(shop.call("save_export_file", save_args("report", "pdf", kPdf)).error,
-              "ذخیره فایل ناموفق بود: No such file or directory");
 }
 
 }  // namespace

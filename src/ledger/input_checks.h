@@ -1,6 +1,7 @@
 #pragma once
 // The checks every writer of the books and of sales runs on its input. Each refusal is one exact
 // sentence, thrown as CommandError; nothing here writes.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +20,13 @@ inline constexpr std::int64_t max_kilometres = 9'999'999;
 // kilometre that a sale refuses.
 inline constexpr std::int64_t max_next_kilometre = max_kilometres + max_kilometres;
 inline constexpr std::int64_t future_date_slack = 43'200;
+// The largest product picture kept, in bytes (512 KiB).
+inline constexpr std::size_t kLargestProductImage = 524'288;
+// The model years the vehicle form takes.
+inline constexpr std::int64_t kEarliestModelYear = 1300;
+inline constexpr std::int64_t kLatestModelYear = 2100;
+// The longest summary an open invoice keeps, in characters.
+inline constexpr std::size_t kLongestDraftSummary = 200;
 
 std::int64_t check_positive_amount(std::int64_t amount, std::string_view label);
 std::int64_t check_nonnegative_amount(std::int64_t amount, std::string_view label);

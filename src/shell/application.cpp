@@ -12,6 +12,7 @@
 
 #include "app_context.h"
 #include "bridge.h"
+#include "commands/export/export_progress.h"
 #include "process_memory.h"
 #include "start_failure_dialog.h"
 #include "startup.h"
@@ -120,7 +121,13 @@ void run_application(int argc, char** argv) {
     program->application = gtk_application_new(program->context.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
     g_signal_connect(program->application, "command-line", G_CALLBACK(on_command_line), program);
     const int status = g_application_run(G_APPLICATION(program->application), argc, argv);
-    if (program->app) program->app->close_log_keeper();
+    if (program->app) {
+        // The process ends without waiting for its threads: an export still being written is stopped
+        // and its file aside removed, so closing the window leaves nothing behind.
+        export_progress().request_cancel();
+        program->app->unfinished_files().remove_all();
+        program->app->close_log_keeper();
+    }
     if (program->restart) {
         // Leaving the single-instance name first, so the fresh copy becomes the running one.
         g_object_unref(program->application);

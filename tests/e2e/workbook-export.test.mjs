@@ -1,16 +1,17 @@
 // The spreadsheet export from the settings card through the real program, where it can go wrong: stopped
-// halfway from the card's cancel it leaves neither the workbook nor its file written aside, and on a full
-// disk it shows the Persian sentence and leaves no file. The export that succeeds, read back by LibreOffice
+// halfway from the card's cancel it leaves neither the workbook nor its file written aside, cut short by a
+// kill or by closing the window it leaves nothing after the next start, and on a full disk it shows the
+// Persian sentence and leaves no file. The export that succeeds, read back by LibreOffice
 // and Python, is in settings.test.mjs.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { chmodSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { invoke, launch, programPath, waitFor } from './harness.mjs';
-import { go, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
+import { invoke, launch, programPath, programWindows, waitFor } from './harness.mjs';
+import { go, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'kilomark-e2e-workbook-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
@@ -39,6 +40,94 @@ async function exportCard(driver) {
 const clickButton = async (driver, text) =>
   (await driver.findElement(By.xpath(`//button[normalize-space()=${JSON.stringify(text)}]`))).click();
 
+const dataFolder = (home) => join(home.data, 'com.kilomark.app');
+
+/** Enough stock movements that writing their sheet takes seconds, so the export can be cut short in it. */
+async function largeShop(driver, home) {
+  const productId = await command(driver, 'save_product', { input: { name: 'فیلتر روغن', stock: 0 } });
+  execFileSync('sqlite3', [join(dataFolder(home), 'kilomark.db'), `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600000)
+    INSERT INTO stock_movements (product_id, quantity, kind, note, at)
+    SELECT ${Number(productId)}, 1000, 'adjust', 'شمارش انبار', 1700000000 + i FROM n`]);
+}
+
+const progressLine = (driver) => textOf(driver, '[data-export-progress-line]');
+
+/** Asks the main window to close as a window manager does when its close button is pressed. */
+async function closeMainWindow() {
+  const { main } = await programWindows();
+  execFileSync('python3', ['-c', `
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary('libX11.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+window = int(sys.argv[1], 16)
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b'WM_PROTOCOLS', 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
+x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x.XCloseDisplay(display)
+`, main.id]);
+}
+
+/** Whether the process still runs: neither gone nor a zombie waiting for its parent. */
+const running = (pid) => {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+  } catch {
+    return false;
+  }
+};
+
+const CUT_SHORT = [
+  { name: 'a kill', end: ({ programPid }) => process.kill(programPid, 'SIGKILL') },
+  { name: 'closing the window', end: () => closeMainWindow() },
+];
+
+for (const { name, end } of CUT_SHORT) {
+  test(`an export of a large shop cut short by ${name} leaves no file after the next start`, async () => {
+    const folder = join(scratch, `cut-short-${name.replaceAll(' ', '-')}`);
+    mkdirSync(folder);
+    const env = { KILOMARK_TEST_SAVE_PATH: join(folder, 'records.xlsx') };
+    const app = await launch({ env });
+    const { driver, home, programPid } = app;
+    try {
+      await pastFirstRun(driver);
+      await largeShop(driver, home);
+      await exportCard(driver);
+      await clickButton(driver, EXPORT);
+      await waitFor('a sheet being written', async () => (await progressLine(driver))?.includes('«'), { timeout: 120_000 });
+      assert.ok(readdirSync(folder).some((file) => file.endsWith('.tmp')), 'the workbook is being written aside');
+      await end(app);
+      await waitFor('the program to end', () => !running(programPid), { timeout: 60_000 });
+    } finally {
+      await app.stop();
+    }
+
+    const again = await launch({ home, env });
+    try {
+      await waitFor('the home page', async () => (await pageHeading(again.driver)) === 'پذیرش', { timeout: 120_000 });
+      assert.deepEqual(readdirSync(folder), [], 'neither the workbook nor its file aside is left');
+      assert.deepEqual(readdirSync(join(dataFolder(home), 'unfinished-files')), [], 'no note is left');
+    } finally {
+      await again.stop();
+    }
+  });
+}
+
 test('an export stopped halfway from the card leaves no file, and the card is ready again', async () => {
   const folder = join(scratch, 'cancelled');
   mkdirSync(folder);
@@ -46,16 +135,11 @@ test('an export stopped halfway from the card leaves no file, and the card is re
   const { driver, home } = app;
   try {
     await pastFirstRun(driver);
-    // Enough stock movements that writing their sheet takes seconds: the cancel lands while it is written.
-    const productId = await command(driver, 'save_product', { input: { name: 'فیلتر روغن', stock: 0 } });
-    const shop = join(home.data, 'com.kilomark.app', 'kilomark.db');
-    execFileSync('sqlite3', [shop, `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600000)
-      INSERT INTO stock_movements (product_id, quantity, kind, note, at)
-      SELECT ${Number(productId)}, 1000, 'adjust', 'شمارش انبار', 1700000000 + i FROM n`]);
+    await largeShop(driver, home);
 
     await exportCard(driver);
     await clickButton(driver, EXPORT);
-    const line = () => textOf(driver, '[data-export-progress-line]');
+    const line = () => progressLine(driver);
     await waitFor('the stock movements being written', async () => (await line())?.includes('«گردش کالا»'), {
       timeout: 120_000,
     });

@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app.h"
-#include "commands/settings/passcode_wait.h"
+#include "passcode_wait.h"
 #include "dispatcher.h"
 #include "kept_versions.h"
 #include "store.h"

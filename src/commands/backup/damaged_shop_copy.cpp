@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "command_error.h"
-#include "commands/backup/disk_sync.h"
+#include "files/disk_sync.h"
 
 namespace kilomark {
 

@@ -16,7 +16,7 @@
 #include "commands/backup/copy_check.h"
 #include "commands/backup/copy_order.h"
 #include "commands/backup/database_copy.h"
-#include "commands/backup/disk_sync.h"
+#include "files/disk_sync.h"
 #include "commands/backup/step_hook.h"
 #include "store.h"
 

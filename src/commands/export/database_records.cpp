@@ -11,21 +11,17 @@ namespace kilomark {
 // export's memory does not grow with the shop's records (build/bench/export_workbook measures it).
 constexpr const char* kBoundedSorting = "PRAGMA temp_store = FILE; PRAGMA cache_size = -8000;";
 
-DatabaseRecords::DatabaseRecords(Connection& conn) : conn_(conn) {
-    conn_.execute(kBoundedSorting);
-    conn_.execute("BEGIN");
-    try {
-        sums_ = read_export_sums(conn_);
-        lists_ = export_lists(sums_);
-    } catch (...) {
-        conn_.execute("ROLLBACK");
-        throw;
-    }
+namespace {
+
+Connection& with_bounded_sorting(Connection& conn) {
+    conn.execute(kBoundedSorting);
+    return conn;
 }
 
-DatabaseRecords::~DatabaseRecords() {
-    if (conn_.in_transaction()) sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-}
+}  // namespace
+
+DatabaseRecords::DatabaseRecords(Connection& conn)
+    : conn_(with_bounded_sorting(conn)), snapshot_(conn_), sums_(read_export_sums(conn_)), lists_(export_lists(sums_)) {}
 
 std::int64_t DatabaseRecords::count(ExportList list) {
     // The list's own query counted: the same rows, whatever its joins leave out.

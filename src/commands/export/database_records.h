@@ -15,13 +15,13 @@ class DatabaseRecords final : public ExportRecordSource {
 public:
     // Begins the read transaction on `conn`; it ends when this object goes.
     explicit DatabaseRecords(Connection& conn);
-    ~DatabaseRecords() override;
 
     std::int64_t count(ExportList list) override;
     void for_each(ExportList list, const std::function<void(Record)>& row) override;
 
 private:
     Connection& conn_;
+    ReadSnapshot snapshot_;
     ExportSums sums_;
     std::vector<RowList> lists_;
     std::vector<Field> fields_;

@@ -2,11 +2,14 @@
 
 #include <glib.h>
 
+#include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "command_error.h"
 #include "commands/backup/path_text.h"
 #include "commands/export/export_file_name.h"
+#include "failure_kind.h"
 
 namespace kilomark {
 
@@ -49,7 +52,46 @@ std::optional<fs::path> ask_target(ShellPort& shell, SaveDialogRequest request, 
     }
 }
 
+// What the system's error means for the file the owner chose, in Persian: the owner reads no English.
+std::string save_failure_sentence(const std::error_code& error) {
+    const std::error_condition condition = error.default_error_condition();
+    const int code = condition.category() == std::generic_category() ? condition.value() : 0;
+    if (const FailureKind kind = failure_of_errno(code); kind != FailureKind::other) return failure_sentence(kind);
+    switch (code) {
+        case EISDIR:
+            return "نام انتخابشده یک پوشه است؛ نام یک فایل را انتخاب کنید";
+        case EEXIST:
+            return "نام انتخابشده فایل معمولی نیست؛ نام دیگری انتخاب کنید";
+        case ENOENT:
+            return "پوشه انتخابشده وجود ندارد";
+        case ENOTDIR:
+            return "بخشی از مسیر انتخابشده پوشه نیست";
+        case ENAMETOOLONG:
+            return "نام یا مسیر فایل بیش از اندازه بلند است";
+        case ELOOP:
+            return "پیوندهای مسیر انتخابشده بیش از اندازه تو در تو هستند";
+        case EIO:
+            return "دیسک در نوشتن خطا داد؛ دیسک را بررسی کنید";
+        case EBUSY:
+        case ETXTBSY:
+            return "فایل در دست برنامه دیگری است؛ آن برنامه را ببندید و دوباره امتحان کنید";
+        default:
+            return "خطای سیستم شماره " + std::to_string(code);
+    }
+}
+
 }  // namespace
+
+void saving_export_file(const std::function<void()>& write) {
+    std::error_code failed;
+    try {
+        write();
+    } catch (const std::system_error& e) {
+        failed = e.code();
+    }
+    // Thrown outside the handler, so the reply does not add the system's English words again.
+    if (failed) throw CommandError("ذخیره فایل ناموفق بود: " + save_failure_sentence(failed));
+}
 
 std::optional<std::filesystem::path> ask_export_target(ShellPort& shell, std::string_view file_name,
                                                        const ExportFormat& format) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -8,8 +9,9 @@
 
 namespace kilomark {
 
-// A write of an export file that failed, followed by the system's own words.
-inline constexpr const char* kSaveFailed = "ذخیره فایل ناموفق بود";
+// Runs `write`, which puts an export file in place; a failure of the system becomes "ذخیره فایل ناموفق بود",
+// ": " and a Persian sentence that says what stood in the way.
+void saving_export_file(const std::function<void()>& write);
 
 // Asks in the save dialog where an export file goes, proposing `file_name` cleaned and with the format's
 // extension. Answers the local path to write, or nothing when the user cancelled. The path has the format's

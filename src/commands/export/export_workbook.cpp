@@ -1,15 +1,13 @@
 // The spreadsheet workbook of every record, written by the core straight from the database to the file
 // the user chooses: row by row into a file beside it, renamed into place once whole. The page follows
 // the work with get_export_progress and may stop it with cancel_export; a stopped export leaves no file.
-#include <system_error>
-
 #include "clock.h"
 #include "commands/backup/path_text.h"
 #include "commands/export/database_records.h"
 #include "commands/export/export_commands.h"
 #include "commands/export/export_target.h"
-#include "commands/export/replace_file.h"
 #include "commands/export/workbook_writer.h"
+#include "files/replace_file.h"
 
 namespace kilomark {
 
@@ -45,17 +43,18 @@ Reply export_workbook(const Args&, App& app) {
     const auto target = ask_export_target(app.shell(), workbook_file_name(context, dates), xlsx_format());
     if (!target) return Reply::null();
     Connection conn = open_active_connection(app.database());
+    const auto write = [&](int fd) {
+        DatabaseRecords records(conn);
+        write_workbook(fd, records, context, dates, &progress);
+    };
     try {
-        with_db_error(kExportReadFailed, [&] {
-            replace_file_with(*target, [&](int fd) {
-                DatabaseRecords records(conn);
-                write_workbook(fd, records, context, dates, &progress);
+        saving_export_file([&] {
+            with_db_error(kExportReadFailed, [&] {
+                replace_file_with(*target, write, Replacement{.noted = &app.unfinished_files()});
             });
         });
     } catch (const ExportCancelled&) {
         return Reply::null();
-    } catch (const std::system_error& e) {
-        throw CommandError(std::string(kSaveFailed) + ": " + e.code().message());
     }
     return Reply::of(json(path_text(*target)));
 }

@@ -1,12 +1,10 @@
 // Saves an export file the interface produced (a workbook, or an invoice as PDF or JPEG) where the user
 // chooses in the save dialog, after its size, format and leading signature pass inspection.
-#include <system_error>
-
 #include "commands/backup/path_text.h"
 #include "commands/export/export_commands.h"
 #include "commands/export/export_format.h"
 #include "commands/export/export_target.h"
-#include "commands/export/replace_file.h"
+#include "files/replace_file.h"
 
 namespace kilomark {
 
@@ -19,11 +17,7 @@ Reply save_export_file(const Args& args, App& app) {
 
     const auto target = ask_export_target(app.shell(), file_name, format);
     if (!target) return Reply::null();
-    try {
-        replace_file(*target, data);
-    } catch (const std::system_error& e) {
-        throw CommandError(std::string(kSaveFailed) + ": " + e.code().message());
-    }
+    saving_export_file([&] { replace_file(*target, data, Replacement{.noted = &app.unfinished_files()}); });
     return Reply::of(json(path_text(*target)));
 }
 

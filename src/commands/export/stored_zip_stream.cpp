@@ -1,12 +1,9 @@
 #include "commands/export/stored_zip_stream.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <system_error>
 
 #include "command_error.h"
+#include "files/write_all.h"
 
 namespace kilomark {
 
@@ -42,21 +39,6 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> kCrcTables = [] {
     return tables;
 }();
 
-[[noreturn]] void throw_errno(int error = errno) { throw std::system_error(error, std::generic_category()); }
-
-void write_all_at(int fd, const char* data, std::size_t size, off_t at, bool positioned) {
-    while (size > 0) {
-        const ssize_t n = positioned ? ::pwrite(fd, data, size, at) : ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw_errno();
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        at += n;
-    }
-}
-
 void check_fits(std::uint64_t offset) {
     if (offset > kLargestOffset) throw CommandError("فایل خروجی بیش از اندازه بزرگ است");
 }
@@ -89,7 +71,7 @@ void StoredZipStream::put(std::string_view bytes) {
 }
 
 void StoredZipStream::flush() {
-    write_all_at(fd_, buffer_.data(), buffer_.size(), 0, false);
+    write_all(fd_, buffer_);
     buffer_.clear();
 }
 
@@ -141,7 +123,7 @@ void StoredZipStream::end_entry() {
     if (at >= on_file) {
         std::copy(fields, fields + sizeof fields, buffer_.begin() + static_cast<std::ptrdiff_t>(at - on_file));
     } else {
-        write_all_at(fd_, fields, sizeof fields, static_cast<off_t>(at), true);
+        write_all_at(fd_, {fields, sizeof fields}, static_cast<off_t>(at));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "commands/export/workbook_writer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "command_error.h"
 #include "commands/export/stored_zip_stream.h"
@@ -15,16 +16,21 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 
 struct Outlines {
     std::vector<SheetOutline> sheets;
-    std::int64_t data_rows = 0;
+    // The rows the export goes through: those of every sheet, and before them those of the lists the
+    // summary is added up from, so the bar moves from the start rather than waiting for the first sheet.
+    std::int64_t work_rows = 0;
 };
 
 Outlines outline(const std::vector<SheetLayout>& layouts, ExportRecordSource& source) {
     Outlines outlines;
+    std::array<std::int64_t, kExportListCount> list_rows{};
     for (const SheetLayout& layout : layouts) {
         const std::int64_t rows = layout.list ? source.count(*layout.list) : kSummaryRows;
+        if (layout.list) list_rows[static_cast<std::size_t>(*layout.list)] = rows;
         outlines.sheets.push_back(SheetOutline{layout.name, layout.columns, rows});
-        outlines.data_rows += rows;
+        outlines.work_rows += rows;
     }
+    for (const ExportList list : kSummaryLists) outlines.work_rows += list_rows[static_cast<std::size_t>(list)];
     return outlines;
 }
 
@@ -45,13 +51,14 @@ void write_workbook(int fd, ExportRecordSource& source, const ExportContext& con
                     ExportProgress* progress) {
     const std::vector<SheetLayout> layouts = workbook_sheets(context.currency_label);
     const Outlines outlines = outline(layouts, source);
-    if (progress) progress->set_sheet(layouts.front().name, outlines.data_rows);
+    if (progress) progress->set_sheet(layouts.front().name, outlines.work_rows);
 
     SummaryTotals totals;
     for (const ExportList list : kSummaryLists) {
         source.for_each(list, [&](Record row) {
             if (progress) progress->check_cancel();
             totals.add(list, row);
+            if (progress) progress->add_rows(1);
         });
     }
 
@@ -71,7 +78,7 @@ void write_workbook(int fd, ExportRecordSource& source, const ExportContext& con
     for (std::size_t i = 0; i < layouts.size(); ++i) {
         const SheetLayout& layout = layouts[i];
         const SheetOutline& sheet = outlines.sheets[i];
-        if (progress) progress->set_sheet(layout.name, outlines.data_rows);
+        if (progress) progress->set_sheet(layout.name, outlines.work_rows);
         zip.begin_entry(worksheet_path(i + 1));
         piece = worksheet_head(sheet);
         if (!layout.list) {

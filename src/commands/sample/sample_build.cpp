@@ -1,7 +1,7 @@
 #include "commands/sample/sample_build.h"
 
 #include "command_error.h"
-#include "commands/backup/disk_sync.h"
+#include "files/disk_sync.h"
 #include "commands/backup/step_hook.h"
 #include "commands/sample/demo/load_demo_data.h"
 #include "commands/sample/sample_flag.h"

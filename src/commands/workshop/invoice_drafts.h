@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "ledger/input_checks.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
@@ -25,7 +26,6 @@ struct InvoiceDraft {
 };
 
 inline constexpr std::size_t kLargestDraftData = 200'000;  // bytes
-inline constexpr std::size_t kLongestDraftSummary = 200;  // characters
 
 // Failures throw ValueError.
 InvoiceDraft read_invoice_draft(const json& value);

@@ -3,13 +3,10 @@
 #include <cstdint>
 
 #include "commands/workshop/vehicle_record.h"
+#include "ledger/input_checks.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
-
-// The model years the vehicle form takes.
-inline constexpr std::int64_t kEarliestModelYear = 1300;
-inline constexpr std::int64_t kLatestModelYear = 2100;
 
 // Checks and inserts or edits a vehicle; `created_at` is used only for a new row. No transaction of its
 // own: the plate check and the write are separate statements, and the unique index on active plate keys

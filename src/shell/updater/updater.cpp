@@ -1,9 +1,13 @@
 #include "updater.h"
 
+#include <sys/stat.h>
+
+#include <system_error>
+
+#include "files/replace_file.h"
 #include "http_fetch.h"
 #include "minisign.h"
 #include "program_file.h"
-#include "replace_file.h"
 #include "version.h"
 #include "web_address.h"
 
@@ -26,6 +30,16 @@ std::string given_or(const char* value, const char* fallback) { return value && 
 // A release worth offering: a release, not a pre-release, newer than the running version.
 bool newer_release(const Version& offered, const Version& current) {
     return offered.prerelease.empty() && compare_versions(offered, current) > 0;
+}
+
+// The program's file replaced in one step: a run of the old program or of the new, never half of one. It
+// stays executable for whoever could run it.
+void install_program(const std::string& program_file, std::span<const std::uint8_t> package) {
+    try {
+        replace_file(program_file, package, Replacement{.noted = nullptr, .added_mode = S_IXUSR});
+    } catch (const std::system_error& e) {
+        throw UpdateError("the update could not be written over " + program_file + ": " + e.code().message());
+    }
 }
 
 }  // namespace
@@ -79,7 +93,7 @@ void download_and_install(const UpdaterSettings& settings, const Release& releas
         throw UpdateError("امضای بسته برای نسخه " + release.version + " نیست (" + signed_comment +
                           ")؛ چیزی نصب نشد");
     }
-    replace_file(settings.program_file, package);
+    install_program(settings.program_file, package);
 }
 
 }  // namespace kilomark::updater

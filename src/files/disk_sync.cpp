@@ -1,4 +1,4 @@
-#include "commands/backup/disk_sync.h"
+#include "files/disk_sync.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "commands/settings/passcode_wait.h"
+#include "passcode_wait.h"
 
 #include <algorithm>
 
