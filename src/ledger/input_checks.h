@@ -25,7 +25,8 @@ inline constexpr std::size_t kLargestProductImage = 524'288;
 // The model years the vehicle form takes.
 inline constexpr std::int64_t kEarliestModelYear = 1300;
 inline constexpr std::int64_t kLatestModelYear = 2100;
-// The longest summary an open invoice keeps, in characters.
+// What an open invoice keeps: its form's JSON in bytes, its summary in characters.
+inline constexpr std::size_t kLargestDraftData = 200'000;
 inline constexpr std::size_t kLongestDraftSummary = 200;
 
 std::int64_t check_positive_amount(std::int64_t amount, std::string_view label);

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "commands/backup/disk_sync.h"
+#include "files/disk_sync.h"
 
 namespace kilomark {
 

@@ -25,7 +25,6 @@ struct InvoiceDraft {
     std::optional<std::string> party_name;
 };
 
-inline constexpr std::size_t kLargestDraftData = 200'000;  // bytes
 
 // Failures throw ValueError.
 InvoiceDraft read_invoice_draft(const json& value);
