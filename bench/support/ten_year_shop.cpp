@@ -1,10 +1,15 @@
 #include "ten_year_shop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -322,10 +327,34 @@ ShopCounts generate_ten_year_shop(const std::filesystem::path& path, double scal
     return counts;
 }
 
+namespace {
+
+// An exclusive lock on a file beside the shop, held while it lives: a second run waits for the first
+// to finish the shop instead of writing the same ".partial" file under it.
+class CacheLock {
+public:
+    explicit CacheLock(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) {
+            throw std::system_error(errno, std::generic_category(), "locking " + path.string());
+        }
+    }
+    CacheLock(const CacheLock&) = delete;
+    CacheLock& operator=(const CacheLock&) = delete;
+    ~CacheLock() { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
 std::filesystem::path cached_ten_year_shop(const std::filesystem::path& cache_folder, double scale) {
     std::filesystem::create_directories(cache_folder);
     const auto path = cache_folder / ("ten-year-shop-v1-scale-" + std::to_string(std::llround(scale * 1000)) + ".db");
-    if (std::filesystem::exists(path)) return path;
+    const CacheLock lock(path.string() + ".lock");
+    // The shop appears only by the rename below, whole; an empty file was never one of ours.
+    std::error_code ignored;
+    if (std::filesystem::file_size(path, ignored) > 0 && !ignored) return path;
     const auto partial = std::filesystem::path(path.string() + ".partial");
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(partial.string() + suffix);
     generate_ten_year_shop(partial, scale);
