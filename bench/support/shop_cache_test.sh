@@ -15,7 +15,9 @@ for round in 1 2 3; do
     "$program" >"$work/answer-$i" &
     pids+=("$!")
   done
-  for pid in "${pids[@]}"; do wait "$pid"; done
+  failed=0
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  [ "$failed" = 0 ] || { echo "round $round: a run failed" >&2; exit 1; }
   path="$(cat "$work/answer-1")"
   for i in $(seq "$runs"); do
     [ "$(cat "$work/answer-$i")" = "$path" ] || { echo "round $round: run $i answered another path" >&2; exit 1; }
