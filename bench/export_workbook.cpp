@@ -29,7 +29,6 @@ std::string output_of(const std::string& command) {
 
 int main(int argc, char** argv) {
     kilomark::stop_sqlite_memory_counting();  // as the program does when it starts
-    kilomark::map_database_files();
     auto& shop = kilomark::bench::BenchShop::instance();
     shop.call("get_tarvo_data", "{}");  // warm the pools and the file
     const auto file = shop.folder() / "records.xlsx";

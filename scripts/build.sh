@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -f ui/package.json ]; then
-  (cd ui && npm ci --no-audit --no-fund && npm run build)
+  scripts/npm-ci-if-changed.sh ui
+  (cd ui && npm run build)
 fi
 shell=ON
 [ -f ui/dist/index.html ] || shell=OFF

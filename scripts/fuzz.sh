@@ -11,7 +11,7 @@ jobs="${FUZZ_BUILD_JOBS:-4}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKILOMARK_BUILD_SHELL=OFF -DKILOMARK_BUILD_TESTS=OFF -DKILOMARK_BUILD_BENCH=OFF -DKILOMARK_BUILD_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" \
+  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-fuzz --target args_fuzz -j "$jobs"
 

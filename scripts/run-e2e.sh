@@ -12,8 +12,8 @@ if [ ! -x "$KILOMARK_BUILD_DIR/kilomark" ]; then
   exit 1
 fi
 
+"$root/scripts/npm-ci-if-changed.sh" "$root/tests/e2e"
 cd "$root/tests/e2e"
-npm ci --no-audit --no-fund --loglevel=error
 mkdir -p "$KILOMARK_BUILD_DIR/e2e-artifacts"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" \

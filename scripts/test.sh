@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything (the tests and benchmarks too; what ./scripts/run.sh built is
-# reused) and runs every test: the core's tests, the interface's unit tests, the end-to-end tests of the
-# real program, a minute of the argument fuzzer, and the benchmarks' smoke run.
+# reused) and runs every test: the core's tests, the interface's type checker and unit tests, the
+# end-to-end tests of the real program, a minute of the argument fuzzer, and the benchmarks' smoke run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 if [ -f ui/package.json ]; then
-  (cd ui && npm test)
+  # The type checker: a type error in the interface fails the run as a failing test does.
+  (cd ui && npm run check && npm test)
 fi
 if [ -x scripts/run-e2e.sh ]; then
   ./scripts/run-e2e.sh

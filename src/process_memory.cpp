@@ -12,8 +12,6 @@ namespace {
 constexpr int kLargestHeapBlock = 32 << 20;
 // Freed memory kept per heap before any is given back.
 constexpr int kKeptFreeMemory = 64 << 20;
-// How much of a database file a connection maps.
-constexpr sqlite3_int64 kMappedFile = sqlite3_int64{1} << 30;
 
 }  // namespace
 
@@ -26,12 +24,9 @@ void keep_freed_memory_for_reuse() {
 
 void stop_sqlite_memory_counting() { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); }
 
-void map_database_files() { sqlite3_config(SQLITE_CONFIG_MMAP_SIZE, kMappedFile, kMappedFile); }
-
 void set_up_memory_as_the_program() {
     keep_freed_memory_for_reuse();
     stop_sqlite_memory_counting();
-    map_database_files();
 }
 
 QuietTrim::QuietTrim(std::chrono::milliseconds quiet) : quiet_(quiet), thread_([this] { run(); }) {}

@@ -20,14 +20,13 @@ void keep_freed_memory_for_reuse();
 // together at start-up by about half. Called once, before the first connection is opened.
 void stop_sqlite_memory_counting();
 
-// Has every connection read the database file through a memory map of it (up to 1 GiB of it) instead of
-// copying each page into its own cache. A read of a whole table, as the reminders' is, then takes the
-// system's cached pages where they lie, and fills no fresh memory for them (bench/ui/counter.sh times
-// the due items after the hand-over, which wait for that reading). Writes still go through SQLite's own
-// file calls. Called once, before the first connection is opened.
-void map_database_files();
-
-// The three above, as the program sets them when it starts (and the benchmarks, to measure what it does).
+// The two above, as the program sets them when it starts (and the benchmarks, to measure what it does).
+// The shop's file is read through SQLite's own page cache, not a memory map of it: every command opens
+// its own connection, and a connection maps the file afresh, faults in each page it reads and unmaps at
+// its close. Measured across every command a screen waits on (bench/README.md, "the shop file's memory
+// map"), the map made the short commands 3-9 times slower (a vehicle file, a party's statement, a sale's
+// save) and a save during a backup wait longer, and gained no clear time on the whole-table reads (the
+// reminders, the year's report, the export).
 void set_up_memory_as_the_program();
 
 // Hands the memory the heaps keep for reuse back to the system once no command has run for `quiet`.

@@ -1,8 +1,8 @@
 #pragma once
 // A record described once: each member's reply key, the column expression its query reads it from, the
-// struct member it fills, and whether a saved record must carry it. The SELECT list, the row reader, the
-// row writer and the JSON reader all follow from the description, in its order, which is the reply's key
-// order. The page's reply types are checked against these descriptions (ui/src/lib/api/records.test.ts
+// struct member it fills, whether a saved record must carry it and which saves write it. The SELECT list,
+// the row reader, the row writer, the JSON reader and the INSERT and UPDATE all follow from the
+// description, in its order, which is the reply's key order. The page's reply types are checked against these descriptions (ui/src/lib/api/records.test.ts
 // reads every `describe_record` in src/), so a key added on one side only fails there.
 //
 //     constexpr auto kCategoryRecord = describe_record<Category>("Category", Array::every_key, {{
@@ -11,14 +11,17 @@
 //         {"kind", "kind", &Category::kind, Sent::required},
 //     }});
 //     "SELECT " + select_list(kCategoryRecord) + " FROM categories ..."; write_row(out, stmt, kCategoryRecord);
+//     insert_sql(kCategoryRecord, "categories")  // INSERT INTO categories(name, kind) VALUES (:name, :kind)
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "args.h"
 #include "json_text.h"
@@ -33,6 +36,11 @@ enum class Sent { optional, required };
 // Whether the record may also be sent as a JSON array of its values in key order.
 enum class Array { refused, every_key };
 
+// Which saves write a key read from the record's own table (its column is "<alias>.<name>", the alias
+// of its "id"). A key read from another table or worked out by an expression is answered only: read
+// from a save, checked and ignored.
+enum class Saved { always, on_insert, never };
+
 template <class Record>
 using MemberOf = std::variant<std::int64_t Record::*, std::optional<std::int64_t> Record::*, std::string Record::*,
                               std::optional<std::string> Record::*, bool Record::*>;
@@ -43,6 +51,7 @@ struct RecordField {
     const char* column;  // the expression in the record's query, with that query's table aliases
     MemberOf<Record> member;
     Sent sent = Sent::optional;
+    Saved saved = Saved::always;
 };
 
 template <class Record, std::size_t N>
@@ -82,6 +91,76 @@ std::string select_list(const RecordDescription<Record, N>& description,
         list += column;
     }
     return list;
+}
+
+// The column a save writes the field to ("v.plate" gives "plate"), or nothing when the field is answered
+// only: read from another alias than the own one, or through an expression. The own alias is the "id"
+// field's.
+std::optional<std::string_view> saved_column(std::string_view column, std::string_view own_alias);
+
+template <class Record, std::size_t N>
+std::string_view own_alias(const RecordDescription<Record, N>& description) {
+    for (const auto& field : description.fields) {
+        if (std::string_view(field.key) != "id") continue;
+        const std::string_view column = field.column;
+        const std::size_t dot = column.find('.');
+        return dot == std::string_view::npos ? std::string_view() : column.substr(0, dot);
+    }
+    throw std::logic_error(std::string(description.name) + " has no id");
+}
+
+// The columns a save of the kind given writes, in the description's order: the key "id" never (it names
+// the row), a field marked Saved::never never, a Saved::on_insert one only when `inserting`.
+template <class Record, std::size_t N>
+std::vector<std::string_view> saved_columns(const RecordDescription<Record, N>& description, bool inserting) {
+    std::vector<std::string_view> columns;
+    const std::string_view alias = own_alias(description);
+    for (const auto& field : description.fields) {
+        if (std::string_view(field.key) == "id" || field.saved == Saved::never) continue;
+        if (field.saved == Saved::on_insert && !inserting) continue;
+        if (const auto column = saved_column(field.column, alias)) columns.push_back(*column);
+    }
+    return columns;
+}
+
+// "INSERT INTO <table>(a, b, <extra>...) VALUES (:a, :b, :<extra>...)": the saved columns, then the
+// columns the writer works out itself (a plate's search key, the time it was made), each a named
+// parameter of its own name. Bind the record with prepare_record and the extra columns by name.
+std::string insert_statement(std::string_view table, const std::vector<std::string_view>& columns);
+// "UPDATE <table> SET a=:a, b=:b, <assignment>... WHERE <where>" (the row named as :id): the saved columns,
+// then the assignments the writer works out itself, written out ("plate_key=:plate_key").
+std::string update_statement(std::string_view table, const std::vector<std::string_view>& columns,
+                             std::initializer_list<std::string_view> assignments, std::string_view where);
+
+template <class Record, std::size_t N>
+std::string insert_sql(const RecordDescription<Record, N>& description, std::string_view table,
+                       std::initializer_list<std::string_view> extra = {}) {
+    auto columns = saved_columns(description, true);
+    columns.insert(columns.end(), extra.begin(), extra.end());
+    return insert_statement(table, columns);
+}
+
+template <class Record, std::size_t N>
+std::string update_sql(const RecordDescription<Record, N>& description, std::string_view table,
+                       std::string_view where, std::initializer_list<std::string_view> assignments = {}) {
+    return update_statement(table, saved_columns(description, false), assignments, where);
+}
+
+// The statement prepared with every member of the record whose column it names as a parameter
+// (":plate", and ":id") bound; its other parameters are the caller's: stmt.bind(":created_at", at).step().
+template <class Record, std::size_t N>
+Statement prepare_record(Connection& conn, std::string_view sql, const Record& record,
+                         const RecordDescription<Record, N>& description) {
+    Statement stmt = conn.prepare(sql);
+    const std::string_view alias = own_alias(description);
+    for (const auto& field : description.fields) {
+        const auto column = saved_column(field.column, alias);
+        if (!column) continue;
+        const int index = stmt.parameter_index((":" + std::string(*column)).c_str());
+        if (index == 0) continue;
+        std::visit([&](auto member) { stmt.bind(index, record.*member); }, field.member);
+    }
+    return stmt;
 }
 
 // The current row, whose columns from `first` on are the description's, as its reply object; texts are

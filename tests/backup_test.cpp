@@ -111,7 +111,7 @@ TEST(RunBackupNow, CopiesTheMainFileIntoTheStoredFolder) {
 
     EXPECT_EQ(testing::cli_integrity_check(file), "ok");
     EXPECT_EQ(testing::sqlite3_cli(file, "SELECT value FROM tarvo_settings WHERE key='tarvo_name';"), "Garage\n");
-    EXPECT_EQ(testing::sqlite3_cli(file, "SELECT count(*) FROM schema_migrations;"), "14\n");
+    EXPECT_EQ(testing::sqlite3_cli(file, "SELECT count(*) FROM schema_migrations;"), testing::newest_version_text() + "\n");
 }
 
 TEST(RunBackupNow, BacksUpTheMainFileWhileTheSampleShopIsOpen) {

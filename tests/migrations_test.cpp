@@ -13,8 +13,10 @@ namespace kilomark {
 namespace {
 
 using testing::column;
+using testing::newest_version_text;
 using testing::scalar;
 using testing::TempFolder;
+using testing::versions_from;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path);
@@ -88,7 +90,7 @@ TEST(Migrations, VersionTwoFileKeepsItsRowsAndGetsCodes) {
     make_old_file(path, 2, "version2_rows.sql");
     prepare_database_file(path);
     auto conn = open_connection(path);
-    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM schema_migrations"), "14");
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM schema_migrations"), newest_version_text());
     EXPECT_EQ(column(conn, "SELECT id || ':' || code || ':' || own_buy_price FROM products ORDER BY id"),
               (std::vector<std::string>{"1:1001:400", "7:1007:250"}));
     EXPECT_EQ(scalar(conn, "SELECT typeof(code) FROM products WHERE id=7"), "text");
@@ -104,8 +106,9 @@ TEST(Migrations, VersionTenFileKeepsMovementIdsAndWidensKinds) {
     make_old_file(path, 10, "version10_rows.sql");
     prepare_database_file(path);
     auto conn = open_connection(path);
-    EXPECT_EQ(column(conn, "SELECT version FROM schema_migrations WHERE applied_at > 1 ORDER BY version"),
-              (std::vector<std::string>{"11", "12", "13", "14"}));
+    EXPECT_EQ(scalar(conn, "SELECT group_concat(version) FROM"
+                           " (SELECT version FROM schema_migrations WHERE applied_at > 1 ORDER BY version)"),
+              versions_from(11));
     EXPECT_EQ(column(conn, "SELECT id || ':' || quantity || ':' || kind || ':' || note || ':' || at FROM stock_movements ORDER BY id"),
               (std::vector<std::string>{"5:10000:purchase:اول:1600000000", "9:-2500:adjust:شمارش:1600000500"}));
     EXPECT_NO_THROW(conn.execute("INSERT INTO stock_movements(product_id, quantity, kind, at) VALUES (1, 1, 'leftover', 0)"));
@@ -133,10 +136,11 @@ TEST(Migrations, SecondPreparationChangesNothing) {
 TEST(Migrations, OnlyTheMissingMigrationRuns) {
     TempFolder dir;
     const auto path = dir.path() / "kilomark.db";
-    make_old_file(path, 13, "");
+    make_old_file(path, static_cast<std::uint64_t>(newest_schema_version() - 1), "");
     prepare_database_file(path);
     auto conn = open_connection(path);
-    EXPECT_EQ(column(conn, "SELECT version FROM schema_migrations WHERE applied_at > 1"), std::vector<std::string>{"14"});
+    EXPECT_EQ(column(conn, "SELECT version FROM schema_migrations WHERE applied_at > 1"),
+              std::vector<std::string>{newest_version_text()});
 }
 
 TEST(Migrations, FailedMigrationIsRolledBackAndStopsTheRun) {
@@ -170,7 +174,7 @@ TEST(Migrations, FileWithSettingsTablesButNoVersionPassesMigrationOne) {
     }
     prepare_database_file(path);
     auto conn = open_connection(path);
-    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM schema_migrations"), "14");
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM schema_migrations"), newest_version_text());
     EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='shop_phone'"), "021");
 }
 

@@ -109,7 +109,7 @@ TEST(RestoreBackup, VersionTenBackupEndsAtTheCurrentSchema) {
 
     auto conn = shop.connect();
     EXPECT_EQ(scalar(conn, "SELECT group_concat(version) FROM (SELECT version FROM schema_migrations ORDER BY version)"),
-              "1,2,3,4,5,6,7,8,9,10,11,12,13,14");
+              testing::versions_from(1));
     EXPECT_EQ(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='tarvo_name'"), "Old shop");
     EXPECT_EQ(scalar(conn, "SELECT plate || ' ' || model || ' ' || IFNULL(year, 'none') FROM vehicles"), "12ب345-67 Pride none");
     EXPECT_EQ(scalar(conn, "SELECT title || ' ' || deduction || ' ' || next_odometer FROM invoice_items"), "Oil 0 155000");
@@ -129,11 +129,11 @@ TEST(RestoreBackup, VersionTenBackupEndsAtTheCurrentSchema) {
 TEST(RestoreBackup, RefusesFilesThatAreNoUsableBackup) {
     testing::TempFolder files;
     const fs::path good = make_backup_file(files.path());
-    const auto copy_of_good = [&](const std::string& name, const char* sql) {
+    const auto copy_of_good = [&](const std::string& name, const std::string& sql) {
         const fs::path file = files.path() / name;
         fs::copy_file(good, file);
         auto conn = Connection::open(file.string());
-        conn.execute(sql);
+        conn.execute(sql.c_str());
         return file;
     };
     const auto file_with = [&](const std::string& name, const std::string& content) {
@@ -159,7 +159,7 @@ TEST(RestoreBackup, RefusesFilesThatAreNoUsableBackup) {
         {"another program's database", other_program, "این فایل نسخه پشتیبان این برنامه نیست"},
         {"no version recorded", copy_of_good("empty-versions.db", "DELETE FROM schema_migrations"),
          "این فایل نسخه پشتیبان این برنامه نیست"},
-        {"a newer program's backup", copy_of_good("newer.db", "INSERT INTO schema_migrations VALUES (15, 0)"),
+        {"a newer program's backup", copy_of_good("newer.db", "INSERT INTO schema_migrations VALUES (" + std::to_string(newest_schema_version() + 1) + ", 0)"),
          "نسخه پشتیبان از این نسخه برنامه جدیدتر است"},
         {"a table of its version missing", copy_of_good("no-drafts.db", "DROP TABLE invoice_drafts"),
          "این فایل نسخه پشتیبان این برنامه نیست"},
@@ -277,7 +277,7 @@ TEST(RestoreBackup, ABackupTheMigrationsRefuseLeavesTheShopAsItWas) {
     auto conn = shop.connect();
     EXPECT_EQ(scalar(conn, "SELECT name FROM parties"), "Today");
     EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history"), "0");
-    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM schema_migrations"), "14");
+    EXPECT_EQ(scalar(conn, "SELECT count(*) FROM schema_migrations"), testing::newest_version_text());
     EXPECT_TRUE(safety_copies(shop).empty());
     EXPECT_FALSE(fs::exists(shop.folder() / "restore-staging.db"));
 }

@@ -86,7 +86,7 @@ TEST(SampleShop, OpenRebuildReopenAndLeave) {
     EXPECT_EQ(answer(shop, "get_tarvo_data"),
               R"j({"tarvoName":"اتوسرویس آوا (نمونه)","shopPhone":"021 6604 2112","shopAddress":"تهران، خیابان آزادی، نبش کوچه بهار، پلاک 112","invoiceNote":"لطفاً برای سرویس بعدی، در کیلومتر نوشتهشده روی فاکتور مراجعه کنید. اجرت پس از انجام کار برگشت داده نمیشود.","currencyUnit":"toman","setupDone":true})j");
 
-    // A record the user adds to the sample shop, and a schema one migration behind.
+    // A record the user adds to the sample shop, and a schema from before the migration that made the drafts' table (14).
     {
         auto conn = open_connection(shop.database().sample_file());
         conn.execute("INSERT INTO accounts(name, kind, created_at) VALUES ('صندوق دوم', 'cash', 5);"
@@ -94,7 +94,7 @@ TEST(SampleShop, OpenRebuildReopenAndLeave) {
     }
     ASSERT_EQ(answer(shop, "open_sample", {{"fresh", false}}), "null");
     EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM accounts WHERE name='صندوق دوم'"), "1");
-    EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM schema_migrations"), "14");
+    EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM schema_migrations"), testing::newest_version_text());
     EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM sqlite_master WHERE name='invoice_drafts'"), "1");
     EXPECT_TRUE(shop.database().sample_active());
 

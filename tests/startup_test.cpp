@@ -96,7 +96,7 @@ TEST(SetupApp, FirstStartMakesTheDataFolderAndTitlesBothWindows) {
     const fs::path folder = data_folder_of(home);
     EXPECT_TRUE(fs::is_directory(folder / "backups"));
     Connection conn = open_connection(folder / kMainDatabaseFile);
-    EXPECT_EQ(testing::scalar(conn, "SELECT COUNT(*) FROM schema_migrations"), "14");
+    EXPECT_EQ(testing::scalar(conn, "SELECT COUNT(*) FROM schema_migrations"), testing::newest_version_text());
     EXPECT_EQ(app.database().data_folder, folder);
     EXPECT_FALSE(app.database().sample_active());
     EXPECT_EQ(shell.taken(), (std::vector<std::string>{"title کیلومارک", "splash " + splash_title_script("کیلومارک")}));

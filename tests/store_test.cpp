@@ -14,6 +14,7 @@ namespace {
 using testing::column;
 using testing::scalar;
 using testing::TempFolder;
+using testing::versions_from;
 
 TEST(Store, FreshFileIsWalWithAllMigrationsAndSeedRows) {
     TempFolder dir;
@@ -22,7 +23,7 @@ TEST(Store, FreshFileIsWalWithAllMigrationsAndSeedRows) {
     auto conn = open_connection(path);
     EXPECT_EQ(scalar(conn, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(scalar(conn, "SELECT group_concat(version) FROM (SELECT version FROM schema_migrations ORDER BY version)"),
-              "1,2,3,4,5,6,7,8,9,10,11,12,13,14");
+              versions_from(1));
     EXPECT_EQ(column(conn, "SELECT name FROM sqlite_schema WHERE type='table' ORDER BY name"),
               (std::vector<std::string>{"accounts", "backup_history", "categories", "cheques", "invoice_drafts",
                                         "invoice_items", "invoices", "parties", "product_images", "products",

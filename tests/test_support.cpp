@@ -101,4 +101,12 @@ std::string scalar(Connection& conn, const std::string& sql) {
     return values.empty() ? "" : values.front();
 }
 
+std::string newest_version_text() { return std::to_string(newest_schema_version()); }
+
+std::string versions_from(std::int64_t first) {
+    std::string out;
+    for (std::int64_t v = first; v <= newest_schema_version(); ++v) out += (out.empty() ? "" : ",") + std::to_string(v);
+    return out;
+}
+
 }  // namespace kilomark::testing

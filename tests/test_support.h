@@ -88,4 +88,9 @@ public:
 std::vector<std::string> column(Connection& conn, const std::string& sql);
 std::string scalar(Connection& conn, const std::string& sql);
 
+// The newest schema version as text, as a query of schema_migrations answers it.
+std::string newest_version_text();
+// The versions from `first` to the newest, comma-separated, as group_concat answers them in order.
+std::string versions_from(std::int64_t first);
+
 }  // namespace kilomark::testing

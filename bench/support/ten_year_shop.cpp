@@ -1,11 +1,16 @@
 #include "ten_year_shop.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <ctime>
 #include <random>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -337,6 +342,27 @@ std::int64_t shop_now() {
     return now;
 }
 
+namespace {
+
+// An exclusive lock on a file beside the shop, held while it lives: a second run waits for the first
+// to finish the shop instead of writing the same ".partial" file under it.
+class CacheLock {
+public:
+    explicit CacheLock(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) {
+            throw std::system_error(errno, std::generic_category(), "locking " + path.string());
+        }
+    }
+    CacheLock(const CacheLock&) = delete;
+    CacheLock& operator=(const CacheLock&) = delete;
+    ~CacheLock() { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
 std::filesystem::path cached_ten_year_shop(const std::filesystem::path& cache_folder, double scale) {
     std::filesystem::create_directories(cache_folder);
     const std::string name = "ten-year-shop-v2-scale-" + std::to_string(std::llround(scale * 1000)) + "-";
@@ -346,14 +372,19 @@ std::filesystem::path cached_ten_year_shop(const std::filesystem::path& cache_fo
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &day);
     const auto path = cache_folder / (name + date + ".db");
-    if (std::filesystem::exists(path)) return path;
+    const CacheLock lock(path.string() + ".lock");
+    // The shop appears only by the rename below, whole; an empty file was never one of ours.
+    std::error_code ignored;
+    if (std::filesystem::file_size(path, ignored) > 0 && !ignored) return path;
     // The other days' copies of this scale (and those of the shop before it ended today) go.
     const std::string before = "ten-year-shop-v1-scale-" + std::to_string(std::llround(scale * 1000)) + ".db";
     for (const auto& entry : std::filesystem::directory_iterator(cache_folder)) {
         const std::string file = entry.path().filename().string();
+        if (file.rfind(path.filename().string(), 0) == 0) continue;  // today's shop and the lock held on it
         if (file.rfind(name, 0) == 0 || file.rfind(before, 0) == 0) std::filesystem::remove(entry.path());
     }
     const auto partial = std::filesystem::path(path.string() + ".partial");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(partial.string() + suffix);  // a killed run's
     generate_ten_year_shop(partial, scale, shop_now());
     {
         // Fold the log into the file so one rename moves the whole shop.

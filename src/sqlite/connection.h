@@ -92,6 +92,15 @@ public:
     Statement& bind(int index, const std::optional<T>& value) {
         return value ? bind(index, *value) : bind(index, std::nullopt);
     }
+    // The index of the named parameter (":plate"), 0 when the statement has none of that name.
+    int parameter_index(const char* name) const { return sqlite3_bind_parameter_index(stmt_, name); }
+    // Binds a named parameter; a name the statement lacks is a fault of the program (std::logic_error).
+    template <typename T>
+    Statement& bind(const char* name, const T& value) {
+        const int index = parameter_index(name);
+        if (index == 0) throw std::logic_error(std::string("no parameter ") + name);
+        return bind(index, value);
+    }
     template <typename... Args>
     Statement& bind_all(const Args&... args) {
         int index = 0;

@@ -399,7 +399,7 @@ void check_restore(Figures& figures, const fs::path& data, const OldShop& old, s
         if (restore_rows != "1") figures.failure(figures.wrong_states, "restored with " + restore_rows + " restore rows");
         if (scalar(conn, "SELECT count(*) FROM backup_history") != "2") figures.failure(figures.wrong_states, "restored history is not the backup's row and the restore's");
         if (scalar(conn, "SELECT count(*) FROM parties") != "3000") figures.failure(figures.wrong_states, "restored records are not the backup's");
-        if (scalar(conn, "SELECT count(*) FROM schema_migrations") != "14") figures.failure(figures.wrong_states, "restored schema is not current");
+        if (scalar(conn, "SELECT count(*) FROM schema_migrations") != std::to_string(newest_schema_version())) figures.failure(figures.wrong_states, "restored schema is not current");
         require_named_safety_copy(figures, conn, old, stamp);
     } else {
         figures.failure(figures.wrong_states, "the shop is neither the old one nor the restored one: " + name);

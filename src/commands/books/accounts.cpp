@@ -16,10 +16,8 @@ namespace kilomark::books {
 
 namespace {
 
-constexpr const char* kUpdateAccount =
-    "UPDATE accounts SET name=?1, kind=?2, opening_balance=?3, note=?4 WHERE id=?5 AND active=1";
-constexpr const char* kInsertAccount =
-    "INSERT INTO accounts(name, kind, opening_balance, note, created_at) VALUES (?1, ?2, ?3, ?4, ?5)";
+const std::string kUpdateAccount = update_sql(kAccountRecord, "accounts", "id=:id AND active=1");
+const std::string kInsertAccount = insert_sql(kAccountRecord, "accounts", {"created_at"});
 const std::string kSelectAccounts =
     "SELECT " + select_list(kAccountRecord) + "\nFROM accounts a WHERE a.active=1 ORDER BY a.kind='bank', a.id";
 constexpr const char* kCountOtherActive = "SELECT COUNT(*) FROM accounts WHERE active=1 AND id!=?1";
@@ -41,17 +39,18 @@ std::int64_t read_count(Connection& conn, const char* sql, std::int64_t id) {
 }  // namespace
 
 std::int64_t write_account(Connection& conn, const Account& account, std::int64_t created_at) {
-    const std::string name = check_length(require_name(account.name, "نام حساب"), text_limit::account_name);
+    Account saved = account;
+    saved.name = check_length(require_name(account.name, "نام حساب"), text_limit::account_name);
     if (account.kind != "cash" && account.kind != "bank") throw CommandError("نوع حساب را انتخاب کنید");
     check_opening_balance(account.opening_balance, "موجودی اولیه");
-    const std::string note = trimmed_within(account.note, text_limit::account_note);
+    saved.note = trimmed_within(account.note, text_limit::account_note);
     return with_db_error(kSaveFailed, [&]() -> std::int64_t {
         if (account.id) {
-            conn.run(kUpdateAccount, name, account.kind, account.opening_balance, note, *account.id);
+            prepare_record(conn, kUpdateAccount, saved, kAccountRecord).step();
             if (conn.changes() == 0) throw CommandError("حساب پیدا نشد");
             return *account.id;
         }
-        conn.run(kInsertAccount, name, account.kind, account.opening_balance, note, created_at);
+        prepare_record(conn, kInsertAccount, saved, kAccountRecord).bind(":created_at", created_at).step();
         return conn.last_insert_rowid();
     });
 }

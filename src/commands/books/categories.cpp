@@ -13,8 +13,8 @@ namespace {
 
 constexpr const char* kNameTaken =
     "SELECT EXISTS(SELECT 1 FROM categories WHERE active=1 AND kind=?1 AND name=?2 AND id IS NOT ?3)";
-constexpr const char* kRenameCategory = "UPDATE categories SET name=?1 WHERE id=?2 AND active=1 AND kind=?3";
-constexpr const char* kInsertCategory = "INSERT INTO categories(name, kind) VALUES (?1, ?2)";
+const std::string kRenameCategory = update_sql(kCategoryRecord, "categories", "id=:id AND active=1 AND kind=:kind");
+const std::string kInsertCategory = insert_sql(kCategoryRecord, "categories");
 const std::string kSelectCategories =
     "SELECT " + select_list(kCategoryRecord) + " FROM categories WHERE active=1 ORDER BY kind, id";
 constexpr const char* kDeactivateCategory = "UPDATE categories SET active=0 WHERE id=?1";
@@ -22,7 +22,9 @@ constexpr const char* kDeactivateCategory = "UPDATE categories SET active=0 WHER
 }  // namespace
 
 std::int64_t write_category(Connection& conn, const Category& category) {
-    const std::string name = check_length(require_name(category.name, "نام دسته"), text_limit::category_name);
+    Category saved = category;
+    saved.name = check_length(require_name(category.name, "نام دسته"), text_limit::category_name);
+    const std::string& name = saved.name;
     if (category.kind != "income" && category.kind != "expense") throw CommandError("نوع دسته را انتخاب کنید");
     return with_db_error("ذخیره دسته ناموفق بود", [&]() -> std::int64_t {
         auto taken = conn.prepare(kNameTaken);
@@ -30,11 +32,11 @@ std::int64_t write_category(Connection& conn, const Category& category) {
         taken.step_row();
         if (boolean_column(taken, 0)) throw CommandError("دسته «" + name + "» از قبل هست");
         if (category.id) {
-            conn.run(kRenameCategory, name, *category.id, category.kind);
+            prepare_record(conn, kRenameCategory, saved, kCategoryRecord).step();
             if (conn.changes() == 0) throw CommandError("دسته پیدا نشد");
             return *category.id;
         }
-        conn.run(kInsertCategory, name, category.kind);
+        prepare_record(conn, kInsertCategory, saved, kCategoryRecord).step();
         return conn.last_insert_rowid();
     });
 }

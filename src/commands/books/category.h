@@ -24,7 +24,7 @@ inline constexpr auto kCategoryRecord = describe_record<Category>(
     std::to_array<RecordField<Category>>({
         {"id", "id", &Category::id},
         {"name", "name", &Category::name, Sent::required},
-        {"kind", "kind", &Category::kind, Sent::required},
+        {"kind", "kind", &Category::kind, Sent::required, Saved::on_insert},
     }));
 
 Category read_category(const json& value);

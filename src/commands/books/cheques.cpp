@@ -14,12 +14,8 @@ namespace kilomark::books {
 namespace {
 
 constexpr const char* kCategoryOfKind = "SELECT EXISTS(SELECT 1 FROM categories WHERE id=?1 AND kind=?2)";
-constexpr const char* kUpdateCheque =
-    "UPDATE cheques SET party_id=?1, category_id=?2, amount=?3, due_at=?4, number=?5, bank=?6, note=?7\n"
-    "WHERE id=?8 AND kind=?9 AND status='pending'";
-constexpr const char* kInsertCheque =
-    "INSERT INTO cheques(kind, party_id, category_id, amount, due_at, number, bank, note, created_at)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+const std::string kUpdateCheque = update_sql(kChequeRecord, "cheques", "id=:id AND kind=:kind AND status='pending'");
+const std::string kInsertCheque = insert_sql(kChequeRecord, "cheques", {"created_at"});
 constexpr const char* kSelectStatus = "SELECT status FROM cheques WHERE id=?1";
 constexpr const char* kDeleteCheque = "DELETE FROM cheques WHERE id=?1 AND status!='cleared'";
 // Pending first by due date; then cleared and bounced together, latest due date first.
@@ -62,19 +58,19 @@ std::int64_t write_cheque(Connection& conn, const Cheque& cheque, std::int64_t c
     if (cheque.id && read_cheque_status(conn, *cheque.id) != "pending") {
         throw CommandError("فقط چک در جریان قابل ویرایش است");
     }
-    const std::string number = trimmed_within(cheque.number, text_limit::cheque_number);
-    const std::string bank = trimmed_within(cheque.bank, text_limit::cheque_bank);
-    const std::string note = trimmed_within(cheque.note, text_limit::cheque_note);
+    Cheque saved = cheque;
+    saved.category_id = category_id;
+    saved.number = trimmed_within(cheque.number, text_limit::cheque_number);
+    saved.bank = trimmed_within(cheque.bank, text_limit::cheque_bank);
+    saved.note = trimmed_within(cheque.note, text_limit::cheque_note);
     return with_db_error(kSaveFailed, [&]() -> std::int64_t {
         if (cheque.id) {
-            conn.run(kUpdateCheque, cheque.party_id, category_id, cheque.amount, cheque.due_at, number, bank, note,
-                     *cheque.id, cheque.kind);
+            prepare_record(conn, kUpdateCheque, saved, kChequeRecord).step();
             // The status was pending a moment ago, so what failed the guard is the kind.
             if (conn.changes() == 0) throw CommandError("نوع چک (دریافتی یا پرداختی) قابل تغییر نیست");
             return *cheque.id;
         }
-        conn.run(kInsertCheque, cheque.kind, cheque.party_id, category_id, cheque.amount, cheque.due_at, number,
-                 bank, note, created_at);
+        prepare_record(conn, kInsertCheque, saved, kChequeRecord).bind(":created_at", created_at).step();
         return conn.last_insert_rowid();
     });
 }

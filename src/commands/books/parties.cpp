@@ -17,12 +17,8 @@ namespace kilomark::books {
 
 namespace {
 
-constexpr const char* kUpdateParty =
-    "UPDATE parties SET name=?1, phone=?2, address=?3, note=?4, kind=?5, opening_balance=?6\n"
-    "WHERE id=?7 AND active=1";
-constexpr const char* kInsertParty =
-    "INSERT INTO parties(name, phone, address, note, kind, opening_balance, created_at)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+const std::string kUpdateParty = update_sql(kPartyRecord, "parties", "id=:id AND active=1");
+const std::string kInsertParty = insert_sql(kPartyRecord, "parties", {"created_at"});
 const std::string kSelectParties =
     "SELECT " + select_list(kPartyRecord) + "\nFROM parties p WHERE p.active=1 ORDER BY p.name, p.id";
 // The same list with the balance left out (0): it is summed from three scans instead.
@@ -52,19 +48,20 @@ std::string phone_digits(std::string_view phone) {
 }
 
 std::int64_t write_party(Connection& conn, const Party& party, std::int64_t created_at) {
-    const std::string name = check_length(require_name(party.name, "نام طرفحساب"), text_limit::party_name);
+    Party saved = party;
+    saved.name = check_length(require_name(party.name, "نام طرفحساب"), text_limit::party_name);
     if (party.kind != "customer" && party.kind != "supplier") throw CommandError("نوع طرفحساب را انتخاب کنید");
     check_opening_balance(party.opening_balance, "مانده اولیه");
-    const std::string phone = check_length(phone_digits(party.phone), text_limit::party_phone);
-    const std::string address = trimmed_within(party.address, text_limit::party_address);
-    const std::string note = trimmed_within(party.note, text_limit::party_note);
+    saved.phone = check_length(phone_digits(party.phone), text_limit::party_phone);
+    saved.address = trimmed_within(party.address, text_limit::party_address);
+    saved.note = trimmed_within(party.note, text_limit::party_note);
     return with_db_error("ذخیره طرفحساب ناموفق بود", [&]() -> std::int64_t {
         if (party.id) {
-            conn.run(kUpdateParty, name, phone, address, note, party.kind, party.opening_balance, *party.id);
+            prepare_record(conn, kUpdateParty, saved, kPartyRecord).step();
             if (conn.changes() == 0) throw CommandError("طرفحساب پیدا نشد");
             return *party.id;
         }
-        conn.run(kInsertParty, name, phone, address, note, party.kind, party.opening_balance, created_at);
+        prepare_record(conn, kInsertParty, saved, kPartyRecord).bind(":created_at", created_at).step();
         return conn.last_insert_rowid();
     });
 }

@@ -16,12 +16,8 @@ namespace kilomark::books {
 
 namespace {
 
-constexpr const char* kUpdateTransaction =
-    "UPDATE transactions SET at=?1, amount=?2, account_id=?3, to_account_id=?4, category_id=?5,\n"
-    "party_id=?6, title=?7, note=?8, paid=?9 WHERE id=?10";
-constexpr const char* kInsertTransaction =
-    "INSERT INTO transactions(kind, at, amount, account_id, to_account_id, category_id, party_id,\n"
-    "title, note, paid, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+const std::string kUpdateTransaction = update_sql(kTransactionRecord, "transactions", "id=:id");
+const std::string kInsertTransaction = insert_sql(kTransactionRecord, "transactions", {"created_at"});
 constexpr const char* kSelectGuard =
     "SELECT kind, invoice_id, cheque_id, account_id, to_account_id, party_id FROM transactions WHERE id=?1";
 constexpr const char* kListTail = "t.at>=?1 AND t.at<?2 ORDER BY t.at DESC, t.id DESC LIMIT 5000";
@@ -82,19 +78,23 @@ struct StoredRow {
 std::int64_t write_transaction(Connection& conn, const Transaction& row, std::int64_t now) {
     check_positive_amount(row.amount, "مبلغ");
     const CheckedRefs refs = check_kind_rules(conn, row, now);
-    const std::string title = trimmed_within(row.title, text_limit::transaction_title);
-    const std::string note = trimmed_within(row.note, text_limit::transaction_note);
+    Transaction saved = row;
+    saved.account_id = refs.account_id;
+    saved.to_account_id = refs.to_account_id;
+    saved.category_id = refs.category_id;
+    saved.party_id = refs.party_id;
+    saved.paid = refs.paid;
+    saved.title = trimmed_within(row.title, text_limit::transaction_title);
+    saved.note = trimmed_within(row.note, text_limit::transaction_note);
     if (row.id) {
         if (check_transaction_editable(conn, *row.id) != row.kind) throw CommandError("نوع تراکنش قابل تغییر نیست");
     }
     return with_db_error("ذخیره تراکنش ناموفق بود", [&]() -> std::int64_t {
         if (row.id) {
-            conn.run(kUpdateTransaction, row.at, row.amount, refs.account_id, refs.to_account_id, refs.category_id,
-                     refs.party_id, title, note, refs.paid, *row.id);
+            prepare_record(conn, kUpdateTransaction, saved, kTransactionRecord).step();
             return *row.id;
         }
-        conn.run(kInsertTransaction, row.kind, row.at, row.amount, refs.account_id, refs.to_account_id,
-                 refs.category_id, refs.party_id, title, note, refs.paid, now);
+        prepare_record(conn, kInsertTransaction, saved, kTransactionRecord).bind(":created_at", now).step();
         return conn.last_insert_rowid();
     });
 }

@@ -32,13 +32,11 @@ const std::string kFirstFreeNumericCode =
 constexpr std::int64_t kFirstCode = 1001;
 constexpr std::int64_t kLargestCountedCode = 999'999'999'999'999;
 
-constexpr const char* kUpdateProduct =
-    "UPDATE products SET name=?1, unit=?2, sale_price=?3, buy_price=?4, track_stock=?5, low_stock=?6, code=?7,"
-    " own_buy_price=CASE WHEN buy_price!=?4 THEN ?4 ELSE own_buy_price END, service_interval_km=?9, service_name=?10"
-    " WHERE id=?8 AND active=1";
-constexpr const char* kInsertProduct =
-    "INSERT INTO products(name, unit, sale_price, buy_price, track_stock, low_stock, created_at, code, own_buy_price,"
-    " service_interval_km, service_name) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?4, ?9, ?10)";
+// A buy price typed here becomes the product's own; one left as it was keeps the own price it had.
+const std::string kUpdateProduct =
+    update_sql(kProductRecord, "products", "id=:id AND active=1",
+               {"own_buy_price=CASE WHEN buy_price!=:buy_price THEN :buy_price ELSE own_buy_price END"});
+const std::string kInsertProduct = insert_sql(kProductRecord, "products", {"created_at", "own_buy_price"});
 constexpr const char* kInsertOpeningStock =
     "INSERT INTO stock_movements(product_id, quantity, kind, note, at) VALUES (?1, ?2, 'adjust', 'موجودی اولیه', ?3)";
 
@@ -80,24 +78,24 @@ std::string resolve_product_code(Connection& conn, std::string_view typed, std::
 }
 
 std::int64_t write_product(Connection& conn, const Product& product, std::int64_t now) {
-    const std::string name = trimmed_within(product.name, text_limit::product_name);
-    if (name.empty()) throw CommandError("نام کالا را وارد کنید");
+    Product saved = product;
+    saved.name = trimmed_within(product.name, text_limit::product_name);
+    if (saved.name.empty()) throw CommandError("نام کالا را وارد کنید");
     check_nonnegative_amount(product.sale_price, "قیمت فروش");
     check_nonnegative_amount(product.buy_price, "قیمت خرید");
     check_nonnegative_amount(product.low_stock, "حد هشدار موجودی");
     // A sale adds the interval to the car's odometer, so it is a distance a record can hold.
     check_nonnegative_within(product.service_interval_km, max_kilometres, "فاصله سرویس");
-    std::string unit = trimmed_within(product.unit, text_limit::product_unit);
-    if (unit.empty()) unit = "عدد";
+    saved.unit = trimmed_within(product.unit, text_limit::product_unit);
+    if (saved.unit.empty()) saved.unit = "عدد";
 
-    const std::string service_name = trimmed_within(product.service_name, text_limit::product_service_name);
+    saved.service_name = trimmed_within(product.service_name, text_limit::product_service_name);
     WriteTransaction transaction(conn, kSaveProductFailed);
-    const std::string code = resolve_product_code(conn, product.code, product.id);
+    saved.code = resolve_product_code(conn, product.code, product.id);
     std::int64_t id = 0;
     if (product.id) {
         const int changed = with_db_error(kSaveProductFailed, [&] {
-            conn.run(kUpdateProduct, name, unit, product.sale_price, product.buy_price, product.track_stock,
-                     product.low_stock, code, *product.id, product.service_interval_km, service_name);
+            prepare_record(conn, kUpdateProduct, saved, kProductRecord).step();
             return conn.changes();
         });
         if (changed == 0) throw CommandError("کالا پیدا نشد");
@@ -105,8 +103,10 @@ std::int64_t write_product(Connection& conn, const Product& product, std::int64_
     } else {
         check_nonnegative_amount(product.stock, "موجودی اولیه");
         id = with_db_error(kSaveProductFailed, [&] {
-            conn.run(kInsertProduct, name, unit, product.sale_price, product.buy_price, product.track_stock,
-                     product.low_stock, now, code, product.service_interval_km, service_name);
+            prepare_record(conn, kInsertProduct, saved, kProductRecord)
+                .bind(":created_at", now)
+                .bind(":own_buy_price", product.buy_price)
+                .step();
             const std::int64_t new_id = conn.last_insert_rowid();
             if (product.track_stock && product.stock > 0) conn.run(kInsertOpeningStock, new_id, product.stock, now);
             return new_id;

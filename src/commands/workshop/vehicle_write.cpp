@@ -19,12 +19,8 @@ constexpr const char* kDeleteVehicleFailed = "حذف خودرو ناموفق ب�
 constexpr std::size_t kLongestPlate = text_limit::vehicle_plate.most;
 
 constexpr const char* kActiveVehicleWithKey = "SELECT id FROM vehicles WHERE plate_key=?1 AND active=1";
-constexpr const char* kInsertVehicle =
-    "INSERT INTO vehicles(plate, plate_key, model, color, note, party_id, created_at, year)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-constexpr const char* kUpdateVehicle =
-    "UPDATE vehicles SET plate=?1, plate_key=?2, model=?3, color=?4, note=?5, party_id=?6, year=?8"
-    " WHERE id=?7 AND active=1";
+const std::string kInsertVehicle = insert_sql(kVehicleRecord, "vehicles", {"plate_key", "created_at"});
+const std::string kUpdateVehicle = update_sql(kVehicleRecord, "vehicles", "id=:id AND active=1", {"plate_key=:plate_key"});
 constexpr const char* kDeactivateVehicle = "UPDATE vehicles SET active=0 WHERE id=?1 AND active=1";
 constexpr const char* kDeleteVehicleDraft = "DELETE FROM invoice_drafts WHERE vehicle_id=?1";
 
@@ -46,18 +42,23 @@ std::int64_t write_vehicle(Connection& conn, const Vehicle& vehicle, std::int64_
     if (vehicle.year && (*vehicle.year < kEarliestModelYear || *vehicle.year > kLatestModelYear)) {
         throw CommandError("مدل خودرو (سال ساخت) نامعتبر است");
     }
-    const std::string model = check_length(normalize_text(vehicle.model), text_limit::vehicle_model);
-    const std::string color = trimmed_within(vehicle.color, text_limit::vehicle_color);
-    const std::string note = trimmed_within(vehicle.note, text_limit::vehicle_note);
+    Vehicle saved = vehicle;
+    saved.plate = plate;
+    saved.model = check_length(normalize_text(vehicle.model), text_limit::vehicle_model);
+    saved.color = trimmed_within(vehicle.color, text_limit::vehicle_color);
+    saved.note = trimmed_within(vehicle.note, text_limit::vehicle_note);
 
     if (!vehicle.id) {
         return with_db_error(kSaveVehicleFailed, [&] {
-            conn.run(kInsertVehicle, plate, key, model, color, note, vehicle.party_id, created_at, vehicle.year);
+            prepare_record(conn, kInsertVehicle, saved, kVehicleRecord)
+                .bind(":plate_key", key)
+                .bind(":created_at", created_at)
+                .step();
             return conn.last_insert_rowid();
         });
     }
     const int changed = with_db_error(kSaveVehicleFailed, [&] {
-        conn.run(kUpdateVehicle, plate, key, model, color, note, vehicle.party_id, *vehicle.id, vehicle.year);
+        prepare_record(conn, kUpdateVehicle, saved, kVehicleRecord).bind(":plate_key", key).step();
         return conn.changes();
     });
     if (changed == 0) throw CommandError("خودرو پیدا نشد");

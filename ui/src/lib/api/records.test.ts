@@ -54,10 +54,11 @@ function coreRecords(): Map<string, Member[]> {
     for (const d of text.matchAll(/describe_record<(\w+)>\(\s*"(\w+)",[\s\S]*?\}\)\);/g)) {
       const [whole, struct, name] = d;
       const types = structMembers(text, struct);
-      const members = [...whole.matchAll(/\{"(\w+)",[^{}]*?&\w+::(\w+)(, Sent::required)?\}/g)].map((f) => {
+      const fields = /\{"(\w+)",[^{}]*?&\w+::(\w+)(?:, Sent::(\w+))?(?:, Saved::\w+)?\}/g;
+      const members = [...whole.matchAll(fields)].map((f) => {
         const type = types.get(f[2]);
         if (!type) throw new Error(`${struct}::${f[2]} has no declaration`);
-        return { key: f[1], required: f[3] !== undefined, ...cppKind(type) };
+        return { key: f[1], required: f[3] === 'required', ...cppKind(type) };
       });
       // Every field of the description is read: as many members as fields it opens.
       if (members.length !== (whole.match(/\{"/g)?.length ?? 0)) throw new Error(`a field of ${name} was not read`);
