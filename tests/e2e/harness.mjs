@@ -83,14 +83,15 @@ export function childrenOf(pid) {
   return children;
 }
 
-const alive = (pid) => {
+// Whether the process still runs: neither gone nor a zombie waiting for its parent.
+export function alive(pid) {
   try {
-    process.kill(pid, 0);
-    return true;
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
   } catch {
     return false;
   }
-};
+}
 
 // Generous: a loaded machine must not fail a test that is about behaviour, not speed.
 export const SCRIPT_LIMIT_MS = 180000;
@@ -247,6 +248,13 @@ export async function programWindows() {
     };
   }
   return windows;
+}
+
+// Asks the main window to close as a window manager's close button does (tests/e2e/close-window.py).
+export async function closeMainWindow() {
+  const { main } = await programWindows();
+  if (!main) throw new Error('no main window to close');
+  await run('python3', [join(here, 'close-window.py'), main.id]);
 }
 
 // Saves what the program's main window shows now as a PNG, read from the X server: WebDriver's own

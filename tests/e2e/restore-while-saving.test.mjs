@@ -5,13 +5,12 @@
 // restore waits for it. Files are read back by sqlite3.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
 import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { freshHome, invoke, launch, programWindows, waitFor } from './harness.mjs';
+import { alive, closeMainWindow, freshHome, invoke, launch, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun, screenshot, waitForHeading } from './frame-helpers.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'kilomark-e2e-restore-'));
@@ -155,15 +154,6 @@ test('sales saved during a restore end in the restored shop or its safety copy, 
   }
 });
 
-const alive = (pid) => {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-};
-
 test('closing the window during a restore waits for the restore, then closes', async () => {
   const { home, shop, backup } = await largeShop();
   const app = await launch({ home, env: { KILOMARK_TEST_OPEN_PATH: backup } });
@@ -172,8 +162,7 @@ test('closing the window during a restore waits for the restore, then closes', a
     await startRestore(driver);
     await confirmRestore(driver);
     await waitFor('the restore dialog', () => dialogText(driver), { timeout: 60000, interval: 50 });
-    const { main } = await programWindows();
-    execFileSync('python3', [fileURLToPath(new URL('./close-window.py', import.meta.url)), main.id]);
+    await closeMainWindow();
     const note = await waitFor('the dialog to say the window waits', () =>
       driver.executeScript(`return document.querySelector('[data-restore-closing]')?.textContent.trim()`),
     ).catch((error) => {

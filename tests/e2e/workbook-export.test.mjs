@@ -5,12 +5,12 @@
 // and Python, is in settings.test.mjs.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { invoke, launch, programPath, programWindows, waitFor } from './harness.mjs';
+import { alive, closeMainWindow, invoke, launch, programPath, waitFor } from './harness.mjs';
 import { go, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'kilomark-e2e-workbook-'));
@@ -52,46 +52,6 @@ async function largeShop(driver, home) {
 
 const progressLine = (driver) => textOf(driver, '[data-export-progress-line]');
 
-/** Asks the main window to close as a window manager does when its close button is pressed. */
-async function closeMainWindow() {
-  const { main } = await programWindows();
-  execFileSync('python3', ['-c', `
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary('libX11.so.6')
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
-                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
-                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-display = x.XOpenDisplay(None)
-window = int(sys.argv[1], 16)
-event = Event()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x.XInternAtom(display, b'WM_PROTOCOLS', 0)
-event.xclient.format = 32
-event.xclient.data[0] = x.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
-x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-x.XCloseDisplay(display)
-`, main.id]);
-}
-
-/** Whether the process still runs: neither gone nor a zombie waiting for its parent. */
-const running = (pid) => {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
-  } catch {
-    return false;
-  }
-};
-
 const CUT_SHORT = [
   { name: 'a kill', end: ({ programPid }) => process.kill(programPid, 'SIGKILL') },
   { name: 'closing the window', end: () => closeMainWindow() },
@@ -112,7 +72,7 @@ for (const { name, end } of CUT_SHORT) {
       await waitFor('a sheet being written', async () => (await progressLine(driver))?.includes('«'), { timeout: 120_000 });
       assert.ok(readdirSync(folder).some((file) => file.endsWith('.tmp')), 'the workbook is being written aside');
       await end(app);
-      await waitFor('the program to end', () => !running(programPid), { timeout: 60_000 });
+      await waitFor('the program to end', () => !alive(programPid), { timeout: 60_000 });
     } finally {
       await app.stop();
     }
