@@ -147,6 +147,8 @@ export async function launch({ home = freshHome(), env = {}, binary = programPat
       for (let i = 0; i < 30 && programPid && alive(programPid); i++) await sleep(100);
       if (programPid && alive(programPid)) process.kill(programPid, signal);
     }
+    // Gone before the next test starts: a program still ending keeps its file busy for a copy over it.
+    for (let i = 0; i < 100 && programPid && alive(programPid); i++) await sleep(100);
     driverProcess.kill();
   }
   return { driver, home, startedAt, programPid, stop };
