@@ -7,9 +7,9 @@
 //   - print sheet: the click until #print-sheet holds the decoded page pictures;
 //   - a 20 MB file handed to save_export_file as raw bytes, until the core has answered (first in each
 //     run, on a page at rest).
-// The shop: <KILOMARK_BENCH_CACHE or build/bench-cache>/ten-year-shop-v1-scale-<scale × 1000>.db, made by
-// bench/run.sh or build/bench/bench_shop_file (KILOMARK_BENCH_SCALE=0.01 for a quick run; CI's smoke
-// run uses that).
+// The shop: the one build/bench/bench_shop_file names (and makes, the first time on a day) in
+// KILOMARK_BENCH_CACHE (KILOMARK_BENCH_SCALE=0.01 for a quick run; CI's smoke run uses that).
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { cpus, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -17,12 +17,10 @@ import { launch, repoRoot, sleep } from '../tests/e2e/harness.mjs';
 import { homeWithShop, median, must, PAINTED, RUNS } from './ui/common.mjs';
 
 const scale = Number(process.env.KILOMARK_BENCH_SCALE ?? '1');
-const cache = process.env.KILOMARK_BENCH_CACHE ?? join(repoRoot, 'build', 'bench-cache');
-const shopFile = join(cache, `ten-year-shop-v1-scale-${Math.round(scale * 1000)}.db`);
-if (!existsSync(shopFile)) {
-  console.error(`${shopFile} is missing: run bench/run.sh or build/bench/bench_shop_file (same KILOMARK_BENCH_SCALE) once to generate it.`);
-  process.exit(2);
-}
+const shopFile = execFileSync(join(repoRoot, 'build', 'bench', 'bench_shop_file'), {
+  encoding: 'utf8',
+  env: { ...process.env, KILOMARK_BENCH_CACHE: process.env.KILOMARK_BENCH_CACHE ?? join(repoRoot, 'build', 'bench-cache') },
+}).trim();
 
 // The one-minute load average, recorded beside every figure (the machine is shared).
 const loadAverage = () => Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
