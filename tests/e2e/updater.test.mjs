@@ -3,7 +3,7 @@
 // progress, installed over the copy's own file, and the restart starts the new file.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -67,8 +67,12 @@ after(() => {
   rmSync(root, { recursive: true, force: true });
 });
 
+let copies = 0;
 async function launchCopy(name) {
-  const binary = join(install, name);
+  // A folder of its own for every copy: an earlier test's program may still be ending, its file busy.
+  const folder = join(install, String(++copies));
+  mkdirSync(folder);
+  const binary = join(folder, name);
   copyFileSync(programPath, binary);
   chmodSync(binary, 0o755);
   const app = await launch({
