@@ -1,7 +1,8 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
 // `as_task` runs on the worker pool and may answer out of order; `own_thread` on a thread of its own, for
 // work that may wait on the network for long. `Changes::data` marks a command whose success changes the
-// shop's records (the page's wrapper then raises its data-changed event). `Replies::bytes` marks a reply
+// shop's records (the page's wrapper then raises its data-changed event), `Changes::settings` one whose
+// success changes what the shop stores besides its records (no event). `Replies::bytes` marks a reply
 // of raw bytes, which the page receives as an ArrayBuffer.
 #include "commands/backup/backup_commands.h"
 #include "commands/books/books_commands.h"
@@ -35,16 +36,16 @@ constexpr CommandEntry kCommands[] = {
     {"reset_database", Runs::now, Changes::data, reset_database},
     // Business settings
     {"set_window_title", Runs::now, Changes::nothing, set_window_title},
-    {"set_tarvo_name", Runs::now, Changes::nothing, set_tarvo_name},
+    {"set_tarvo_name", Runs::now, Changes::settings, set_tarvo_name},
     {"get_tarvo_data", Runs::now, Changes::nothing, get_tarvo_data},
-    {"set_invoice_details", Runs::now, Changes::nothing, set_invoice_details},
-    {"set_currency_unit", Runs::now, Changes::nothing, set_currency_unit},
-    {"finish_setup", Runs::now, Changes::nothing, finish_setup},
+    {"set_invoice_details", Runs::now, Changes::settings, set_invoice_details},
+    {"set_currency_unit", Runs::now, Changes::settings, set_currency_unit},
+    {"finish_setup", Runs::now, Changes::settings, finish_setup},
     {"get_backup_setting", Runs::now, Changes::nothing, get_backup_setting},
-    {"set_backup_destination", Runs::now, Changes::nothing, set_backup_destination},
+    {"set_backup_destination", Runs::now, Changes::settings, set_backup_destination},
     {"list_backup_history", Runs::now, Changes::nothing, list_backup_history},
     // Settings passcode
-    {"set_settings_password", Runs::as_task, Changes::nothing, set_settings_password},
+    {"set_settings_password", Runs::as_task, Changes::settings, set_settings_password},
     {"verify_settings_password", Runs::as_task, Changes::nothing, verify_settings_password},
     {"get_settings_password_status", Runs::now, Changes::nothing, get_settings_password_status},
     // Invoices

@@ -23,13 +23,13 @@ namespace {
 // window's own thread is never held, so one running there is refused instead. The restore itself takes
 // the gate's other side.
 std::optional<RestoreGate::WriteTurn> turn_to_write(const CommandEntry& command) {
-    if (command.changes != Changes::data || command.body == &restore_backup) return std::nullopt;
+    if (command.changes == Changes::nothing || command.body == &restore_backup) return std::nullopt;
     return restore_gate().enter(command.runs != Runs::now);
 }
 
 // The daily backup's first pass of the next start backs up a shop that changed, whatever the clock says.
 void mark_if_changing(const CommandEntry& command, App& app) {
-    if (command.changes != Changes::data) return;
+    if (command.changes == Changes::nothing) return;
     try {
         const Database& db = app.database();
         if (!db.sample_active()) mark_shop_changed(db.data_folder);

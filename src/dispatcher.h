@@ -15,8 +15,10 @@ namespace kilomark {
 
 enum class Runs { now, as_task, own_thread };
 
-// Whether a command's success changes the shop's records.
-enum class Changes { nothing, data };
+// Whether a command's success changes the shop's records, or only its stored settings. Either waits
+// for a restore and marks the shop for the next backup; only a change of records raises the page's
+// data-changed event.
+enum class Changes { nothing, data, settings };
 
 // How the page receives a command's success value: parsed JSON, or an ArrayBuffer of raw bytes (the
 // bridge's script fetches those commands' replies; bridge_script.cpp reads which from this table).

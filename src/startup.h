@@ -73,7 +73,8 @@ Database open_shop_files(const std::filesystem::path& data_folder);
 // What killed runs leave and nothing else removes: the restore's scratch file, the sample shop's
 // building file (each with its journal and log companions), the files an export or update began beside
 // their targets (as their notes name them), and the temporary files of copies in the data folder's
-// "backups" folder and in the backup folder in effect. Best effort.
+// "backups" folder and in the backup folder in effect; the change mark a killed backup had set aside is
+// put back. Best effort.
 void remove_leftovers_of_killed_runs(const std::filesystem::path& data_folder) noexcept;
 
 // The data folder that setup_app uses with these options; none when it cannot be had.

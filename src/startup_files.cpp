@@ -7,6 +7,7 @@
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/chosen_file_copy.h"
 #include "commands/backup/restore_staging.h"
+#include "commands/backup/shop_changes.h"
 #include "commands/backup/whole_copy.h"
 #include "commands/sample/sample_build.h"
 #include "commands/sample/sample_flag.h"
@@ -89,6 +90,7 @@ void remove_leftovers_of_killed_runs(const fs::path& data_folder) noexcept {
     remove_chosen_file_copies(data_folder);
     remove_files_left_unfinished(data_folder / kUnfinishedFilesFolder);
     remove_copy_leftovers(data_folder / kBackupsFolderName);
+    recover_change_mark(data_folder);
     try {
         const std::string destination = trim(resolve_backup_destination(main_database_of(data_folder)));
         if (!destination.empty()) remove_copy_leftovers(destination);

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/daily_rule.h"
 #include "commands/backup/shop_changes.h"
+#include "commands/backup/step_hook.h"
+#include "dispatcher.h"
 #include "documents_home.h"
+#include "startup.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
@@ -154,6 +163,77 @@ TEST(DailyBackup, StartsWithoutABackupAfterChangesRaiseTheAlert) {
     run_one_pass(shop, stuck);
     EXPECT_EQ(backups_in(target.path()), 1u);
     EXPECT_EQ(alert(shop), nullptr);
+}
+
+// The step at which the child below is killed.
+const char* kill_at_step = nullptr;
+void kill_at(const char* step) {
+    if (std::strcmp(step, kill_at_step) == 0) _exit(9);
+}
+
+// A backup killed at any step leaves the shop marked as changed: the next start backs up the change even
+// though the clock says the day's backup is made.
+TEST(DailyBackup, ABackupKilledAtAnyStepLeavesTheChangeToTheNextStart) {
+    constexpr std::int64_t now = 1'700'000'000;
+    for (const char* step : {"copy-written", "copy-synced", "copy-named", "pruned"}) {
+        testing::TempFolder data;
+        testing::TempFolder target;
+        {
+            testing::Shop shop(data.path());
+            testing::store_backup_destination(shop, target.path().string());
+            run_one_pass(shop, now);  // the day's backup
+            change_the_shop(shop, 1);
+        }
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            testing::Shop shop(data.path());
+            kill_at_step = step;
+            set_step_hook(kill_at);
+            shop.call("run_backup_now");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << step << ": the backup was not killed there";
+
+        remove_leftovers_of_killed_runs(data.path());  // as the next start does
+        testing::Shop shop(data.path());
+        const std::size_t before = backups_in(target.path());
+        run_one_pass(shop, now + 60);
+        EXPECT_EQ(backups_in(target.path()), before + 1) << step << ": the change made before the kill is not backed up";
+        EXPECT_FALSE(shop_changed_since_backup(data.path())) << step;
+    }
+}
+
+// A setting saved (the shop's name on its invoices, the passcode...) is a change the next start backs up
+// whatever the clock says, as a record saved is. Every command the table says changes a setting has a
+// case here.
+TEST(DailyBackup, EverySettingSavedMarksTheShopForTheNextBackup) {
+    testing::TempFolder target;
+    const std::map<std::string, nlohmann::json> cases = {
+        {"set_tarvo_name", {{"name", "تعمیرگاه امید"}}},
+        {"set_invoice_details", {{"phone", "02155551234"}, {"address", "خیابان آزادی"}, {"note", "سپاس"}}},
+        {"set_currency_unit", {{"unit", "toman"}}},
+        {"finish_setup", nlohmann::json::object()},
+        {"set_backup_destination", {{"destination", target.path().string()}}},
+        {"set_settings_password", {{"newPassword", "246813"}}},
+    };
+    std::set<std::string> in_table;
+    for (const CommandEntry& entry : command_table()) {
+        if (entry.changes == Changes::settings) in_table.emplace(entry.name);
+    }
+    std::set<std::string> in_cases;
+    for (const auto& [name, args] : cases) in_cases.insert(name);
+    EXPECT_EQ(in_cases, in_table) << "a command that changes a setting without a case here, or the reverse";
+
+    for (const auto& [name, args] : cases) {
+        testing::Shop shop;
+        clear_change_mark(shop.folder());
+        const auto outcome = shop.call(name, args);
+        ASSERT_TRUE(outcome.ok) << name << ": " << outcome.error;
+        EXPECT_TRUE(shop_changed_since_backup(shop.folder())) << name;
+    }
 }
 
 TEST(DailyBackup, BacksUpTheMainFileWhileTheSampleShopIsOpen) {

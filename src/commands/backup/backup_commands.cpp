@@ -63,7 +63,7 @@ Reply restore_backup(const Args& args, App& app) {
         return restore_from_file(db, source, now_unix_seconds, [&] { let_go.emplace(app); });
     });
     // The shop now holds a backup's content, and its safety copy what it held before.
-    take_change_mark(db.data_folder);
+    clear_change_mark(db.data_folder);
     return Reply::of(to_json(result));
 }
 

@@ -37,6 +37,7 @@ BackupResult make_backup(const Database& db, const std::optional<std::filesystem
         if (change_mark) put_back_change_mark(db.data_folder, *change_mark);
         throw;
     }
+    settle_change_mark(db.data_folder);
     return BackupResult{true, message, path_text(target)};
 }
 
