@@ -4,7 +4,9 @@
 // export's records (commands/export/row_lists.h). A column is described by a `Column`; what it holds is
 // one of the `ColumnKind`s; `ColumnTraits` gives each kind its struct member type, its checked read and
 // its read from a page's JSON; `read_column` is the one switch from a kind known at run time to its read.
-// A new kind is added here, in these three places, and nowhere else.
+// A new kind is added here and nowhere else in the core: in the enum, its traits, `EveryColumnKind` and
+// the switch (the compiler names a kind the switch leaves out).
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 #include "sqlite/column_reads.h"
 
@@ -120,19 +123,30 @@ struct ColumnTraits<ColumnKind::flag> {
     }
 };
 
-template <class>
-inline constexpr bool kNoColumnKind = false;
+// Every kind, for what is made of one piece per kind: a pointer to a struct member of any kind's type.
+template <ColumnKind... Kinds>
+struct ColumnKinds {
+    template <class Record>
+    using MemberPointer = std::variant<typename ColumnTraits<Kinds>::Member Record::*...>;
 
-// The kind whose struct member is of type `Member`.
+    // The kind whose struct member is of type `Member`.
+    template <class Member>
+    static constexpr ColumnKind holding() {
+        constexpr bool holds[] = {std::is_same_v<Member, typename ColumnTraits<Kinds>::Member>...};
+        constexpr ColumnKind kinds[] = {Kinds...};
+        static_assert((0 + ... + int(std::is_same_v<Member, typename ColumnTraits<Kinds>::Member>)) == 1,
+                      "no column kind holds a member of this type");
+        std::size_t i = 0;
+        while (!holds[i]) ++i;
+        return kinds[i];
+    }
+};
+using EveryColumnKind = ColumnKinds<ColumnKind::integer, ColumnKind::integer_or_null, ColumnKind::text,
+                                    ColumnKind::text_or_null, ColumnKind::flag>;
+
 template <class Member>
 constexpr ColumnKind kind_of_member() {
-    using enum ColumnKind;
-    if constexpr (std::is_same_v<Member, ColumnTraits<integer>::Member>) return integer;
-    else if constexpr (std::is_same_v<Member, ColumnTraits<integer_or_null>::Member>) return integer_or_null;
-    else if constexpr (std::is_same_v<Member, ColumnTraits<text>::Member>) return text;
-    else if constexpr (std::is_same_v<Member, ColumnTraits<text_or_null>::Member>) return text_or_null;
-    else if constexpr (std::is_same_v<Member, ColumnTraits<flag>::Member>) return flag;
-    else static_assert(kNoColumnKind<Member>, "no column kind holds a member of this type");
+    return EveryColumnKind::holding<Member>();
 }
 
 // Reads column `at` of the current row as `kind` and hands the value to `use`: an std::int64_t, an

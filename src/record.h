@@ -44,8 +44,7 @@ enum class Saved { always, on_insert, never };
 
 // The struct member a field fills: a member of one of the column kinds' types (columns.h).
 template <class Record>
-using MemberOf = std::variant<std::int64_t Record::*, std::optional<std::int64_t> Record::*, std::string Record::*,
-                              std::optional<std::string> Record::*, bool Record::*>;
+using MemberOf = EveryColumnKind::MemberPointer<Record>;
 
 template <class Record>
 struct RecordField {
