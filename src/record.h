@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "args.h"
+#include "columns.h"
 #include "json_text.h"
-#include "sqlite/column_reads.h"
+#include "row_text.h"
 
 namespace kilomark {
 
@@ -41,56 +42,41 @@ enum class Array { refused, every_key };
 // from a save, checked and ignored.
 enum class Saved { always, on_insert, never };
 
+// The struct member a field fills: a member of one of the column kinds' types (columns.h).
 template <class Record>
-using MemberOf = std::variant<std::int64_t Record::*, std::optional<std::int64_t> Record::*, std::string Record::*,
-                              std::optional<std::string> Record::*, bool Record::*>;
+using MemberOf = EveryColumnKind::MemberPointer<Record>;
 
 template <class Record>
 struct RecordField {
     const char* key;
-    const char* column;  // the expression in the record's query, with that query's table aliases
+    const char* expression;  // the expression in the record's query, with that query's table aliases
     MemberOf<Record> member;
     Sent sent = Sent::optional;
     Saved saved = Saved::always;
 };
 
+// The record's fields, and the same as the columns its rows are read from and answered with (row_text.h):
+// each field's key and expression, and the kind of its member.
 template <class Record, std::size_t N>
 struct RecordDescription {
     const char* name;  // names the record in a refusal: "Cheque"
     Array array;
     std::array<RecordField<Record>, N> fields;
+    std::array<Column, N> columns;
     std::array<const char*, N> keys;
 };
 
 template <class Record, std::size_t N>
 constexpr RecordDescription<Record, N> describe_record(const char* name, Array array,
                                                        const std::array<RecordField<Record>, N>& fields) {
-    RecordDescription<Record, N> description{name, array, fields, {}};
-    for (std::size_t i = 0; i < N; ++i) description.keys[i] = fields[i].key;
-    return description;
-}
-
-// A key read from another expression than its description's: a figure the caller works out another
-// way reads as "0" or "NULL".
-struct ColumnInstead {
-    std::string_view key;
-    const char* column;
-};
-
-// The columns of the description joined for a SELECT: "c.id, c.kind, ...".
-template <class Record, std::size_t N>
-std::string select_list(const RecordDescription<Record, N>& description,
-                        std::initializer_list<ColumnInstead> instead = {}) {
-    std::string list;
-    for (const auto& field : description.fields) {
-        if (!list.empty()) list += ", ";
-        const char* column = field.column;
-        for (const ColumnInstead& other : instead) {
-            if (other.key == field.key) column = other.column;
-        }
-        list += column;
+    RecordDescription<Record, N> description{name, array, fields, {}, {}};
+    for (std::size_t i = 0; i < N; ++i) {
+        const ColumnKind kind =
+            std::visit([]<class Member>(Member Record::*) { return kind_of_member<Member>(); }, fields[i].member);
+        description.columns[i] = {fields[i].key, fields[i].expression, kind};
+        description.keys[i] = fields[i].key;
     }
-    return list;
+    return description;
 }
 
 // The column a save writes the field to ("v.plate" gives "plate"), or nothing when the field is answered
@@ -102,7 +88,7 @@ template <class Record, std::size_t N>
 std::string_view own_alias(const RecordDescription<Record, N>& description) {
     for (const auto& field : description.fields) {
         if (std::string_view(field.key) != "id") continue;
-        const std::string_view column = field.column;
+        const std::string_view column = field.expression;
         const std::size_t dot = column.find('.');
         return dot == std::string_view::npos ? std::string_view() : column.substr(0, dot);
     }
@@ -118,7 +104,7 @@ std::vector<std::string_view> saved_columns(const RecordDescription<Record, N>& 
     for (const auto& field : description.fields) {
         if (std::string_view(field.key) == "id" || field.saved == Saved::never) continue;
         if (field.saved == Saved::on_insert && !inserting) continue;
-        if (const auto column = saved_column(field.column, alias)) columns.push_back(*column);
+        if (const auto column = saved_column(field.expression, alias)) columns.push_back(*column);
     }
     return columns;
 }
@@ -154,35 +140,13 @@ Statement prepare_record(Connection& conn, std::string_view sql, const Record& r
     Statement stmt = conn.prepare(sql);
     const std::string_view alias = own_alias(description);
     for (const auto& field : description.fields) {
-        const auto column = saved_column(field.column, alias);
+        const auto column = saved_column(field.expression, alias);
         if (!column) continue;
         const int index = stmt.parameter_index((":" + std::string(*column)).c_str());
         if (index == 0) continue;
         std::visit([&](auto member) { stmt.bind(index, record.*member); }, field.member);
     }
     return stmt;
-}
-
-// The current row, whose columns from `first` on are the description's, as its reply object; texts are
-// written from the row without a copy. SqliteError when a column holds another type.
-template <class Record, std::size_t N>
-void write_row(JsonText& out, const Statement& stmt, const RecordDescription<Record, N>& description, int first = 0) {
-    out.begin_object();
-    int column = first;
-    for (const auto& field : description.fields) {
-        out.key(field.key);
-        const int at = column++;
-        std::visit(
-            [&]<typename Value>(Value Record::*) {
-                if constexpr (std::is_same_v<Value, std::int64_t>) out.value(integer_column(stmt, at));
-                if constexpr (std::is_same_v<Value, std::optional<std::int64_t>>) out.value(optional_integer_column(stmt, at));
-                if constexpr (std::is_same_v<Value, std::string>) out.value(text_column_view(stmt, at));
-                if constexpr (std::is_same_v<Value, std::optional<std::string>>) out.value(optional_text_column_view(stmt, at));
-                if constexpr (std::is_same_v<Value, bool>) out.value(boolean_column(stmt, at));
-            },
-            field.member);
-    }
-    out.end_object();
 }
 
 // The current row, columns from `first` on, as the struct.
@@ -193,13 +157,8 @@ Record read_row(const Statement& stmt, const RecordDescription<Record, N>& descr
     for (const auto& field : description.fields) {
         const int at = column++;
         std::visit(
-            [&]<typename Value>(Value Record::*member) {
-                Value& target = record.*member;
-                if constexpr (std::is_same_v<Value, std::int64_t>) target = integer_column(stmt, at);
-                if constexpr (std::is_same_v<Value, std::optional<std::int64_t>>) target = optional_integer_column(stmt, at);
-                if constexpr (std::is_same_v<Value, std::string>) target = text_column(stmt, at);
-                if constexpr (std::is_same_v<Value, std::optional<std::string>>) target = optional_text_column(stmt, at);
-                if constexpr (std::is_same_v<Value, bool>) target = boolean_column(stmt, at);
+            [&]<class Member>(Member Record::*member) {
+                record.*member = ColumnTraits<kind_of_member<Member>()>::read(stmt, at, TextBytes::checked);
             },
             field.member);
     }
@@ -231,16 +190,9 @@ Record read_record(const json& value, const RecordDescription<Record, N>& descri
     for (const auto& field : description.fields) {
         const bool required = field.sent == Sent::required;
         std::visit(
-            [&]<typename Value>(Value Record::*member) {
-                Value& target = record.*member;
-                if constexpr (std::is_same_v<Value, std::int64_t>)
-                    target = required ? r.integer(field.key) : r.integer_or(field.key, target);
-                if constexpr (std::is_same_v<Value, std::optional<std::int64_t>>) target = r.optional_integer(field.key);
-                if constexpr (std::is_same_v<Value, std::string>)
-                    target = required ? r.text(field.key) : r.text_or(field.key, std::move(target));
-                if constexpr (std::is_same_v<Value, std::optional<std::string>>) target = r.optional_text(field.key);
-                if constexpr (std::is_same_v<Value, bool>)
-                    target = required ? r.boolean(field.key) : r.boolean_or(field.key, target);
+            [&]<class Member>(Member Record::*member) {
+                Member& target = record.*member;
+                target = ColumnTraits<kind_of_member<Member>()>::from_json(r, field.key, required, std::move(target));
             },
             field.member);
     }

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "columns.h"
 #include "command_error.h"
 #include "json_args.h"
 #include "json_text.h"
@@ -15,81 +17,43 @@
 
 namespace kilomark {
 
-// What a column holds, read by the checked read of that name; another type is refused as those refuse it.
-enum class Field { integer, integer_or_null, text, text_or_null, flag };
-
-// A reply-only row's member: its key, the column expression its query reads it from, and what that
-// column holds. (Records a page also sends are described with record.h.)
-struct RowField {
-    const char* key;
-    const char* column;
-    Field field;
-};
-
 // A reply-only row described once: its name in the page's types (ui/src/lib/api/types.ts, checked by
-// records.test.ts) and its members in key order, which is also its query's column order.
+// records.test.ts) and its columns in key order, which is also its query's column order. (Records a page
+// also sends are described with record.h, whose descriptions carry the same columns.)
+// Each member is a Column (columns.h): its key, its expression and its kind, as in commands/sales/stock.cpp.
 template <std::size_t N>
 struct RowDescription {
     const char* name;
-    std::array<RowField, N> fields;
+    std::array<Column, N> columns;
 };
 
 template <std::size_t N>
-constexpr RowDescription<N> describe_row(const char* name, const std::array<RowField, N>& fields) {
-    return {name, fields};
+constexpr RowDescription<N> describe_row(const char* name, const std::array<Column, N>& columns) {
+    return {name, columns};
 }
 
-// The columns of the description joined for a SELECT.
-template <std::size_t N>
-std::string select_list(const RowDescription<N>& description) {
-    std::string list;
-    for (const RowField& field : description.fields) {
-        if (!list.empty()) list += ", ";
-        list += field.column;
-    }
-    return list;
-}
-
-// The current row of `stmt` as one object: column first + i under fields[i].key, in that order.
-template <std::size_t N>
-void write_row(JsonText& out, const Statement& stmt, const RowDescription<N>& description, int first = 0) {
-    const auto& fields = description.fields;
-    out.begin_object();
-    for (std::size_t i = 0; i < N; ++i) {
-        const int column = first + static_cast<int>(i);
-        out.key(fields[i].key);
-        switch (fields[i].field) {
-            case Field::integer: out.value(integer_column(stmt, column)); break;
-            case Field::integer_or_null: out.value(optional_integer_column(stmt, column)); break;
-            case Field::text: out.value(text_column_view(stmt, column)); break;
-            case Field::text_or_null: out.value(optional_text_column_view(stmt, column)); break;
-            case Field::flag: out.value(boolean_column(stmt, column)); break;
-        }
-    }
-    out.end_object();
-}
+// The current row of `stmt` as one object: column first + i under columns[i].key, in that order; texts
+// are written from the row without a copy.
+void write_row(JsonText& out, const Statement& stmt, std::span<const Column> columns, int first = 0);
 
 // The current row as a JSON object a caller adds keys to (a reply that is more than the row).
-template <std::size_t N>
-ordered_json json_row(const Statement& stmt, const RowDescription<N>& description) {
-    ordered_json row = ordered_json::object();
-    for (std::size_t i = 0; i < N; ++i) {
-        const int column = static_cast<int>(i);
-        const RowField& field = description.fields[i];
-        auto& value = row[field.key];
-        switch (field.field) {
-            case Field::integer: value = integer_column(stmt, column); break;
-            case Field::integer_or_null:
-                if (const auto v = optional_integer_column(stmt, column)) value = *v;
-                break;
-            case Field::text: value = text_column(stmt, column); break;
-            case Field::text_or_null:
-                if (const auto v = optional_text_column(stmt, column)) value = *v;
-                break;
-            case Field::flag: value = boolean_column(stmt, column); break;
-        }
-    }
-    return row;
+ordered_json json_row(const Statement& stmt, std::span<const Column> columns);
+
+// The same for a description (of a record or of a reply-only row): its columns.
+template <class Description>
+    requires requires(const Description& d) { d.columns; }
+std::string select_list(const Description& description, std::initializer_list<ColumnInstead> instead = {}) {
+    return select_list(std::span<const Column>(description.columns), instead);
+}
+template <class Description>
+    requires requires(const Description& d) { d.columns; }
+void write_row(JsonText& out, const Statement& stmt, const Description& description, int first = 0) {
+    write_row(out, stmt, std::span<const Column>(description.columns), first);
+}
+template <class Description>
+    requires requires(const Description& d) { d.columns; }
+ordered_json json_row(const Statement& stmt, const Description& description) {
+    return json_row(stmt, std::span<const Column>(description.columns));
 }
 
 // Writes every remaining row of `stmt` with write(out, stmt). The first row that cannot be read (a

@@ -33,24 +33,24 @@ public:
 
     std::int64_t count(ExportList list) override { return static_cast<std::int64_t>(rows(list).size()); }
 
-    void for_each(ExportList list, const std::function<void(Record)>& row) override {
+    void for_each(ExportList list, const std::function<void(RowValues)>& row) override {
         for (const ordered_json& object : rows(list)) {
-            std::vector<Field> fields;
+            std::vector<ColumnValue> fields;
             for (const auto& [key, value] : object.items()) {
-                Field field;
+                ColumnValue field;
                 if (value.is_string()) {
-                    field.kind = Field::Kind::text;
+                    field.kind = ColumnValue::Kind::text;
                     field.text = value.get_ref<const std::string&>();
                 } else if (value.is_boolean()) {
-                    field.kind = Field::Kind::integer;
+                    field.kind = ColumnValue::Kind::integer;
                     field.integer = value.get<bool>() ? 1 : 0;
                 } else if (!value.is_null()) {
-                    field.kind = Field::Kind::integer;
+                    field.kind = ColumnValue::Kind::integer;
                     field.integer = value.get<std::int64_t>();
                 }
                 fields.push_back(field);
             }
-            row(Record(fields));
+            row(RowValues(fields));
         }
     }
 
@@ -140,8 +140,8 @@ TEST(ExportWorkbook, EveryRowReadMovesTheProgress) {
     public:
         Watched(ExportRecordSource& source, ExportProgress& progress) : source_(source), progress_(progress) {}
         std::int64_t count(ExportList list) override { return source_.count(list); }
-        void for_each(ExportList list, const std::function<void(Record)>& row) override {
-            source_.for_each(list, [&](Record record) {
+        void for_each(ExportList list, const std::function<void(RowValues)>& row) override {
+            source_.for_each(list, [&](RowValues record) {
                 row(record);
                 const auto state = progress_.snapshot();
                 seen.push_back({state["done"].get<std::int64_t>(), state["total"].get<std::int64_t>()});

@@ -42,7 +42,7 @@ std::vector<std::pair<std::string, Saved>> saved_keys(const RecordDescription<Re
     std::vector<std::pair<std::string, Saved>> keys;
     for (const auto& field : description.fields) {
         if (std::string(field.key) == "id" || field.saved == Saved::never) continue;
-        if (saved_column(field.column, own_alias(description))) keys.emplace_back(field.key, field.saved);
+        if (saved_column(field.expression, own_alias(description))) keys.emplace_back(field.key, field.saved);
     }
     return keys;
 }

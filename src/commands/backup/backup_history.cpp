@@ -19,12 +19,12 @@ constexpr const char* kInsertHistory =
 constexpr const char* kInsertFailure =
     "INSERT INTO backup_history(destination,created_at,success,message) VALUES (?1,?2,0,?3)";
 constexpr std::string_view kRestoredWithSafetyCopy = "اطلاعات از نسخه پشتیبان بازیابی شد؛ نسخه ایمنی: ";
-constexpr auto kHistoryRow = describe_row("BackupHistoryEntry", std::to_array<RowField>({
-    {"id", "id", Field::integer},
-    {"destination", "destination", Field::text},
-    {"createdAt", "created_at", Field::integer},
-    {"success", "success", Field::flag},
-    {"message", "message", Field::text},
+constexpr auto kHistoryRow = describe_row("BackupHistoryEntry", std::to_array<Column>({
+    {"id", "id", ColumnKind::integer},
+    {"destination", "destination", ColumnKind::text},
+    {"createdAt", "created_at", ColumnKind::integer},
+    {"success", "success", ColumnKind::flag},
+    {"message", "message", ColumnKind::text},
 }));
 const std::string kNewestHistory =
     "SELECT " + select_list(kHistoryRow) + " FROM backup_history ORDER BY created_at DESC LIMIT 50";

@@ -18,6 +18,37 @@ Connection& with_bounded_sorting(Connection& conn) {
     return conn;
 }
 
+// A column's value as the export reads it: flags as 0 or 1, an id's sum where the column names one, and
+// a text whose bytes are not UTF-8 with U+FFFD in their place (kept in `mended`).
+struct ReadValue {
+    ColumnValue& value;
+    const Column& column;
+    std::string& mended;
+
+    void operator()(std::int64_t integer) const {
+        value.kind = ColumnValue::Kind::integer;
+        value.integer = answered_integer(column, integer);
+    }
+    void operator()(bool flag) const {
+        value.kind = ColumnValue::Kind::integer;
+        value.integer = flag ? 1 : 0;
+    }
+    void operator()(std::string_view text) const {
+        value.kind = ColumnValue::Kind::text;
+        value.text = text;
+        if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+            gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+            mended = valid;
+            g_free(valid);
+            value.text = mended;
+        }
+    }
+    template <class T>
+    void operator()(const std::optional<T>& maybe) const {
+        if (maybe) (*this)(*maybe);
+    }
+};
+
 }  // namespace
 
 DatabaseRecords::DatabaseRecords(Connection& conn)
@@ -30,45 +61,19 @@ std::int64_t DatabaseRecords::count(ExportList list) {
     return integer_column(stmt, 0);
 }
 
-void DatabaseRecords::for_each(ExportList list, const std::function<void(Record)>& row) {
+void DatabaseRecords::for_each(ExportList list, const std::function<void(RowValues)>& row) {
     const RowList& rows = lists_[static_cast<std::size_t>(list)];
     const std::size_t width = rows.columns.size();
-    fields_.assign(width, Field{});
+    values_.assign(width, ColumnValue{});
     mended_.resize(width);
     auto stmt = conn_.prepare(rows.sql);
     while (stmt.step()) {
         for (std::size_t c = 0; c < width; ++c) {
-            const Column& column = rows.columns[c];
-            const int index = static_cast<int>(c);
-            Field& field = fields_[c];
-            field = Field{};
-            if (column.cell == Cell::text || column.cell == Cell::text_or_null) {
-                const auto text = column.cell == Cell::text ? std::optional(text_bytes_column_view(stmt, index))
-                                                            : optional_text_bytes_column_view(stmt, index);
-                if (!text) continue;
-                field.kind = Field::Kind::text;
-                field.text = *text;
-                if (!g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) {
-                    gchar* valid = g_utf8_make_valid(text->data(), static_cast<gssize>(text->size()));
-                    mended_[c] = valid;
-                    g_free(valid);
-                    field.text = mended_[c];
-                }
-                continue;
-            }
-            const auto value = column.cell == Cell::integer_or_null ? optional_integer_column(stmt, index)
-                                                                     : std::optional(integer_column(stmt, index));
-            if (!value) continue;
-            field.kind = Field::Kind::integer;
-            field.integer = *value;
-            if (column.cell == Cell::flag) {
-                field.integer = *value != 0 ? 1 : 0;
-            } else if (column.sum_of_id) {
-                const auto found = column.sum_of_id->find(*value);
-                field.integer = found == column.sum_of_id->end() ? 0 : found->second;
-            }
+            values_[c] = ColumnValue{};
+            read_column(stmt, static_cast<int>(c), rows.columns[c].kind, TextBytes::as_stored,
+                        ReadValue{values_[c], rows.columns[c], mended_[c]});
         }
-        row(Record(fields_));
+        row(RowValues(values_));
     }
 }
 

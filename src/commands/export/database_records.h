@@ -17,14 +17,14 @@ public:
     explicit DatabaseRecords(Connection& conn);
 
     std::int64_t count(ExportList list) override;
-    void for_each(ExportList list, const std::function<void(Record)>& row) override;
+    void for_each(ExportList list, const std::function<void(RowValues)>& row) override;
 
 private:
     Connection& conn_;
     ReadSnapshot snapshot_;
     ExportSums sums_;
     std::vector<RowList> lists_;
-    std::vector<Field> fields_;
+    std::vector<ColumnValue> values_;
     std::vector<std::string> mended_;  // texts whose bytes were not UTF-8, with U+FFFD in their place
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The eight lists of every record, in their order: each list's query and the type of each of its columns.
+// The eight lists of every record, in their order: each list's columns and the query that reads them.
 // The export of all records answers them as one JSON document; the spreadsheet export writes them to the
 // workbook row by row.
 #include <optional>

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "json_text.h"
-#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -37,31 +36,24 @@ void append_integer(std::string& out, std::int64_t value) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-void append_cell(std::string& out, const Statement& row, int index, const Column& column) {
-    const Cell cell = column.cell;
-    const bool nullable = cell == Cell::text_or_null || cell == Cell::integer_or_null;
-    const bool is_text = cell == Cell::text || cell == Cell::text_or_null;
-    if (is_text) {
-        const auto text = nullable ? optional_text_bytes_column_view(row, index) : text_bytes_column_view(row, index);
-        if (text) {
-            append_string(out, *text);
+// A column's value in the reply: texts as stored, with bytes that are not UTF-8 mended; an integer column
+// that names an id answers its sum.
+struct AppendValue {
+    std::string& out;
+    const Column& column;
+
+    void operator()(std::int64_t value) const { append_integer(out, answered_integer(column, value)); }
+    void operator()(bool flag) const { out += flag ? "true" : "false"; }
+    void operator()(std::string_view text) const { append_string(out, text); }
+    template <class T>
+    void operator()(const std::optional<T>& value) const {
+        if (value) {
+            (*this)(*value);
         } else {
             out += "null";
         }
-        return;
     }
-    const auto value = nullable ? optional_integer_column(row, index) : integer_column(row, index);
-    if (!value) {
-        out += "null";
-    } else if (cell == Cell::flag) {
-        out += *value != 0 ? "true" : "false";
-    } else if (column.sum_of_id) {
-        const auto found_sum = column.sum_of_id->find(*value);
-        append_integer(out, found_sum == column.sum_of_id->end() ? 0 : found_sum->second);
-    } else {
-        append_integer(out, *value);
-    }
-}
+};
 
 void append_rows(std::string& out, Connection& conn, const RowList& list, std::span<const std::int64_t> params) {
     auto stmt = conn.prepare(list.sql);
@@ -72,7 +64,8 @@ void append_rows(std::string& out, Connection& conn, const RowList& list, std::s
         out += first ? "{" : ",{";
         for (std::size_t c = 0; c < list.columns.size(); ++c) {
             out += keys[c];
-            append_cell(out, stmt, static_cast<int>(c), list.columns[c]);
+            const Column& column = list.columns[c];
+            read_column(stmt, static_cast<int>(c), column.kind, TextBytes::as_stored, AppendValue{out, column});
         }
         out += '}';
     }
@@ -80,6 +73,12 @@ void append_rows(std::string& out, Connection& conn, const RowList& list, std::s
 }
 
 }  // namespace
+
+RowList row_list(const char* key, std::vector<Column> columns, std::string_view rest) {
+    std::string sql = "SELECT " + select_list(columns) + " ";
+    sql += rest;
+    return {key, std::move(columns), std::move(sql)};
+}
 
 std::string read_row_lists(Connection& conn, std::span<const RowList> lists, std::span<const std::int64_t> params,
                            std::size_t expected_bytes) {

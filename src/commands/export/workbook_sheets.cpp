@@ -8,7 +8,7 @@ namespace {
 
 using K = ExportList;
 
-// Field positions in each list's rows (the column order of export_queries.cpp).
+// Value positions in each list's rows (the column order of export_queries.cpp).
 namespace account_field { enum { name, kind, opening_balance, balance, note, active }; }
 namespace party_field { enum { name, kind, phone, address, opening_balance, balance, note, active }; }
 namespace product_field { enum { code, name, unit, sale_price, buy_price, track_stock, stock, low_stock, active }; }
@@ -69,25 +69,25 @@ std::int64_t stock_value(std::int64_t stock, std::int64_t buy_price) {
     return multiply_thousandths(std::max<std::int64_t>(0, stock), buy_price);
 }
 
-std::string_view text_of(const Field& field) { return field.kind == Field::Kind::text ? field.text : std::string_view(); }
-bool flag(const Field& field) { return field.integer != 0; }
+std::string_view text_of(const ColumnValue& field) { return field.kind == ColumnValue::Kind::text ? field.text : std::string_view(); }
+bool flag(const ColumnValue& field) { return field.integer != 0; }
 
-void date_time(RowXml& cells, const Field& at, JalaliText& dates) {
+void date_time(RowXml& cells, const ColumnValue& at, JalaliText& dates) {
     if (at.is_null()) return cells.empty();
     cells.text(dates.date_time(at.integer));
 }
 
-void number_or_empty(RowXml& cells, const Field& value) {
+void number_or_empty(RowXml& cells, const ColumnValue& value) {
     if (value.is_null()) return cells.empty();
     cells.number(value.integer);
 }
 
-void deleted_mark(RowXml& cells, const Field& active) { cells.text(flag(active) ? std::string_view() : kDeleted); }
+void deleted_mark(RowXml& cells, const ColumnValue& active) { cells.text(flag(active) ? std::string_view() : kDeleted); }
 
 SheetColumn text_column(const char* header, int width) { return {header, width, CellFormat::text}; }
 SheetColumn number_column(const char* header, int width) { return {header, width, CellFormat::number}; }
 
-void invoice_row(RowXml& c, Record r, JalaliText& dates) {
+void invoice_row(RowXml& c, RowValues r, JalaliText& dates) {
     using namespace invoice_field;
     const std::string_view kind = text_of(r[invoice_field::kind]);
     const bool active = text_of(r[status]) == "active";
@@ -105,7 +105,7 @@ void invoice_row(RowXml& c, Record r, JalaliText& dates) {
     c.text(text_of(r[note]));
 }
 
-void line_row(RowXml& c, Record r, JalaliText& dates) {
+void line_row(RowXml& c, RowValues r, JalaliText& dates) {
     using namespace line_field;
     c.text(label(kInvoiceKinds, text_of(r[kind])));
     c.number(r[number].integer);
@@ -121,7 +121,7 @@ void line_row(RowXml& c, Record r, JalaliText& dates) {
     c.text(label(kInvoiceStatuses, text_of(r[status])));
 }
 
-void money_row(RowXml& c, Record r, JalaliText& dates) {
+void money_row(RowXml& c, RowValues r, JalaliText& dates) {
     using namespace money_field;
     date_time(c, r[at], dates);
     c.text(label(kMoneyKinds, text_of(r[kind])));
@@ -142,7 +142,7 @@ void money_row(RowXml& c, Record r, JalaliText& dates) {
     c.text(text_of(r[note]));
 }
 
-void cheque_row(RowXml& c, Record r, JalaliText& dates) {
+void cheque_row(RowXml& c, RowValues r, JalaliText& dates) {
     using namespace cheque_field;
     c.text(label(kChequeKinds, text_of(r[kind])));
     c.text(text_of(r[number]));
@@ -167,7 +167,7 @@ std::string_view balance_direction(std::int64_t balance) {
     return "تسویه";
 }
 
-void party_row(RowXml& c, Record r, JalaliText&) {
+void party_row(RowXml& c, RowValues r, JalaliText&) {
     using namespace party_field;
     c.text(text_of(r[name]));
     c.text(label(kPartyKinds, text_of(r[kind])));
@@ -180,7 +180,7 @@ void party_row(RowXml& c, Record r, JalaliText&) {
     deleted_mark(c, r[active]);
 }
 
-void product_row(RowXml& c, Record r, JalaliText&) {
+void product_row(RowXml& c, RowValues r, JalaliText&) {
     using namespace product_field;
     const bool tracked = flag(r[track_stock]);
     c.text(text_of(r[code]));
@@ -201,7 +201,7 @@ void product_row(RowXml& c, Record r, JalaliText&) {
     deleted_mark(c, r[active]);
 }
 
-void account_row(RowXml& c, Record r, JalaliText&) {
+void account_row(RowXml& c, RowValues r, JalaliText&) {
     using namespace account_field;
     c.text(text_of(r[name]));
     c.text(label(kAccountKinds, text_of(r[kind])));
@@ -211,7 +211,7 @@ void account_row(RowXml& c, Record r, JalaliText&) {
     deleted_mark(c, r[active]);
 }
 
-void stock_row(RowXml& c, Record r, JalaliText& dates) {
+void stock_row(RowXml& c, RowValues r, JalaliText& dates) {
     using namespace stock_field;
     date_time(c, r[at], dates);
     c.text(text_of(r[code]));
@@ -225,7 +225,7 @@ void stock_row(RowXml& c, Record r, JalaliText& dates) {
 
 }  // namespace
 
-void SummaryTotals::add(ExportList list, Record r) {
+void SummaryTotals::add(ExportList list, RowValues r) {
     switch (list) {
         case K::accounts:
             if (flag(r[account_field::active])) account_balances += r[account_field::balance].integer;

@@ -30,12 +30,12 @@ struct SummaryTotals {
     std::int64_t issued_cheques_pending = 0;
     std::int64_t unpaid_expenses = 0;
 
-    void add(ExportList list, Record row);
+    void add(ExportList list, RowValues row);
 };
 inline constexpr ExportList kSummaryLists[] = {ExportList::accounts, ExportList::parties,  ExportList::products,
                                                ExportList::invoices, ExportList::money, ExportList::cheques};
 
-using RowWriter = void (*)(RowXml& cells, Record row, JalaliText& dates);
+using RowWriter = void (*)(RowXml& cells, RowValues row, JalaliText& dates);
 
 struct SheetLayout {
     std::string name;

@@ -55,7 +55,7 @@ void write_workbook(int fd, ExportRecordSource& source, const ExportContext& con
 
     SummaryTotals totals;
     for (const ExportList list : kSummaryLists) {
-        source.for_each(list, [&](Record row) {
+        source.for_each(list, [&](RowValues row) {
             if (progress) progress->check_cancel();
             totals.add(list, row);
             if (progress) progress->add_rows(1);
@@ -86,7 +86,7 @@ void write_workbook(int fd, ExportRecordSource& source, const ExportContext& con
             if (progress) progress->add_rows(kSummaryRows);
         } else {
             std::int64_t written = 0;
-            source.for_each(*layout.list, [&](Record row) {
+            source.for_each(*layout.list, [&](RowValues row) {
                 if (progress) progress->check_cancel();
                 RowXml cells(piece, layout.columns, ++written + 1);
                 layout.write_row(cells, row, dates);

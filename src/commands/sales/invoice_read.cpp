@@ -14,32 +14,32 @@ namespace kilomark {
 namespace {
 
 // An invoice as a list row (alias i).
-constexpr auto kInvoiceListRow = describe_row("InvoiceListRow", std::to_array<RowField>({
-    {"id", "i.id", Field::integer},
-    {"kind", "i.kind", Field::text},
-    {"number", "i.number", Field::integer},
-    {"at", "i.at", Field::integer},
-    {"partyId", "i.party_id", Field::integer_or_null},
-    {"partyName", "(SELECT name FROM parties p WHERE p.id=i.party_id)", Field::text_or_null},
-    {"itemsAmount", "i.items_amount", Field::integer},
-    {"discountAmount", "i.discount_amount", Field::integer},
-    {"totalAmount", "i.total_amount", Field::integer},
-    {"paidAmount", "COALESCE((SELECT SUM(t.amount) FROM transactions t WHERE t.invoice_id=i.id), 0)", Field::integer},
-    {"status", "i.status", Field::text},
-    {"note", "i.note", Field::text},
-    {"itemCount", "(SELECT COUNT(*) FROM invoice_items x WHERE x.invoice_id=i.id)", Field::integer},
+constexpr auto kInvoiceListRow = describe_row("InvoiceListRow", std::to_array<Column>({
+    {"id", "i.id", ColumnKind::integer},
+    {"kind", "i.kind", ColumnKind::text},
+    {"number", "i.number", ColumnKind::integer},
+    {"at", "i.at", ColumnKind::integer},
+    {"partyId", "i.party_id", ColumnKind::integer_or_null},
+    {"partyName", "(SELECT name FROM parties p WHERE p.id=i.party_id)", ColumnKind::text_or_null},
+    {"itemsAmount", "i.items_amount", ColumnKind::integer},
+    {"discountAmount", "i.discount_amount", ColumnKind::integer},
+    {"totalAmount", "i.total_amount", ColumnKind::integer},
+    {"paidAmount", "COALESCE((SELECT SUM(t.amount) FROM transactions t WHERE t.invoice_id=i.id), 0)", ColumnKind::integer},
+    {"status", "i.status", ColumnKind::text},
+    {"note", "i.note", ColumnKind::text},
+    {"itemCount", "(SELECT COUNT(*) FROM invoice_items x WHERE x.invoice_id=i.id)", ColumnKind::integer},
     {"summary",
      "COALESCE((SELECT group_concat(title, '، ') FROM"
      " (SELECT title FROM invoice_items x WHERE x.invoice_id=i.id ORDER BY x.id LIMIT 3)), '')",
-     Field::text},
+     ColumnKind::text},
     {"searchText",
      "COALESCE((SELECT group_concat(title || ' ' || code, ' ') FROM invoice_items x WHERE x.invoice_id=i.id), '')"
      " || COALESCE((SELECT ' ' || v.plate || ' ' || v.plate_key || ' ' || v.model FROM vehicles v WHERE v.id=i.vehicle_id), '')",
-     Field::text},
-    {"vehicleId", "i.vehicle_id", Field::integer_or_null},
-    {"vehiclePlate", "(SELECT v.plate FROM vehicles v WHERE v.id=i.vehicle_id)", Field::text_or_null},
-    {"vehicleModel", "(SELECT v.model FROM vehicles v WHERE v.id=i.vehicle_id)", Field::text_or_null},
-    {"odometer", "i.odometer", Field::integer_or_null},
+     ColumnKind::text},
+    {"vehicleId", "i.vehicle_id", ColumnKind::integer_or_null},
+    {"vehiclePlate", "(SELECT v.plate FROM vehicles v WHERE v.id=i.vehicle_id)", ColumnKind::text_or_null},
+    {"vehicleModel", "(SELECT v.model FROM vehicles v WHERE v.id=i.vehicle_id)", ColumnKind::text_or_null},
+    {"odometer", "i.odometer", ColumnKind::integer_or_null},
 }));
 const std::string kInvoiceListColumns = select_list(kInvoiceListRow);
 
@@ -49,25 +49,25 @@ const std::string kInvoicesOfPeriod =
     " FROM invoices i WHERE (?1 IS NULL OR i.kind=?1) AND (?2 IS NULL OR i.party_id=?2) AND i.at>=?3 AND i.at<?4"
     " ORDER BY i.at DESC, i.id DESC LIMIT 2000";
 constexpr const char* kPartyContact = "SELECT phone, address FROM parties WHERE id=?1";
-constexpr auto kInvoiceLine = describe_row("InvoiceLine", std::to_array<RowField>({
-    {"id", "id", Field::integer},
-    {"productId", "product_id", Field::integer_or_null},
-    {"code", "code", Field::text},
-    {"title", "title", Field::text},
-    {"unit", "unit", Field::text},
-    {"quantity", "quantity", Field::integer},
-    {"unitPrice", "unit_price", Field::integer},
-    {"totalAmount", "total_amount", Field::integer},
-    {"nextOdometer", "next_odometer", Field::integer_or_null},
-    {"deduction", "deduction", Field::integer},
+constexpr auto kInvoiceLine = describe_row("InvoiceLine", std::to_array<Column>({
+    {"id", "id", ColumnKind::integer},
+    {"productId", "product_id", ColumnKind::integer_or_null},
+    {"code", "code", ColumnKind::text},
+    {"title", "title", ColumnKind::text},
+    {"unit", "unit", ColumnKind::text},
+    {"quantity", "quantity", ColumnKind::integer},
+    {"unitPrice", "unit_price", ColumnKind::integer},
+    {"totalAmount", "total_amount", ColumnKind::integer},
+    {"nextOdometer", "next_odometer", ColumnKind::integer_or_null},
+    {"deduction", "deduction", ColumnKind::integer},
 }));
 const std::string kInvoiceLines =
     "SELECT " + select_list(kInvoiceLine) + " FROM invoice_items WHERE invoice_id=?1 ORDER BY id";
-constexpr auto kInvoicePayment = describe_row("InvoicePayment", std::to_array<RowField>({
-    {"id", "t.id", Field::integer},
-    {"accountId", "t.account_id", Field::integer},
-    {"accountName", "a.name", Field::text},
-    {"amount", "t.amount", Field::integer},
+constexpr auto kInvoicePayment = describe_row("InvoicePayment", std::to_array<Column>({
+    {"id", "t.id", ColumnKind::integer},
+    {"accountId", "t.account_id", ColumnKind::integer},
+    {"accountName", "a.name", ColumnKind::text},
+    {"amount", "t.amount", ColumnKind::integer},
 }));
 const std::string kInvoicePayments = "SELECT " + select_list(kInvoicePayment) +
                                      " FROM transactions t JOIN accounts a ON a.id=t.account_id"

@@ -20,13 +20,13 @@ namespace {
 constexpr const char* kWriteCountFailed = "ثبت موجودی ناموفق بود";
 constexpr const char* kInsertAdjustment =
     "INSERT INTO stock_movements(product_id, quantity, kind, note, at) VALUES (?1, ?2, 'adjust', ?3, ?4)";
-constexpr auto kStockMovementRow = describe_row("StockMovementRow", std::to_array<RowField>({
-    {"id", "m.id", Field::integer},
-    {"quantity", "m.quantity", Field::integer},
-    {"kind", "m.kind", Field::text},
-    {"invoiceNumber", "(SELECT number FROM invoices i WHERE i.id=m.invoice_id)", Field::integer_or_null},
-    {"note", "m.note", Field::text},
-    {"at", "m.at", Field::integer},
+constexpr auto kStockMovementRow = describe_row("StockMovementRow", std::to_array<Column>({
+    {"id", "m.id", ColumnKind::integer},
+    {"quantity", "m.quantity", ColumnKind::integer},
+    {"kind", "m.kind", ColumnKind::text},
+    {"invoiceNumber", "(SELECT number FROM invoices i WHERE i.id=m.invoice_id)", ColumnKind::integer_or_null},
+    {"note", "m.note", ColumnKind::text},
+    {"at", "m.at", ColumnKind::integer},
 }));
 const std::string kProductMovements = "SELECT " + select_list(kStockMovementRow) +
                                       " FROM stock_movements m WHERE m.product_id=?1 ORDER BY m.at DESC, m.id DESC LIMIT 500";

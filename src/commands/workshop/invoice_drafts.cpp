@@ -22,17 +22,17 @@ constexpr const char* kUpsertDraft =
     " ON CONFLICT(vehicle_id) DO UPDATE SET party_id=?2, data=?3, item_count=?4, total_amount=?5, summary=?6,"
     " updated_at=?7";
 // A draft as its reply record (aliases d for the draft, v for its vehicle).
-constexpr auto kDraftRow = describe_row("InvoiceDraft", std::to_array<RowField>({
-    {"vehicleId", "d.vehicle_id", Field::integer},
-    {"partyId", "d.party_id", Field::integer_or_null},
-    {"data", "d.data", Field::text},
-    {"itemCount", "d.item_count", Field::integer},
-    {"totalAmount", "d.total_amount", Field::integer},
-    {"summary", "d.summary", Field::text},
-    {"updatedAt", "d.updated_at", Field::integer},
-    {"plate", "v.plate", Field::text},
-    {"model", "v.model", Field::text},
-    {"partyName", "(SELECT p.name FROM parties p WHERE p.id=d.party_id)", Field::text_or_null},
+constexpr auto kDraftRow = describe_row("InvoiceDraft", std::to_array<Column>({
+    {"vehicleId", "d.vehicle_id", ColumnKind::integer},
+    {"partyId", "d.party_id", ColumnKind::integer_or_null},
+    {"data", "d.data", ColumnKind::text},
+    {"itemCount", "d.item_count", ColumnKind::integer},
+    {"totalAmount", "d.total_amount", ColumnKind::integer},
+    {"summary", "d.summary", ColumnKind::text},
+    {"updatedAt", "d.updated_at", ColumnKind::integer},
+    {"plate", "v.plate", ColumnKind::text},
+    {"model", "v.model", ColumnKind::text},
+    {"partyName", "(SELECT p.name FROM parties p WHERE p.id=d.party_id)", ColumnKind::text_or_null},
 }));
 const std::string kDraftColumns = select_list(kDraftRow);
 const std::string kDraftOfVehicle = "SELECT " + kDraftColumns +

@@ -22,13 +22,13 @@ constexpr const char* kVisits =
     "SELECT id, number, at, odometer, total_amount, status, note FROM invoices"
     " WHERE vehicle_id=?1 ORDER BY at DESC, id DESC";
 // A line of a visit (alias x); its query reads the invoice's id first.
-constexpr auto kVisitItem = describe_row("VisitItem", std::to_array<RowField>({
-    {"code", "x.code", Field::text},
-    {"title", "x.title", Field::text},
-    {"unit", "x.unit", Field::text},
-    {"quantity", "x.quantity", Field::integer},
-    {"totalAmount", "x.total_amount", Field::integer},
-    {"nextOdometer", "x.next_odometer", Field::integer_or_null},
+constexpr auto kVisitItem = describe_row("VisitItem", std::to_array<Column>({
+    {"code", "x.code", ColumnKind::text},
+    {"title", "x.title", ColumnKind::text},
+    {"unit", "x.unit", ColumnKind::text},
+    {"quantity", "x.quantity", ColumnKind::integer},
+    {"totalAmount", "x.total_amount", ColumnKind::integer},
+    {"nextOdometer", "x.next_odometer", ColumnKind::integer_or_null},
 }));
 const std::string kVisitLines =
     "SELECT x.invoice_id, " + select_list(kVisitItem) +

@@ -67,7 +67,7 @@ function coreRecords(): Map<string, Member[]> {
     // Reply-only rows: every member is in every reply, so only keys, order, nulls and kinds are compared.
     for (const d of text.matchAll(/describe_row\("(\w+)",[\s\S]*?\}\)\);/g)) {
       const [whole, name] = d;
-      const members = [...whole.matchAll(/\{"(\w+)",[\s\S]*?Field::(\w+)\}/g)].map((f) => ({
+      const members = [...whole.matchAll(/\{"(\w+)",[\s\S]*?ColumnKind::(\w+)\}/g)].map((f) => ({
         key: f[1],
         required: true,
         nullable: f[2].endsWith('_or_null'),
