@@ -51,6 +51,8 @@ const std::vector<Query>& list_queries() {
         {"list_service_dues", "list_service_dues", "{}"},
         {"get_service_due_summary", "get_service_due_summary", kDueSummary},
         {"get_vehicle_file", "get_vehicle_file", busiest_vehicle_args()},
+        {"get_vehicle_counts (today)", "get_vehicle_counts", "{\"since\":" + std::to_string(shop_now() - shop_now() % 86400) + "}"},
+        {"list_due_expenses", "list_due_expenses", "{\"until\":" + std::to_string(shop_now() + 2 * 86400) + "}"},
         {"list_vehicles", "list_vehicles", "{}"},
         {"list_parties", "list_parties", "{}"},
         {"list_products", "list_products", "{}"},

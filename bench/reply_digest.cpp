@@ -63,6 +63,8 @@ int main() {
     calls.push_back({"list_backup_history", "{}"});
     for (int id = 1; id <= 20; ++id) calls.push_back({"list_stock_movements", "{\"productId\":" + std::to_string(id) + "}"});
     calls.push_back({"get_service_due_summary", "{\"until\":" + std::to_string(shop_now() + 8 * kDay) + ",\"first\":4}"});
+    calls.push_back({"list_due_expenses", "{\"until\":" + std::to_string(shop_now() + 2 * kDay) + "}"});
+    calls.push_back({"get_vehicle_counts", "{\"since\":" + std::to_string(shop_now() - kDay) + "}"});
     int failures = 0;
     for (const Call& call : calls) {
         const auto result = shop.call(call.name, call.args);

@@ -15,7 +15,7 @@ for (const b of runs.benchmarks) {
 
 const targets = [
   ['list_service_dues', 50], ['list_service_dues (unchanged)', 20], ['get_service_due_summary', 50],
-  ['get_service_due_summary (unchanged)', 5], ['get_vehicle_file', 5], ['list_vehicles', 150], ['list_parties', 150],
+  ['get_service_due_summary (unchanged)', 5], ['get_vehicle_file', 5], ['get_vehicle_counts (today)', 5], ['list_due_expenses', 20], ['list_vehicles', 150], ['list_parties', 150],
   ['list_products', 20], ['list_products (unchanged)', 5], ['list_invoices (month)', 15], ['get_report_rows (month)', 20],
   ['get_report_rows (year)', 150], ['list_transactions (month)', 10], ['get_party_statement', 10],
   ['save_invoice (5 lines)', 3], ['export_records', 5000],

@@ -72,6 +72,7 @@ constexpr CommandEntry kCommands[] = {
     {"save_vehicle", Runs::as_task, Changes::data, save_vehicle},
     {"delete_vehicle", Runs::as_task, Changes::data, delete_vehicle},
     {"get_vehicle_file", Runs::as_task, Changes::nothing, get_vehicle_file},
+    {"get_vehicle_counts", Runs::as_task, Changes::nothing, get_vehicle_counts},
     {"list_service_dues", Runs::as_task, Changes::nothing, list_service_dues},
     {"get_service_due_summary", Runs::as_task, Changes::nothing, get_service_due_summary},
     {"close_service_reminder", Runs::as_task, Changes::data, close_service_reminder},

@@ -197,3 +197,43 @@ TEST(Vehicles, VisitSummaryLeavesCancelledInvoicesOut) {
 
 }  // namespace
 }  // namespace kilomark
+
+namespace kilomark {
+namespace {
+
+// The home page's gauges read get_vehicle_counts, the plate search the vehicle list: both must tell the same.
+TEST(Vehicles, CountsAgreeWithTheVehicleList) {
+    SalesShop shop;
+    const auto customer = shop.add_party("مشتری");
+    const std::int64_t t0 = 1'700'000'000;
+    const auto visit = [&](std::int64_t car, std::int64_t at) {
+        return shop.save_invoice(testing::sale({testing::hand_line("کار", 1000, 1)},
+                                               {{"partyId", customer}, {"vehicleId", car}, {"at", at}}));
+    };
+    const auto twice = shop.add_vehicle("11 ب 111");
+    visit(twice, t0);
+    visit(twice, t0 + 100);
+    const auto cancelled_late = shop.add_vehicle("22 ب 222");
+    visit(cancelled_late, t0 - 100);
+    shop.ok("cancel_invoice", {{"id", visit(cancelled_late, t0 + 200)}});
+    const auto deleted = shop.add_vehicle("33 ب 333");
+    visit(deleted, t0 + 300);
+    shop.ok("delete_vehicle", {{"id", deleted}});
+    shop.add_vehicle("44 ب 444");  // never seen
+    const auto early = shop.add_vehicle("55 ب 555");
+    visit(early, t0 - 500);
+
+    const auto listed = shop.ok("list_vehicles", json::object());
+    for (const std::int64_t since : {t0 - 1000, t0 - 500, t0 - 499, t0, t0 + 1, t0 + 100, t0 + 101, t0 + 10'000}) {
+        std::int64_t visited = 0;
+        for (const auto& vehicle : listed) visited += vehicle["lastVisitAt"].is_number() && vehicle["lastVisitAt"] >= since;
+        const auto counts = shop.ok("get_vehicle_counts", {{"since", since}});
+        EXPECT_EQ(counts["count"], listed.size()) << since;
+        EXPECT_EQ(counts["visitedSince"], visited) << since;
+    }
+    EXPECT_EQ(shop.ok("get_vehicle_counts", {{"since", t0 - 500}})["visitedSince"], 3) << "the table's own check";
+    EXPECT_EQ(shop.refused("get_vehicle_counts", json::object()).empty(), false) << "since is required";
+}
+
+}  // namespace
+}  // namespace kilomark

@@ -104,12 +104,14 @@ test('the rail opens every route, an unknown address shows the error page, field
     await driver.findElement(By.css('button[aria-label="حالت روشن"]')).click();
 
     // The shell's command log: every command the page sent, in order; the frame's start loads the
-    // pickers' lists before the due items, and leaving home asks for the passcode status.
+    // pickers' short lists before the due items, the home page's gauges read the vehicles' counts and
+    // the whole vehicle list comes after them, and leaving home asks for the passcode status.
     const sent = readFileSync(commandLog, 'utf8').trim().split('\n');
     for (const name of ['get_sample_status', 'list_vehicles', 'list_service_dues', 'get_settings_password_status']) {
       assert.ok(sent.includes(name), `${name} was sent`);
     }
-    assert.ok(sent.indexOf('list_vehicles') < sent.indexOf('get_service_due_summary'));
+    assert.ok(sent.indexOf('list_products') < sent.indexOf('get_service_due_summary'));
+    assert.ok(sent.indexOf('get_vehicle_counts') >= 0 && sent.indexOf('get_vehicle_counts') < sent.indexOf('list_vehicles'));
   } finally {
     await app.stop();
   }

@@ -8,6 +8,8 @@ Reply list_vehicles(const Args& args, App& app);
 Reply save_vehicle(const Args& args, App& app);
 Reply delete_vehicle(const Args& args, App& app);
 Reply get_vehicle_file(const Args& args, App& app);
+// How many vehicles are active, and how many of them were last seen at or after `since`.
+Reply get_vehicle_counts(const Args& args, App& app);
 
 Reply list_invoice_drafts(const Args& args, App& app);
 Reply get_invoice_draft(const Args& args, App& app);

@@ -109,6 +109,7 @@ const cases: Case[] = [
   { command: 'save_vehicle', call: () => s.saveVehicle(vehicle), args: { input: vehicle } },
   { command: 'delete_vehicle', call: () => s.deleteVehicle(7), args: { id: 7 } },
   { command: 'get_vehicle_file', call: () => s.getVehicleFile(7), args: { id: 7 } },
+  { command: 'get_vehicle_counts', call: () => s.getVehicleCounts(1700000000), args: { since: 1700000000 } },
   { command: 'list_service_dues', call: () => s.listServiceDues(), args: {} },
   {
     command: 'get_service_due_summary',

@@ -3,28 +3,27 @@
 import { droppedRecords, listChangeOf } from '$lib/api/listChanges';
 
 /**
- * The function that derives a structure from a list, under `key` (a change of key makes it whole).
- * `follow` takes the structure of the list before (which it may change and answer, as the list before
- * is let go), the records dropped and those sent.
+ * The function that derives a structure from a list. `follow` takes the structure of the list before
+ * (which it may change and answer, as the list before is let go), the records dropped and those sent.
  */
-export function followList<T, D, K = undefined>(
-  build: (rows: readonly T[], key: K) => D,
-  follow: (derived: D, dropped: readonly T[], sent: readonly T[], key: K) => D,
-): (rows: readonly T[], key?: K) => D {
-  const derivedOf = new WeakMap<readonly T[], { key: K; value: D }>();
-  return (rows, key = undefined as K) => {
+export function followList<T, D>(
+  build: (rows: readonly T[]) => D,
+  follow: (derived: D, dropped: readonly T[], sent: readonly T[]) => D,
+): (rows: readonly T[]) => D {
+  const derivedOf = new WeakMap<readonly T[], D>();
+  return (rows) => {
     const known = derivedOf.get(rows);
-    if (known && known.key === key) return known.value;
+    if (known !== undefined) return known;
     const change = listChangeOf(rows);
     const before = change && derivedOf.get(change.before);
     let value: D;
-    if (change && before && before.key === key) {
+    if (change && before !== undefined) {
       derivedOf.delete(change.before);
-      value = follow(before.value, droppedRecords(change), change.sent, key);
+      value = follow(before, droppedRecords(change), change.sent);
     } else {
-      value = build(rows, key);
+      value = build(rows);
     }
-    derivedOf.set(rows, { key, value });
+    derivedOf.set(rows, value);
     return value;
   };
 }

@@ -8,7 +8,6 @@ import { applyListReply, type HeldList } from './keptLists';
 import type { Vehicle } from './types';
 import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 import { vehiclesById } from '$lib/workshop/vehiclesById';
-import { visitsSince } from '../../routes/dashboard/dayFigures';
 
 setFlagsFromString('--expose-gc');
 const collectGarbage = runInNewContext('gc') as () => void;
@@ -19,9 +18,8 @@ const vehicle = (id: number, visit = 0) =>
 const LENGTH = 2000;
 const SALES = 40;
 
-/** The page's use of each new list: the home page's count, the lookups by id, a plate search. */
+/** The page's use of each new list: the lookups by id, a plate search. */
 function derive(rows: readonly Vehicle[]) {
-  visitsSince(rows, 0);
   vehiclesById(rows);
   vehicleIndex(rows).search('12');
 }

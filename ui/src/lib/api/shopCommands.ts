@@ -27,6 +27,7 @@ import type {
   ReportRows,
   ServiceDue,
   ServiceDueSummary,
+  VehicleCounts,
   StatementRow,
   StockMovementRow,
   Transaction,
@@ -78,6 +79,7 @@ export const listVehicles = () => keptList<Vehicle>('list_vehicles');
 export const saveVehicle = (input: VehicleInput) => change<Id>('save_vehicle', { input });
 export const deleteVehicle = (id: Id) => change<null>('delete_vehicle', { id });
 export const getVehicleFile = (id: Id) => query<VehicleFileReply>('get_vehicle_file', { id });
+export const getVehicleCounts = (since: UnixSeconds) => query<VehicleCounts>('get_vehicle_counts', { since });
 export const listServiceDues = () => keptList<ServiceDue>('list_service_dues');
 /** `first` (at most 100) of the reminders due before `until`, and the counts. */
 export const getServiceDueSummary = (until: UnixSeconds, first: number) =>

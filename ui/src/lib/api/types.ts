@@ -294,6 +294,12 @@ export interface ServiceDue {
 }
 
 /** How many reminders are open and how many fall due before a time, with the first of those. */
+/** How many vehicles are active, and how many of them were last seen at or after the time asked. */
+export interface VehicleCounts {
+  count: number;
+  visitedSince: number;
+}
+
 export interface ServiceDueSummary {
   count: number;
   dueCount: number;

@@ -22,6 +22,8 @@ export function createLookupCache() {
   const loadFailures = observable<Partial<Record<LookupList, string>>>({});
 
   let running: Promise<void> | null = null;
+  let longListsHeld: Promise<unknown> = Promise.resolve();
+  let firstRoundAsked = false;
   let roundWanted = false;
   let listening = false;
 
@@ -44,18 +46,18 @@ export function createLookupCache() {
     try {
       do {
         roundWanted = false;
-        // The lists the home page draws from first. The parties, the longest after the vehicles and read
-        // only by dialogs, are asked once those have arrived: read alongside, their reply held back the
-        // first home page (bench/ui/first_home.sh).
-        const homeLists = Promise.all([
-          fill('vehicles', vehicles, shopCommands.listVehicles),
-          fill('products', products, shopCommands.listProducts),
-        ]);
+        // The two longest lists (megabytes on a large shop, parsed on the page's thread) come last: the
+        // vehicles once what holds them has let go (the home page, until its cards are drawn), the
+        // parties, read only by dialogs, after them (bench/ui/first_home.sh).
+        const held = longListsHeld;
+        longListsHeld = Promise.resolve();
         await Promise.all([
-          homeLists,
+          fill('products', products, shopCommands.listProducts),
           fill('accounts', accounts, shopCommands.listAccounts),
           fill('categories', categories, shopCommands.listCategories),
-          homeLists.then(() => fill('parties', parties, shopCommands.listParties)),
+          held
+            .then(() => fill('vehicles', vehicles, shopCommands.listVehicles))
+            .then(() => fill('parties', parties, shopCommands.listParties)),
         ]);
       } while (roundWanted);
     } finally {
@@ -72,6 +74,7 @@ export function createLookupCache() {
   /** Reloads the five lists, or marks one more round when a refresh is running. */
   function refreshLookupCache(): Promise<void> {
     if (!isDesktopShell()) return Promise.resolve();
+    firstRoundAsked = true;
     if (running) {
       roundWanted = true;
       return running;
@@ -95,6 +98,14 @@ export function createLookupCache() {
     return loadFailures.current[list] ?? null;
   }
 
+  /**
+   * The first round asks the vehicles and the parties once `until` has settled; asked after the first
+   * round, it holds nothing (a later round never waits on a page).
+   */
+  function holdLongLists(until: Promise<unknown>): void {
+    if (!firstRoundAsked) longListsHeld = until.catch(() => {});
+  }
+
   /** Subscribes the cache to data changes on the first call, then refreshes. */
   function ensureLookupCache(): Promise<void> {
     if (!listening) {
@@ -104,7 +115,7 @@ export function createLookupCache() {
     return refreshLookupCache();
   }
 
-  return { ...stores, loadedLists, known, failure, refreshLookupCache, ensureLookupCache };
+  return { ...stores, loadedLists, known, failure, holdLongLists, refreshLookupCache, ensureLookupCache };
 }
 
 export type LookupCache = ReturnType<typeof createLookupCache>;

@@ -98,6 +98,26 @@ describe('lookupCache', () => {
     expect(cache.products.current).toEqual([{ id: 1 }]);
   });
 
+  it('asks the vehicles, then the parties, once a hold made before the first round lets go; later holds hold nothing', async () => {
+    const shell = installFakeShell({});
+    const cache = createLookupCache();
+    const hold = deferred<void>();
+    cache.holdLongLists(hold.promise);
+    const first = cache.refreshLookupCache();
+    await new Promise((done) => setTimeout(done, 0));
+    const asked = () => shell.calls.map((c) => c.name);
+    expect(asked()).toEqual(expect.arrayContaining(['list_products', 'list_accounts', 'list_categories']));
+    expect(asked()).not.toContain('list_vehicles');
+    expect(asked()).not.toContain('list_parties');
+    hold.reject(new Error('the page went away')); // a hold that fails lets go too
+    await first;
+    expect(asked().filter((name) => name === 'list_vehicles' || name === 'list_parties')).toEqual(['list_vehicles', 'list_parties']);
+
+    cache.holdLongLists(new Promise(() => {})); // never settles: asked after the first round, ignored
+    await cache.refreshLookupCache();
+    expect(asked().filter((name) => name === 'list_vehicles')).toHaveLength(2);
+  });
+
   it('does nothing outside the desktop shell', async () => {
     uninstallShell();
     const cache = createLookupCache();

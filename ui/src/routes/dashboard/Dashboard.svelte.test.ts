@@ -256,6 +256,23 @@ describe('the plate search', () => {
     expect(stub()).toBeNull();
   });
 
+  it('before the vehicle list is read, a complete plate is not called unregistered and Enter registers nothing', async () => {
+    const page = await dashboard([]);
+    expect(lookupCache.known('vehicles')).toBe(false);
+    const plate = typePlate(page);
+    expect(page.querySelector('[data-match-note="reading"]')?.textContent).toContain('فهرست خودروها در حال خواندن است');
+    press(plate.region, 'Enter');
+    await settle();
+    expect(stub()).toBeNull();
+
+    lookupCache.vehicles.set([vehicle(1, '12 ب 345 ایران 67', 40)]);
+    flushSync();
+    expect(page.querySelectorAll('[data-match]')).toHaveLength(1);
+    press(plate.region, 'Enter');
+    await settle();
+    expect(stub()?.dataset).toMatchObject({ kind: 'sale', vehicleId: '1' });
+  });
+
   it('an unknown complete plate: the note, Enter registers it, and saving it writes its invoice', async () => {
     const page = await dashboard([vehicle(2, '12 ب 346 ایران 67')]);
     const plate = typePlate(page);

@@ -34,27 +34,23 @@ describe('todayTotals', () => {
 });
 
 describe('dayGauges', () => {
-  const today = 10_000_000;
   it('25 vehicles visited today read 25 and draw beyond full', () => {
-    const vehicles = [
-      ...Array.from({ length: 25 }, () => ({ lastVisitAt: today + 60 })),
-      { lastVisitAt: today - 1 },
-      { lastVisitAt: null },
-    ];
-    const [visits, dues, registered] = dayGauges(vehicles, today, 3, 12);
+    const [visits, dues, registered] = dayGauges({ count: 27, visitedSince: 25 }, 3, 12);
     expect(visits).toEqual({ caption: 'پذیرش امروز', reading: '25', fraction: 1.25 });
     expect(dues).toEqual({ caption: 'وقت سرویس', reading: '3', fraction: 0.25 });
     expect(registered).toEqual({ caption: 'خودرو ثبتشده', reading: '27', fraction: 27 / 500 });
   });
-  it('an empty shop reads 0 everywhere', () => {
-    expect(dayGauges([], today, 0, 0).map((g) => [g.reading, g.fraction])).toEqual([
+  it.each([
+    ['an empty shop', { count: 0, visitedSince: 0 }],
+    ['counts not yet read', null],
+  ])('%s reads 0 everywhere', (_, counts) => {
+    expect(dayGauges(counts, 0, 0).map((g) => [g.reading, g.fraction])).toEqual([
       ['0', 0],
       ['0', 0],
       ['0', 0],
     ]);
   });
   it('the registered gauge is full from 500 vehicles', () => {
-    const vehicles = Array.from({ length: 30_000 }, () => ({ lastVisitAt: null }));
-    expect(dayGauges(vehicles, today, 0, 0)[2]).toMatchObject({ reading: '30,000', fraction: 1 });
+    expect(dayGauges({ count: 30_000, visitedSince: 0 }, 0, 0)[2]).toMatchObject({ reading: '30,000', fraction: 1 });
   });
 });

@@ -1,8 +1,7 @@
 // The dashboard's day at a glance: today's range, today's totals and the three gauges.
-import type { ReportRows, UnixSeconds } from '$lib/api/types';
+import type { ReportRows, UnixSeconds, VehicleCounts } from '$lib/api/types';
 import { aggregateReport, emptyTotals, sumTotals, type ReportTotals } from '$lib/books/reportTotals';
 import { addDays, formatAmount, fromUnixSeconds, toUnixSeconds } from '$lib/format';
-import { followList } from '$lib/api/followList';
 
 export interface DayRange {
   from: UnixSeconds;
@@ -30,26 +29,10 @@ export interface GaugeFigure {
   fraction: number;
 }
 
-type Visited = { lastVisitAt: UnixSeconds | null };
-const visitedSince = (vehicles: readonly Visited[], start: UnixSeconds) => {
-  let count = 0;
-  for (const vehicle of vehicles) if ((vehicle.lastVisitAt ?? 0) >= start) count++;
-  return count;
-};
-
-/** How many vehicles were last seen at or after `start`; a kept list that changed is counted by its changes. */
-export const visitsSince = followList<Visited, number, UnixSeconds>(
-  visitedSince,
-  (count, dropped, sent, start) => count - visitedSince(dropped, start) + visitedSince(sent, start),
-);
-
-export function dayGauges(
-  vehicles: readonly { lastVisitAt: UnixSeconds | null }[],
-  todayStart: UnixSeconds,
-  dueServiceCount: number,
-  serviceDueCount: number,
-): GaugeFigure[] {
-  const visitedToday = visitsSince(vehicles, todayStart);
+/** The gauges from the vehicles' counts (`get_vehicle_counts` since today's midnight; zeros until they arrive). */
+export function dayGauges(vehicles: VehicleCounts | null, dueServiceCount: number, serviceDueCount: number): GaugeFigure[] {
+  const visitedToday = vehicles?.visitedSince ?? 0;
+  const registered = vehicles?.count ?? 0;
   return [
     { caption: 'پذیرش امروز', reading: String(visitedToday), fraction: visitedToday / VISITS_FULL_GAUGE },
     {
@@ -59,8 +42,8 @@ export function dayGauges(
     },
     {
       caption: 'خودرو ثبتشده',
-      reading: formatAmount(vehicles.length),
-      fraction: vehicles.length > 0 ? Math.min(1, vehicles.length / VEHICLES_FULL_GAUGE) : 0,
+      reading: formatAmount(registered),
+      fraction: registered > 0 ? Math.min(1, registered / VEHICLES_FULL_GAUGE) : 0,
     },
   ];
 }

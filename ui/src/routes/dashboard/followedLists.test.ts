@@ -1,10 +1,9 @@
-// What the home page derives from the kept vehicle list, followed through the list's changes, equals
+// What the page derives from the kept vehicle list, followed through the list's changes, equals
 // what it would derive from the same list taken whole.
 import { describe, expect, it } from 'vitest';
 import type { ListReply } from '$lib/api/bridge';
 import { applyListReply, type HeldList } from '$lib/api/keptLists';
 import type { Vehicle } from '$lib/api/types';
-import { visitsSince } from './dayFigures';
 import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 import { vehiclesById } from '$lib/workshop/vehiclesById';
 
@@ -39,7 +38,6 @@ function derived(rows: readonly Vehicle[]) {
   const index = vehicleIndex(rows);
   return {
     byId: [...vehiclesById(rows).entries()].sort((a, b) => a[0] - b[0]),
-    visits: visitsSince(rows, TODAY),
     found: queries.map((q) => index.search(q).map((v) => v.id)),
     samePlate: rows.map((v) => index.samePlate(v.plate).map((s) => s.id)),
   };
@@ -54,11 +52,5 @@ describe('what the home page derives from the kept vehicles', () => {
       const followed = derived(held.rows);
       expect(followed, name).toEqual(derived(held.rows.map((v) => ({ ...v }))));
     });
-  });
-
-  it('makes whole again the structures of a list asked for under another day', () => {
-    const held = applyListReply({ version: '1', rows: start }, { version: '2', ...changes[0].reply });
-    visitsSince(start, TODAY);
-    expect(visitsSince(held.rows, TODAY - 1000)).toBe(held.rows.length);
   });
 });

@@ -71,7 +71,11 @@ describe('enterDecision', () => {
     { name: 'two vehicles of one key: nothing', matches: [vehicles[2], vehicles[5]], plate: '55 ی 111 ایران 22', want: { action: 'none' } },
   ];
   it.each(cases)('$name', ({ matches, plate, want }) => {
-    expect(enterDecision(matches, plate)).toEqual(want);
+    expect(enterDecision(matches, plate, true)).toEqual(want);
+  });
+  it('before the vehicle list is read, no match registers nothing (the plate may well be registered)', () => {
+    expect(enterDecision([], '12 ب 345 ایران 67', false)).toEqual({ action: 'none' });
+    expect(enterDecision(one, '', false)).toEqual({ action: 'invoice', vehicle: vehicles[0] });
   });
 });
 
@@ -84,12 +88,14 @@ describe('the card around the matches', () => {
     expect(ownerFieldDisabled(query)).toBe(want);
   });
 
+  // The note with the vehicle list read, and before it is read (when no match says nothing of the plate).
   it.each([
-    [search('12ب99967', '12 ب 999 ایران 67'), 'unregistered'],
-    [search('12ب'), 'incomplete'],
-    [search('', '', 'کسی'), 'no-owner'],
-    [search(' ', '', ' '), 'hint'],
-  ] as const)('empty note for %j is %s', (input, want) => {
-    expect(emptyMatchNote(input)).toBe(want);
+    [search('12ب99967', '12 ب 999 ایران 67'), 'unregistered', 'reading'],
+    [search('12ب'), 'incomplete', 'reading'],
+    [search('', '', 'کسی'), 'no-owner', 'reading'],
+    [search(' ', '', ' '), 'hint', 'hint'],
+  ] as const)('empty note for %j is %s, before the list is read %s', (input, known, unknown) => {
+    expect(emptyMatchNote(input, true)).toBe(known);
+    expect(emptyMatchNote(input, false)).toBe(unknown);
   });
 });

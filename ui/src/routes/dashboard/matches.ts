@@ -40,17 +40,22 @@ export type EnterDecision<V> =
   | { action: 'register'; plate: string }
   | { action: 'none' };
 
-/** Exactly one match writes its invoice; no match on a complete plate registers it; else nothing. */
-export function enterDecision<V>(matches: readonly V[], plateValue: string): EnterDecision<V> {
+/**
+ * Exactly one match writes its invoice; no match on a complete plate registers it; else nothing. Until
+ * the vehicle list has been read (`listKnown`), no match says nothing of a plate: nothing is registered.
+ */
+export function enterDecision<V>(matches: readonly V[], plateValue: string, listKnown: boolean): EnterDecision<V> {
   if (matches.length === 1) return { action: 'invoice', vehicle: matches[0] };
-  if (matches.length === 0 && plateValue !== '') return { action: 'register', plate: plateValue };
+  if (matches.length === 0 && plateValue !== '' && listKnown) return { action: 'register', plate: plateValue };
   return { action: 'none' };
 }
 
-export type EmptyMatchNote = 'unregistered' | 'incomplete' | 'no-owner' | 'hint';
+export type EmptyMatchNote = 'reading' | 'unregistered' | 'incomplete' | 'no-owner' | 'hint';
 
 /** Which note the card shows when nothing matches, first case that applies. */
-export function emptyMatchNote(search: PlateSearch): EmptyMatchNote {
+export function emptyMatchNote(search: PlateSearch, listKnown: boolean): EmptyMatchNote {
+  const typed = search.plateQuery.trim() !== '' || search.ownerText.trim() !== '';
+  if (typed && !listKnown) return 'reading';
   if (search.plateValue !== '') return 'unregistered';
   if (search.plateQuery.trim() !== '') return 'incomplete';
   if (search.ownerText.trim() !== '') return 'no-owner';

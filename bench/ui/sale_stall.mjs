@@ -1,0 +1,101 @@
+// One sale saved through the invoice form by keys, as a clerk saves it, on a copy of the ten-year shop: a
+// known plate and Enter on the home page, one product by its code in the picker, Ctrl+Enter; then the
+// time from the chord to the viewer painted and the page's longest stall in the 5 s after it (the lag
+// monitor of bench/ui/kept_lists.sh), the lists refreshed on the data-changed event included. The viewer
+// is closed by Escape before the next sale. Medians of KILOMARK_BENCH_RUNS (5) sales in one start, this
+// build and another program (an older build) started in turn.
+//   bench/ui/sale_stall.sh [/path/to/other/kilomark]
+import { createRequire } from 'node:module';
+import { loadavg } from 'node:os';
+import { launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
+import { HOME_DRAWN, LAG_MONITOR, PAINTED, RUNS, homeWithShop, median, must, pastFirstRun } from './common.mjs';
+
+// The driver's keys, from where the end-to-end tests install it.
+const { Key } = createRequire(new URL('../../tests/e2e/harness.mjs', import.meta.url))('selenium-webdriver');
+
+const [shopFile, other] = process.argv.slice(2);
+const AFTER_SAVE_MS = 5000;
+const programs = [['this build', programPath], ...(other ? [['the other program', other]] : [])];
+
+// In the page: the moment of the chord, taken before the form's own handler runs.
+const WATCH_CHORD = `window.__chordAt = null;
+  document.addEventListener('keydown', (e) => { if (e.ctrlKey && e.key === 'Enter') window.__chordAt = performance.now(); }, { capture: true });`;
+
+// In the page: from the chord to the viewer painted, then the longest stall in the window after the chord.
+const AFTER_CHORD = `const [windowMs, done] = arguments;
+  ${PAINTED}
+  (async () => {
+    const shown = await painted(() => document.querySelector('#invoice-viewer [data-viewer-subtitle]'));
+    const from = window.__chordAt;
+    await new Promise((next) => setTimeout(next, Math.max(0, from + windowMs - performance.now())));
+    const late = window.__stalls.filter(([at]) => at >= from).map(([, ms]) => ms);
+    window.__stalls.length = 0;
+    done([shown - from, Math.max(0, ...late), late.filter((ms) => ms > 100).length]);
+  })();`;
+
+const sendKeys = (driver, text) => driver.actions().sendKeys(text).perform();
+const focused = (driver, css) => driver.executeScript('return !!document.activeElement?.matches(arguments[0])', css);
+
+async function oneSale(driver, plateKeys, code) {
+  await waitFor('the plate focused', () => focused(driver, '[aria-label="دو رقم اول پلاک"]'), { timeout: 60000 });
+  await sendKeys(driver, plateKeys);
+  await waitFor('one match', () => driver.executeScript(`return document.querySelectorAll('[data-matches] > *').length === 1`), { timeout: 60000 });
+  await sendKeys(driver, Key.ENTER);
+  await waitFor('the form', () => focused(driver, '#invoice-odometer'), { timeout: 60000 });
+  if (await driver.executeScript(`return !!document.querySelector('[data-add-products]')`)) await sendKeys(driver, Key.ENTER);
+  const pickerOpen = () => driver.executeScript(`return !!document.querySelector('[data-product-picker]')`);
+  if (!(await pickerOpen())) {
+    await driver.executeScript(`[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'افزودن کالا').focus()`);
+    await sendKeys(driver, Key.ENTER);
+  }
+  await waitFor('the picker', pickerOpen, { timeout: 60000 });
+  await sendKeys(driver, code);
+  await sendKeys(driver, Key.ENTER);
+  await waitFor('a line', () => driver.executeScript(`return document.querySelectorAll('[data-invoice-line]').length === 1`), { timeout: 60000 });
+  await sendKeys(driver, Key.ESCAPE);
+  await waitFor('the picker closed', async () => !(await pickerOpen()), { timeout: 60000 });
+  await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.ENTER).keyUp(Key.CONTROL).perform();
+  const figures = await driver.executeAsyncScript(AFTER_CHORD, AFTER_SAVE_MS);
+  await sendKeys(driver, Key.ESCAPE);
+  await waitFor('the viewer closed', async () => !(await driver.executeScript(`return !!document.getElementById('invoice-viewer')`)), { timeout: 60000 });
+  return figures;
+}
+
+const results = new Map();
+for (const [name, binary] of programs) {
+  const home = homeWithShop(shopFile);
+  await pastFirstRun(home, binary);
+  const app = await launch({ home, binary });
+  try {
+    const { driver } = app;
+    await driver.executeAsyncScript(HOME_DRAWN);
+    // A vehicle of a customer whose plate is typed as the shop writes it, and a product with a code.
+    const vehicles = await must(driver, 'list_vehicles', {});
+    const vehicle = vehicles.find((v) => v.partyId && /^\d\d \S \d\d\d(?: ایران| -) \d\d$/.test(v.plate));
+    const product = (await must(driver, 'list_products', {})).find((p) => /^[A-Za-z0-9]+$/.test(p.code ?? ''));
+    if (!vehicle || !product) throw new Error('the shop has no plain plate or no product code');
+    const plateKeys = vehicle.plate.replace(/ایران|[\s-]/g, '');
+    await driver.executeScript(LAG_MONITOR + WATCH_CHORD);
+    const own = { viewer: [], stall: [], over100: [], loads: [] };
+    for (let run = 0; run < RUNS; run++) {
+      const [viewer, stall, over100] = await oneSale(driver, plateKeys, product.code);
+      own.viewer.push(viewer);
+      own.stall.push(stall);
+      own.over100.push(over100);
+      own.loads.push(loadavg()[0]);
+      console.error(name, run, viewer.toFixed(0), stall.toFixed(0), over100);
+    }
+    results.set(name, own);
+  } finally {
+    await app.stop();
+  }
+}
+
+console.log(`| one sale through the form (scale ${process.env.KILOMARK_BENCH_SCALE ?? 1}, median of ${RUNS}) | ${programs.map(([name]) => name).join(' | ')} | target |`);
+console.log(`|---|${programs.map(() => '---|').join('')}---|`);
+const row = (label, key, target) =>
+  console.log(`| ${label} | ${programs.map(([name]) => median(results.get(name)[key]).toFixed(key === 'loads' ? 1 : 0)).join(' | ')} | ${target} |`);
+row('Ctrl+Enter to the viewer painted, ms', 'viewer', '-');
+row(`the page's longest stall in the ${AFTER_SAVE_MS / 1000} s after Ctrl+Enter, ms`, 'stall', 100);
+row('stalls over 100 ms in those 5 s', 'over100', 0);
+row('load average', 'loads', '-');
