@@ -1,8 +1,9 @@
-// The dialog kit is never handed a dialog's animation objects (this web view keeps the dialog's elements
-// for good once script holds a running animation of it), and the dialogs still open and close as before.
+// The kit is never handed the animation objects of a dialog or a select list (this web view keeps their
+// elements for good once script holds a running animation of them), and they still open and close.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import DialogHost from '../../test/DialogHost.svelte';
 import ConfirmHost from './ConfirmHost.svelte';
+import SelectField from './SelectField.svelte';
 import { answerConfirm, confirm } from './confirmDialog.svelte';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
@@ -37,7 +38,7 @@ const frames = async (n: number) => {
 const escape = () =>
   document.activeElement?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
 
-describe('dialogs and the kit’s wait for their animations', () => {
+describe('dialogs, select lists and the kit’s wait for their animations', () => {
   it.each([
     {
       name: 'the shared dialog',
@@ -51,6 +52,16 @@ describe('dialogs and the kit’s wait for their animations', () => {
         void confirm({ title: 'پاک شود؟', confirmLabel: 'پاک کردن' });
       },
       shown: '[role="alertdialog"]',
+    },
+    {
+      name: 'a select list',
+      open: () => {
+        const { target } = mountInBody(SelectField<number>, { options: [{ value: 1, label: 'یک' }], ariaLabel: 'آزمون' });
+        const trigger = target.querySelector<HTMLElement>('[aria-label="آزمون"]')!;
+        trigger.focus();
+        trigger.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      },
+      shown: '[data-select-content]',
     },
   ])('$name opens and closes without any element of it asked for its animations', async ({ open, shown }) => {
     open();

@@ -3,8 +3,8 @@
 // in: the invoice form about 0.4-1 MB each time it was opened and closed (bench/HISTORY.md, "dialogs'
 // entrances"). Two things keep it: the dialog kit asking the content and overlay for their animations
 // (`getAnimations()`) to await each one's end, and an animation still set on an element as it leaves.
-// So the kit is told there is none (the dialogs have no exit animation and nothing waits for their
-// entrance: it then closes and settles at once, as with no animation at all), and each element's
+// So the kit is told there is none (the dialogs and select lists have no exit animation and nothing waits
+// for their entrance: it then closes and settles at once, as with no animation at all), and each element's
 // animation is taken off once it has run (it only sets where the element starts from, so nothing moves).
 
 /** The attribute an element whose entrance has ended carries; app.css takes its animation off. */
