@@ -1,6 +1,7 @@
-// A dialog's entrance runs, then is taken off its elements before they leave the page: this web view keeps
-// a removed element for good while an animation is still set on it (bench/HISTORY.md, "Dialogs'
-// entrances"). The dialog looks the same once in, and the next opening runs its entrance again.
+// A dialog's entrance runs, then is taken off its elements before they leave the page, and the dialog kit
+// never asks them for their animations: this web view keeps a removed element for good while an animation
+// is still set on it, or once script was handed a running one (bench/HISTORY.md, "Dialogs' entrances").
+// The dialog looks the same once in, and the next opening runs its entrance again.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { launch, settled, waitFor } from './harness.mjs';
@@ -35,6 +36,10 @@ test('a dialog’s entrance is taken off once it has run, the dialog drawn as be
   try {
     await pastFirstRun(driver);
     await pageReady(driver, 'dashboard');
+    // Every element the dialog kit (or anyone) asks for its own animations, counted in the page.
+    await driver.executeScript(`const own = Element.prototype.getAnimations;
+      window.__askedForAnimations = [];
+      Element.prototype.getAnimations = function (...args) { window.__askedForAnimations.push(this.outerHTML.slice(0, 60)); return own.apply(this, args); };`);
     for (const round of [1, 2]) {
       await clickButton(driver, 'فاکتور بدون خودرو');
       await waitFor('the sale form', async () => (await entrancesOf(driver)).length === 3);
@@ -51,6 +56,7 @@ test('a dialog’s entrance is taken off once it has run, the dialog drawn as be
       await clickButton(driver, 'انصراف');
       await dialogsClosed(driver);
     }
+    assert.deepEqual(await driver.executeScript('return window.__askedForAnimations'), [], 'no dialog element is asked for its animations');
   } finally {
     await app.stop();
   }
