@@ -15,6 +15,7 @@ import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
 import { launchInspected } from './inspector.mjs';
 import { COLLECT, HOME, KINDS, STEP, WARM_UP } from './page_changes.mjs';
 import { memoryOf, programProcesses, pssByMapping } from './process_memory.mjs';
+import { COUNTER } from './sales_round.mjs';
 
 const [shopFile, kind = 'nowhere-home', binary = programPath] = process.argv.slice(2);
 const ROUNDS = Number(process.env.KILOMARK_BENCH_ROUNDS ?? 40);
@@ -97,8 +98,25 @@ try {
     const total = [...heap.nodes.values()].reduce((sum, { size }) => sum + size, 0) / MB;
     readings.push({ name, web: memoryOf(processes).web, mappings: pssByMapping(processes.web), split: { ...split }, total, heap, file });
   };
+  // The counter's kinds (`counter-form`, `counter-picker`): the invoice form of a vehicle found by its
+  // owner's phone on the home page, as bench/ui/sales_round.mjs's counter step opens it, stopped short.
+  const counterStage = kind.startsWith('counter-') ? kind.slice('counter-'.length) : null;
+  const phone = counterStage && (await app.asyncScript(`const done = arguments[0];
+    window.__kilomarkShell.invoke('list_vehicles', {}).then((vehicles) => {
+      const counts = new Map();
+      for (const v of vehicles) if (v.partyPhone) counts.set(v.partyPhone, (counts.get(v.partyPhone) ?? 0) + 1);
+      done([...counts].find(([, n]) => n === 1)?.[0] ?? null);
+    });`));
+  const round = async () => {
+    if (!counterStage) {
+      for (const step of KINDS[kind]) await app.asyncScript(STEP, ...step);
+      return;
+    }
+    const failed = await app.asyncScript(COUNTER, phone, 0, counterStage);
+    if (failed) throw new Error(failed);
+  };
   const batch = async () => {
-    for (let i = 0; i < ROUNDS; i++) for (const step of KINDS[kind]) await app.asyncScript(STEP, ...step);
+    for (let i = 0; i < ROUNDS; i++) await round();
     await app.asyncScript(STEP, ...HOME);
   };
   for (const step of WARM_UP) await app.asyncScript(STEP, ...step);

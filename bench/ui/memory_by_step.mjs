@@ -12,14 +12,14 @@ import { launch, programPath } from '../../tests/e2e/harness.mjs';
 import { HOME_DRAWN, homeWithShop, pastFirstRun } from './common.mjs';
 import { webMemoryAtRest } from './page_changes.mjs';
 import { programProcesses } from './process_memory.mjs';
-import { salesRounds, STEPS } from './sales_round.mjs';
+import { NAMED_STEPS, salesRounds, STEPS } from './sales_round.mjs';
 
 const [shopFile, binary = programPath] = process.argv.slice(2);
 const ROUNDS = Number(process.env.KILOMARK_BENCH_ROUNDS ?? 40);
 const steps = process.env.KILOMARK_BENCH_STEPS?.split(',') ?? STEPS;
 const css = process.env.KILOMARK_BENCH_CSS ?? '';
-const unknown = steps.filter((step) => !STEPS.includes(step));
-if (unknown.length) throw new Error(`no such step: ${unknown.join(', ')} (the steps: ${STEPS.join(', ')})`);
+const unknown = steps.filter((step) => !STEPS.includes(step) && !NAMED_STEPS.includes(step));
+if (unknown.length) throw new Error(`no such step: ${unknown.join(', ')} (the steps: ${[...NAMED_STEPS, ...STEPS].join(', ')})`);
 const REST_MS = 15000;
 
 const home = homeWithShop(shopFile);

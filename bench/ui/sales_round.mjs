@@ -6,6 +6,8 @@ import { must } from './common.mjs';
 
 /** Every step of a round, in order. */
 export const STEPS = ['sale', 'event', 'invoices', 'vehicles', 'form', 'file', 'home', 'viewer'];
+/** Steps a round takes only when named: the sale typed by a clerk on the home page (see COUNTER). */
+export const NAMED_STEPS = ['counter', 'counter-form', 'counter-picker'];
 
 // In the page: clicks the rail's entry `label`, then resolves once `shown` (a selector) is in the page
 // (default: the routed page's heading reads `label`).
@@ -56,6 +58,46 @@ const VIEWER = `const [id, done] = arguments;
   };
   look();`;
 
+// In the page, on the home page: the owner's phone typed into its search until it names one vehicle, Enter
+// to that vehicle's invoice form, the product picker with its first two cards that can be sold picked, the
+// odometer, Ctrl+Enter, the viewer of the saved sale until its actions stand, closed by its own button
+// (which closes the form). At `stage` 'form' the form is cancelled once open; at 'picker' once the picker
+// has been opened and closed with nothing picked. Resolves with null, or with what went wrong.
+export const COUNTER = `const [phone, odometer, stage, done] = arguments;
+  const until = (ready, what) => new Promise((next, fail) => {
+    const by = performance.now() + 60000;
+    const look = () => ready() ? next(ready()) : performance.now() > by ? fail(new Error('waited in vain for ' + what)) : setTimeout(look, 20);
+    look();
+  });
+  const type = (field, text) => { field.value = text; field.dispatchEvent(new Event('input', { bubbles: true })); };
+  const buttonIn = (scope, labels) => [...document.querySelectorAll(scope + ' button')].find((b) => labels.includes(b.textContent.trim()));
+  (async () => {
+    type(await until(() => document.querySelector('[data-owner-search] input, input[data-owner-search]'), 'the owner search'), phone);
+    await until(() => document.querySelectorAll('[data-match]').length === 1, 'one match');
+    document.querySelector('[aria-label="دو رقم اول پلاک"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    const odometerField = await until(() => document.querySelector('#invoice-odometer'), 'the form');
+    const closeForm = async () => {
+      buttonIn('[data-invoice-form]', ['انصراف']).click();
+      await until(() => !document.querySelector('[data-invoice-form]'), 'the form closed');
+    };
+    if (stage === 'form') return closeForm();
+    (await until(() => document.querySelector('[data-add-products]'), 'its products button')).click();
+    await until(() => document.querySelector('[data-product-picker] [data-product-card]'), 'the picker');
+    const cards = [...document.querySelectorAll('[data-product-picker] [data-product-card]')].filter((c) => !c.disabled).slice(0, stage === 'picker' ? 0 : 2);
+    for (const card of cards) { card.click(); await until(() => card.getAttribute('aria-pressed') === 'true', 'a card picked'); }
+    buttonIn('[data-product-picker]', ['تمام']).click();
+    await until(() => !document.querySelector('[data-product-picker]'), 'the picker closed');
+    if (stage === 'picker') return closeForm();
+    type(odometerField, String(odometer));
+    await until(() => document.querySelectorAll('[data-invoice-lines] [data-invoice-line]').length >= cards.length, 'the lines');
+    const problem = document.querySelector('[data-invoice-problem]');
+    if (problem) throw new Error(problem.textContent);
+    document.querySelector('[data-invoice-form] .grid').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', ctrlKey: true, bubbles: true }));
+    await until(() => document.querySelector('#invoice-viewer [data-action="pdf"]'), 'the viewer');
+    document.querySelector('#invoice-viewer [data-action="close"]').click();
+    await until(() => !document.querySelector('[data-invoice-form]') && !document.querySelector('#invoice-viewer'), 'the form closed');
+  })().then(() => done(null), (e) => done(String(e)));`;
+
 /**
  * A round for the program `driver` drives, over the shop's first 20 vehicles in turn: `round(steps)`
  * runs the steps named (every step unless given); the viewer opens the sale saved last.
@@ -66,6 +108,12 @@ export async function salesRounds(driver) {
   const odometers = vehicles.map((v) => v.lastOdometer ?? 0);
   let sold = 0;
   let savedId = null;
+  // The counter step's vehicles: those whose owner's phone names only them.
+  const byPhone = new Map();
+  for (const v of await must(driver, 'list_vehicles', {})) if (v.partyPhone) byPhone.set(v.partyPhone, [...(byPhone.get(v.partyPhone) ?? []), v]);
+  const counterVehicles = [...byPhone.values()].filter((list) => list.length === 1).map(([v]) => v).slice(0, 20);
+  const counterOdometers = counterVehicles.map((v) => v.lastOdometer ?? 0);
+  let counted = 0;
   const sell = async () => {
     const at = sold % vehicles.length;
     const vehicle = vehicles[at];
@@ -88,6 +136,20 @@ export async function salesRounds(driver) {
     file: () => driver.executeAsyncScript(VEHICLE_FILE),
     form: () => driver.executeAsyncScript(FORM),
     home: () => driver.executeAsyncScript(ROUTE, 'پذیرش', '[data-page="dashboard"]'),
+    counter: async (stage = 'sale') => {
+      const at = counted++ % counterVehicles.length;
+      counterOdometers[at] += 700;
+      const failed = await driver.executeAsyncScript(COUNTER, counterVehicles[at].partyPhone, counterOdometers[at], stage);
+      if (failed) throw new Error(`the counter's ${stage}: ${failed}`);
+      if (stage !== 'sale') return;
+      const now = Math.floor(Date.now() / 1000);
+      const recent = await must(driver, 'list_invoices', { kind: 'sale', partyId: null, from: now - 86400, to: now + 86400 });
+      savedId = Math.max(savedId ?? 0, ...recent.map((invoice) => invoice.id));
+      sold++;
+    },
+    // The counter's sale stopped short: the form opened and cancelled, or with the picker opened and closed.
+    'counter-form': () => run.counter('form'),
+    'counter-picker': () => run.counter('picker'),
     viewer: async () => {
       if (savedId === null) await sell();
       await driver.executeAsyncScript(VIEWER, savedId);
@@ -95,7 +157,7 @@ export async function salesRounds(driver) {
   };
   return {
     async round(steps = STEPS) {
-      for (const step of STEPS) if (steps.includes(step)) await run[step]();
+      for (const step of [...NAMED_STEPS, ...STEPS]) if (steps.includes(step)) await run[step]();
     },
     get sold() {
       return sold;
