@@ -1,6 +1,6 @@
 // A clerk's day at the counter of the ten-year shop, through the form as the clerk works it, by keys and
 // clicks (nothing is saved through the bridge): a plate typed on the home page, Enter to the sale form, the
-// odometer and Enter to the product picker, two products found by their codes, the payment moved to the
+// odometer and Enter to the product picker, two products, each by its code and Enter, the payment moved to the
 // second account, Ctrl+Enter until the viewer shows, Escape; the invoices page and the viewer on its first
 // row; the vehicles page and a vehicle's file; the home page again. One round first loads every page's code;
 // then KILOMARK_BENCH_ROUNDS rounds (default 200) over 20 vehicles in turn. Every minute the proportional
@@ -10,9 +10,11 @@
 // the last sale), and five minutes more at rest for the page's longest pause (the web process's memory check
 // runs every 30 s). One start.
 //   bench/ui/clerk_day.sh     (KILOMARK_BENCH_SCALE=0.01 KILOMARK_BENCH_ROUNDS=5 KILOMARK_BENCH_PAUSE_MINUTES=0 quickly)
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
+import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
+import { artifactsDir, launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
 import { HOME_DRAWN, LAG_MONITOR, STALLS_TAKEN, homeWithShop, must, pastFirstRun } from './common.mjs';
 import { mb, memoryOf, ownMegabytes, programProcesses } from './process_memory.mjs';
 
@@ -73,25 +75,25 @@ async function round(driver, { vehicle, odometer, products, secondAccount }) {
   await waitFor('the one match', async () => (await count(driver, `[data-match="${vehicle.id}"]`)) === 1 && (await count(driver, '[data-match]')) === 1, SOON);
   await regionField.sendKeys(Key.ENTER);
 
-  // The sale form: the odometer, Enter to the picker, each product's code and Enter (a click where the code
-  // finds more than its card), Escape.
+  // The sale form: the odometer, Enter to the picker, each product's code and Enter on its one card, Escape.
   await shown(driver, '[data-invoice-form]');
   await focusOn(driver, 'کیلومتر فعلی خودرو');
   await keys(driver, String(odometer), Key.ENTER);
   await shown(driver, '[data-product-picker]');
   await focusOn(driver, 'جستجوی کالا');
-  for (const product of products) {
-    await driver.executeScript('document.activeElement.select?.()');
+  for (const [picked, product] of products.entries()) {
     await keys(driver, product.code);
-    const card = await shown(driver, `[data-product-card="${product.id}"]`);
-    if ((await count(driver, '[data-product-card]')) === 1) await keys(driver, Key.ENTER);
-    else await card.click();
-    await shown(driver, `[data-product-card="${product.id}"][aria-pressed="true"]`);
-    await driver.executeScript('document.querySelector(\'[data-product-picker] input[aria-label="جستجوی کالا"]\').focus()');
+    await waitFor(`the card ${product.id} alone`, () => driver.executeScript(
+      'const cards = document.querySelectorAll("[data-product-card]"); return cards.length === 1 && cards[0].dataset.productCard === arguments[0]',
+      String(product.id),
+    ), SOON);
+    await keys(driver, Key.ENTER);
+    // The picked card's line is in the form; the search empties itself for the next.
+    await waitFor(`the line of ${product.id}`, async () => (await count(driver, '[data-invoice-line]')) === picked + 1, SOON);
+    await (await shown(driver, '[data-product-picker] input[aria-label="جستجوی کالا"]')).click();
   }
   await keys(driver, Key.ESCAPE);
   await gone(driver, '[data-product-picker]');
-  await waitFor('two lines', async () => (await count(driver, '[data-invoice-line]')) === 2, SOON);
 
   // The payment: the whole total to the second account, then Ctrl+Enter until the viewer shows its actions.
   const whole = await driver.executeScript(
@@ -193,6 +195,11 @@ try {
   sample('last round');
   await restMinutes(REST_MINUTES, 'at rest');
   await restMinutes(PAUSE_MINUTES, 'at rest, pauses');
+} catch (error) {
+  // What the window showed when a round lost its way.
+  mkdirSync(artifactsDir, { recursive: true });
+  writeFileSync(join(artifactsDir, 'clerk-day-failure.png'), await driver.takeScreenshot(), 'base64');
+  throw error;
 } finally {
   clearInterval(timer);
   await app.stop();
