@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string_view>
+#include <atomic>
 #include <thread>
 #include <stdexcept>
 
@@ -146,6 +147,33 @@ void save_invoice(benchmark::State& state) {
     }
 }
 
+// The lists the page asks for together as it starts, after a change so none is kept: one caller each, all
+// at once, until the last answers. Every worker allocates at the same time, so this is where the heaps the
+// workers share would show as waiting.
+void start_up_lists_together(benchmark::State& state) {
+    auto& shop = BenchShop::instance();
+    const std::vector<Query> lists = {{"", "get_service_due_summary", kDueSummary}, {"", "list_vehicles", "{}"},
+                                      {"", "list_parties", "{}"},   {"", "list_products", "{}"},
+                                      {"", "list_accounts", "{}"},  {"", "list_categories", "{}"}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch_shop();
+        state.ResumeTiming();
+        std::vector<std::thread> callers;
+        std::atomic<bool> failed{false};
+        for (const Query& q : lists) {
+            callers.emplace_back([&shop, &failed, &q] {
+                if (!shop.call(q.command, q.args).ok) failed = true;
+            });
+        }
+        for (auto& caller : callers) caller.join();
+        if (failed) {
+            state.SkipWithError("a start-up list failed");
+            return;
+        }
+    }
+}
+
 void run_backup_now(benchmark::State& state) {
     auto& shop = BenchShop::instance();
     const auto folder = shop.database_file().parent_path() / "bench-backups";
@@ -181,6 +209,9 @@ const bool registered = [] {
         }
     }
     benchmark::RegisterBenchmark("command/save_invoice (5 lines)", save_invoice)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("command/start-up lists together (after a change)", start_up_lists_together)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("command/run_backup_now", run_backup_now)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
     return true;
 }();

@@ -1,13 +1,16 @@
 // The memory a command frees is kept for the next one while commands come in a burst, and given back
 // to the system once they are quiet: a program left open holds what it uses, not the most it once used.
+// Workers share that kept memory instead of each keeping its own.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <barrier>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -87,6 +90,46 @@ TEST(QuietTrim, NothingRunNothingTrimmed) {
     QuietTrim trim(kQuiet);
     std::this_thread::sleep_for(kQuiet * 3);
     EXPECT_EQ(trim.trims(), 0U);
+}
+
+// The command workers live as long as the program, and each reads a large list now and then. What one
+// worker frees must serve the next worker's list, not wait in a heap of its own: eight workers that each
+// read a large list in turn hold about what two lists take, not eight.
+constexpr int kWorkers = 8;
+constexpr int kListMegabytes = 40;  // under the memory a heap keeps free, as a large list reply is
+constexpr int kBlock = 64 << 10;
+
+// A list read and answered: many blocks written, then all freed.
+void read_a_list() {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < kListMegabytes * (1 << 20) / kBlock; ++i) {
+        blocks.emplace_back(new char[kBlock]);
+        std::memset(blocks.back().get(), 1, kBlock);
+    }
+}
+
+TEST(WorkerHeaps, WorkersReadingLargeListsInTurnHoldAboutTwoListsNotOneEach) {
+    set_up_memory_as_the_program();
+    const double before = resident_mb();
+    // Three pools in turn, as the program's workers come and go over a day; each worker reads one list.
+    for (int pool = 0; pool < 3; ++pool) {
+        std::barrier all_started(kWorkers);
+        std::mutex turn;
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w) {
+            workers.emplace_back([&] {
+                // Every worker is alive and has allocated before any list is read, as in the program's pool.
+                const std::unique_ptr<char[]> own(new char[256]);
+                all_started.arrive_and_wait();
+                const std::lock_guard one_at_a_time(turn);
+                read_a_list();
+            });
+        }
+        for (auto& worker : workers) worker.join();
+    }
+    const double held = resident_mb() - before;
+    EXPECT_LT(held, 2.5 * kListMegabytes) << held << " MB still held after " << 3 * kWorkers << " lists of "
+                                        << kListMegabytes << " MB, each freed";
 }
 
 }  // namespace
