@@ -3,16 +3,17 @@
 # targets named (`./scripts/build.sh kilomark` builds the program alone, without the tests and benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/timed.sh
 
 if [ -f ui/package.json ]; then
-  scripts/npm-ci-if-changed.sh ui
-  (cd ui && npm run build)
+  timed "interface packages" scripts/npm-ci-if-changed.sh ui
+  timed "interface build" npm --prefix ui run build
 fi
 shell=ON
 [ -f ui/dist/index.html ] || shell=OFF
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKILOMARK_BUILD_SHELL="$shell"
+timed "configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKILOMARK_BUILD_SHELL="$shell"
 if [ $# -gt 0 ]; then
-  cmake --build build --target "$@"
+  timed "compile" cmake --build build --target "$@"
 else
-  cmake --build build
+  timed "compile" cmake --build build
 fi

@@ -6,6 +6,7 @@
 # script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/timed.sh
 seconds="${1:-60}"
 jobs="${FUZZ_BUILD_JOBS:-4}"
 
@@ -13,7 +14,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DKILOMARK_BUILD_SHELL=OFF -DKILOMARK_BUILD_TESTS=OFF -DKILOMARK_BUILD_BENCH=OFF -DKILOMARK_BUILD_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-fuzz --target args_fuzz -j "$jobs"
+timed "fuzzer compile" cmake --build build-fuzz --target args_fuzz -j "$jobs"
 
 mkdir -p build-fuzz/corpus build-fuzz/findings build-fuzz/tmp
 # The shops the fuzzer makes and throws away live here, and go with the run.

@@ -4,22 +4,24 @@
 # end-to-end tests of the real program, a minute of the argument fuzzer, and the benchmarks' smoke run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+source scripts/timed.sh
+timed "install-deps" ./scripts/install-deps.sh
 ./scripts/build.sh
 
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+timed "ctest" ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 if [ -f ui/package.json ]; then
   # The type checker: a type error in the interface fails the run as a failing test does.
-  (cd ui && npm run check && npm test)
+  timed "interface type check" npm --prefix ui run check
+  timed "interface unit tests" npm --prefix ui test
 fi
 if [ -x scripts/run-e2e.sh ]; then
-  ./scripts/run-e2e.sh
+  timed "end-to-end" ./scripts/run-e2e.sh
 fi
 if [ -x scripts/fuzz.sh ]; then
   ./scripts/fuzz.sh 60
 fi
 if [ -x scripts/bench-smoke.sh ]; then
-  ./scripts/bench-smoke.sh
+  timed "bench smoke" ./scripts/bench-smoke.sh
 fi
 echo "all tests passed"

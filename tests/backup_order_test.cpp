@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kNow = 1'800'000'000;
-constexpr std::int64_t kDay = 86'400;
+constexpr std::int64_t kBackupNow = 1'800'000'000;
+using testing::kDay;
 constexpr std::int64_t kYear = 365 * kDay;
 // A history that takes no row, as a full disk refuses it.
 constexpr const char* kRefuseHistoryRows =
@@ -70,11 +70,11 @@ void expect_newest_seven_kept(const char* name, const std::vector<Step>& steps, 
 TEST(BackupOrder, TheSevenMadeLastSurviveRestores) {
     // Five backups, restore the third, two more, restore the seventh, then more.
     std::vector<Step> steps;
-    for (int n = 0; n < 5; ++n) steps.push_back({kNow + n * kDay});
-    steps.push_back({kNow + 5 * kDay, 3});
-    for (int n = 6; n < 8; ++n) steps.push_back({kNow + n * kDay});
-    steps.push_back({kNow + 8 * kDay, 7});
-    for (int n = 9; n < 14; ++n) steps.push_back({kNow + n * kDay});
+    for (int n = 0; n < 5; ++n) steps.push_back({kBackupNow + n * kDay});
+    steps.push_back({kBackupNow + 5 * kDay, 3});
+    for (int n = 6; n < 8; ++n) steps.push_back({kBackupNow + n * kDay});
+    steps.push_back({kBackupNow + 8 * kDay, 7});
+    for (int n = 9; n < 14; ++n) steps.push_back({kBackupNow + n * kDay});
     expect_newest_seven_kept("restores between backups", steps);
 }
 
@@ -82,10 +82,10 @@ TEST(BackupOrder, TheSevenMadeLastSurviveAClockAYearAheadAndARestore) {
     // Three backups a year ahead, three with the clock right, one restore (of a backup made a year
     // ahead), then more with the clock right.
     std::vector<Step> steps;
-    for (int n = 0; n < 3; ++n) steps.push_back({kNow + kYear + n * kDay});
-    for (int n = 0; n < 3; ++n) steps.push_back({kNow + n * kDay});
-    steps.push_back({kNow + 3 * kDay, 2});
-    for (int n = 4; n < 10; ++n) steps.push_back({kNow + n * kDay});
+    for (int n = 0; n < 3; ++n) steps.push_back({kBackupNow + kYear + n * kDay});
+    for (int n = 0; n < 3; ++n) steps.push_back({kBackupNow + n * kDay});
+    steps.push_back({kBackupNow + 3 * kDay, 2});
+    for (int n = 4; n < 10; ++n) steps.push_back({kBackupNow + n * kDay});
     expect_newest_seven_kept("a year ahead, then right, then a restore", steps);
 }
 
@@ -93,8 +93,8 @@ TEST(BackupOrder, AProgramInstalledAgainContinuesTheFoldersOrder) {
     // Four backups a year ahead by the old installation; the new one, with the clock right and an empty
     // history, goes on in the same folder.
     std::vector<Step> steps;
-    for (int n = 0; n < 4; ++n) steps.push_back({kNow + kYear + n * kDay});
-    for (int n = 0; n < 7; ++n) steps.push_back({kNow + n * kDay});
+    for (int n = 0; n < 4; ++n) steps.push_back({kBackupNow + kYear + n * kDay});
+    for (int n = 0; n < 7; ++n) steps.push_back({kBackupNow + n * kDay});
     expect_newest_seven_kept("installed again", steps, 4);
 }
 
@@ -107,7 +107,7 @@ TEST(BackupOrder, ABackupWhoseHistoryRowIsRefusedKeepsItsPlaceAndIsShown) {
     testing::store_backup_destination(shop, target.path().string());
     const Database main = main_database_of(shop.folder());
     std::vector<std::string> made;
-    for (int n = 0; n < 3; ++n) made.push_back(fs::path(make_backup(main, target.path(), false, kNow + n * kDay).destination).filename());
+    for (int n = 0; n < 3; ++n) made.push_back(fs::path(make_backup(main, target.path(), false, kBackupNow + n * kDay).destination).filename());
     shop.connect().execute(kRefuseHistoryRows);
     const std::string refused_error = "ثبت سابقه پشتیبان ناموفق بود: disk is full";
     const auto outcome = shop.call("run_backup_now");
@@ -127,7 +127,7 @@ TEST(BackupOrder, ABackupWhoseHistoryRowIsRefusedKeepsItsPlaceAndIsShown) {
     made.push_back(refused);
     shop.connect().execute("DROP TRIGGER refuse_rows");
     for (int n = 4; n < 10; ++n) {
-        made.push_back(fs::path(make_backup(main, target.path(), false, kNow - n * kDay).destination).filename());
+        made.push_back(fs::path(make_backup(main, target.path(), false, kBackupNow - n * kDay).destination).filename());
     }
     EXPECT_EQ(backups_in(target.path()), newest_seven(made));
     EXPECT_EQ(shop.call("get_backup_setting").value()["alert"], nullptr);

@@ -6,15 +6,13 @@
 namespace kilomark::testing {
 namespace {
 
-struct Case {
+struct StepCase {
     const char* name;
     const char* command;
     json args;
     std::string want;
 };
 
-constexpr const char* kDeletedAccount = "حساب این ردیف حذف شده است؛ تغییر آن موجودی حساب حذفشده را عوض میکند";
-constexpr const char* kDeletedParty = "طرفحساب این ردیف حذف شده است؛ تغییر آن مانده طرفحساب حذفشده را عوض میکند";
 
 // The cheque's status and settled_at, and its money rows: kind|amount|account|category|party|title|at.
 std::string cheque_state(Shop& shop, std::int64_t id) {
@@ -45,7 +43,7 @@ TEST(BooksChequeLifeCycle, ClearBounceReopenAndDelete) {
     shop.call("save_cheque", json{{"input", {{"kind", "received"}, {"categoryId", 8}, {"amount", 9}, {"dueAt", 0}}}});
     EXPECT_EQ(party_balance_listed(shop), -300);
 
-    const Case steps[] = {
+    const StepCase steps[] = {
         {"a clearing date too far ahead", "clear_cheque", {{"id", 1}, {"accountId", 1}, {"at", now + 86400}},
          "تاریخ نمیتواند در آینده باشد"},
         {"the date is checked before the account and the cheque", "clear_cheque",
@@ -109,7 +107,7 @@ TEST(BooksChequeLifeCycle, ReopeningIsRefusedForAFrozenAccountOrParty) {
             "INSERT INTO transactions(kind, at, amount, account_id, party_id, cheque_id, created_at) VALUES"
             " ('receipt', 5, 50, 3, 1, 1, 0), ('receipt', 5, 50, 1, 2, 4, 0);"
             "UPDATE accounts SET active=0 WHERE id=3; UPDATE parties SET active=0 WHERE id IN (1, 2);");
-    const Case cases[] = {
+    const StepCase cases[] = {
         {"cleared into a deactivated account: the account first", "reopen_cheque", {{"id", 1}}, kDeletedAccount},
         {"bounced of a deactivated party", "reopen_cheque", {{"id", 2}}, kDeletedParty},
         {"cleared, active account, deactivated party", "reopen_cheque", {{"id", 4}}, kDeletedParty},

@@ -11,6 +11,10 @@ namespace kilomark::testing {
 
 using nlohmann::json;
 
+// A change that would move a deactivated account's or party's balance is refused with these.
+inline constexpr const char* kDeletedAccount = "حساب این ردیف حذف شده است؛ تغییر آن موجودی حساب حذفشده را عوض میکند";
+inline constexpr const char* kDeletedParty = "طرفحساب این ردیف حذف شده است؛ تغییر آن مانده طرفحساب حذفشده را عوض میکند";
+
 // One row of a table of cases: what is sent and what the page must see.
 struct Case {
     const char* name;

@@ -6,8 +6,6 @@
 namespace kilomark::testing {
 namespace {
 
-constexpr const char* kDeletedAccount = "حساب این ردیف حذف شده است؛ تغییر آن موجودی حساب حذفشده را عوض میکند";
-constexpr const char* kDeletedParty = "طرفحساب این ردیف حذف شده است؛ تغییر آن مانده طرفحساب حذفشده را عوض میکند";
 constexpr const char* kInvoiceRow = "این ردیف پرداخت یک فاکتور است؛ برای حذف آن، فاکتور را باطل کنید";
 constexpr const char* kChequeRow = "این ردیف از وصول یک چک آمده است؛ آن را از صفحه چکها برگردانید";
 
@@ -20,7 +18,7 @@ std::string stored_row(Shop& shop, const std::string& id) {
 }
 
 // A refusal as its sentence; a saved row as what was stored.
-std::string save_outcome(Shop& shop, const json& input) {
+std::string save_transaction_outcome(Shop& shop, const json& input) {
     const Outcome outcome = shop.call("save_transaction", json{{"input", input}});
     return outcome.ok ? stored_row(shop, outcome.json) : outcome.error;
 }
@@ -90,7 +88,7 @@ TEST(BooksTransactions, SaveRulesPerKindInCheckOrder) {
         {"an array of the wrong length", json::array({nullptr, "income", now, 5}),
          input_error("save_transaction", "invalid length 4, expected struct Transaction with 20 elements")},
     };
-    for (const auto& c : cases) EXPECT_EQ(save_outcome(shop, c.input), c.want) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(save_transaction_outcome(shop, c.input), c.want) << c.name;
 }
 
 TEST(BooksTransactions, TheDateBoundIsTwelveHoursWithEqualityPassing) {

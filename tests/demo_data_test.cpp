@@ -16,7 +16,7 @@ using testing::scalar;
 using testing::Shop;
 
 constexpr std::int64_t kNow = 1'765'000'000;
-constexpr std::int64_t kDay = 86'400;
+using testing::kDay;
 
 std::int64_t base(int day) { return kNow - day * kDay; }
 

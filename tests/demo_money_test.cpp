@@ -12,7 +12,7 @@ namespace {
 
 using testing::column;
 
-constexpr std::int64_t kNow = 1'765'000'000;
+constexpr std::int64_t kDemoNow = 1'765'000'000;
 
 // A prepared file with the demonstration's master records, the opening balances then set by `sql`, and
 // the money events of `day` run on it; answers the money rows that day wrote, as `query` shows them.
@@ -22,7 +22,7 @@ std::vector<std::string> rows_after_day(int day, const std::string& sql, const s
     prepare_database_file(file);
     auto conn = open_connection(file);
     DemoShop shop;
-    shop.now = kNow;
+    shop.now = kDemoNow;
     write_demo_master_records(conn, shop);
     if (!sql.empty()) conn.execute(sql.c_str());
     DemoSettlementSchedule schedule;

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
 
 const fs::path kFixtures = fs::path(KILOMARK_FIXTURES_DIR) / "workbook";
-const char* const kListKeys[kExportListCount] = {"accounts", "parties", "products", "invoices",
+const char* const kWorkbookListKeys[kExportListCount] = {"accounts", "parties", "products", "invoices",
                                                   "invoiceLines", "money", "cheques", "stock"};
 
 // The lists of a document that export_records answers, read as the database's rows are.
@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    const ordered_json& rows(ExportList list) const { return document_.at(kListKeys[static_cast<int>(list)]); }
+    const ordered_json& rows(ExportList list) const { return document_.at(kWorkbookListKeys[static_cast<int>(list)]); }
     ordered_json document_;
 };
 

@@ -26,7 +26,7 @@ void commit_pages(Connection& conn, int pages = kPagesPerCommit) {
 
 fs::path log_of(const fs::path& shop) { return fs::path(shop.string() + "-wal"); }
 
-struct Shop {
+struct LogShop {
     TempFolder dir;
     fs::path file = dir.path() / "kilomark.db";
     Connection conn = [this] {
@@ -40,7 +40,7 @@ struct Shop {
 // A command's commit that takes the log past the mark leaves the copy into the file (which grows the
 // file) until the command has answered; then it comes without another commit.
 TEST(LogCheckpoints, ACommandsCheckpointWaitsUntilItHasAnswered) {
-    Shop shop;
+    LogShop shop;
     const auto size_before = fs::file_size(shop.file);
     {
         const CheckpointsAfterAnswer command;
@@ -54,7 +54,7 @@ TEST(LogCheckpoints, ACommandsCheckpointWaitsUntilItHasAnswered) {
 
 // Outside a command (start-up, the daily backup's thread) the commit copies the log as SQLite does.
 TEST(LogCheckpoints, OutsideACommandTheCommitCopiesTheLogAtOnce) {
-    Shop shop;
+    LogShop shop;
     const auto size_before = fs::file_size(shop.file);
     commit_pages(shop.conn, kLogPagesBeforeCheckpoint + 100);
     EXPECT_GT(fs::file_size(shop.file), size_before + kLogPagesBeforeCheckpoint * 4000);
@@ -63,7 +63,7 @@ TEST(LogCheckpoints, OutsideACommandTheCommitCopiesTheLogAtOnce) {
 // The log is copied into the file and begun again as commits cross the mark: without a checkpoint it
 // would hold every commit since the file opened (here 6000 pages, 24 MB).
 TEST(LogCheckpoints, TheLogIsCopiedAndReusedWhileCommitsGoOn) {
-    Shop shop;
+    LogShop shop;
     Connection& conn = shop.conn;
     const std::uint64_t runs_before = background_checkpoints_run();
 

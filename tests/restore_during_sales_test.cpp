@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using testing::hand_line;
 using testing::sale;
 
-constexpr const char* kRestoredPrefix = "اطلاعات از نسخه پشتیبان بازیابی شد؛ نسخه ایمنی: ";
+constexpr const char* kRestoreMessagePrefix = "اطلاعات از نسخه پشتیبان بازیابی شد؛ نسخه ایمنی: ";
 
 // Every step of the restore lasts a while, as on a shop of many years, so that sales meet each of them.
 std::atomic<bool> slow_steps{false};
@@ -93,12 +93,12 @@ TEST(RestoreWhileSaving, EveryConfirmedSaleIsInTheRestoredShopOrItsSafetyCopy) {
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(refused, std::vector<std::string>{}) << "a sale that meets a restore waits for it";
 
-    const fs::path safety = outcome.value()["message"].get<std::string>().substr(std::string(kRestoredPrefix).size());
+    const fs::path safety = outcome.value()["message"].get<std::string>().substr(std::string(kRestoreMessagePrefix).size());
     const fs::path shop_file = shop.database().main_file();
     {
         auto conn = shop.connect();
         EXPECT_EQ(testing::scalar(conn, "SELECT message FROM backup_history ORDER BY id DESC LIMIT 1"),
-                  kRestoredPrefix + safety.string());
+                  kRestoreMessagePrefix + safety.string());
     }
     int in_shop = 0;
     int in_safety = 0;

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using testing::scalar;
 
 constexpr const char* kSchemaRefusal = "ساختار نسخه پشتیبان با ساختار این برنامه یکی نیست";
-constexpr const char* kDamaged = "فایل نسخه پشتیبان آسیب دیده است";
+constexpr const char* kDamagedBackup = "فایل نسخه پشتیبان آسیب دیده است";
 constexpr const char* kRowsRefusal = "نسخه پشتیبان ردیف نامعتبر دارد";
 
 // A backup of a shop holding the records the changes work on, as the program's backups are made.
@@ -101,7 +101,7 @@ TEST(RestoreWholeCheck, AForgedFileIsRefusedAndTheShopKeepsEveryByte) {
         const fs::path backup = forged_copy(good, "forged-" + std::to_string(++case_number) + ".db", forged.change);
         testing::Shop shop;
         give_the_shop_a_log_and_safety_copies(shop);
-        expect_refused_keeping_every_byte(shop, backup, testing::refusal_of(forged, kSchemaRefusal, kDamaged, kRowsRefusal),
+        expect_refused_keeping_every_byte(shop, backup, testing::refusal_of(forged, kSchemaRefusal, kDamagedBackup, kRowsRefusal),
                                           forged.name);
     }
 }

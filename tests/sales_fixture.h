@@ -40,6 +40,5 @@ json paid(std::int64_t account_id, std::int64_t amount);
 
 inline constexpr std::int64_t kCash = 1;  // the starter accounts
 inline constexpr std::int64_t kBank = 2;
-inline constexpr std::int64_t kDay = 86'400;
 
 }  // namespace kilomark::testing

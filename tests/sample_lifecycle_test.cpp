@@ -22,10 +22,7 @@ using testing::Shop;
 
 constexpr const char* kSampleName = "اتوسرویس آوا (نمونه)";
 
-std::string answer(Shop& shop, const std::string& name, const json& args = json::object()) {
-    const auto o = shop.call(name, args);
-    return o.ok ? o.json : "error: " + o.error;
-}
+using testing::answer;
 
 std::string status(Shop& shop) { return answer(shop, "get_sample_status"); }
 

@@ -15,7 +15,7 @@
 namespace kilomark {
 namespace {
 
-constexpr std::int64_t kDay = 86'400;
+using testing::kDay;
 constexpr std::int64_t kStart = 1'600'000'000;
 
 struct ShopShape {

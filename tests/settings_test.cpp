@@ -17,11 +17,7 @@ using nlohmann::json;
 using testing::scalar;
 using testing::Shop;
 
-// What a call answered: the reply's JSON text, or "error: " and the error text.
-std::string answer(Shop& shop, const std::string& name, const json& args = json::object()) {
-    const auto o = shop.call(name, args);
-    return o.ok ? o.json : "error: " + o.error;
-}
+using testing::answer;
 
 // One row of a command table: the call and what it must answer.
 struct Case {

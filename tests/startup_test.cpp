@@ -85,7 +85,7 @@ std::optional<StartupError> failed_setup(App& app, RecordingShell& shell, const 
     return std::nullopt;
 }
 
-void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+void write_text_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 TEST(SetupApp, FirstStartMakesTheDataFolderAndTitlesBothWindows) {
     TempFolder home;
@@ -152,8 +152,8 @@ TEST(SetupApp, SampleShopIsReopenedOnlyWhenLeftOpenAndPreparable) {
         prepare_main(home, settings);
         const fs::path sample = data_folder_of(home) / kSampleDatabaseFile;
         const std::string garbage(4096, 'x');
-        if (c.sample == Sample::empty_file) write_file(sample, "");
-        if (c.sample == Sample::garbage_file) write_file(sample, garbage);
+        if (c.sample == Sample::empty_file) write_text_file(sample, "");
+        if (c.sample == Sample::garbage_file) write_text_file(sample, garbage);
         if (c.sample == Sample::folder) fs::create_directory(sample);
         if (c.sample == Sample::with_trigger) {
             prepare_database_file(sample);
@@ -201,7 +201,7 @@ TEST(SetupApp, FolderFailuresEndStartUpWithTheStepsMessage) {
         TempFolder home;
         const fs::path blocked = *c.blocked ? data_folder_of(home) / c.blocked : data_folder_of(home);
         fs::create_directories(blocked.parent_path());
-        write_file(blocked, "not a folder");
+        write_text_file(blocked, "not a folder");
         RecordingShell shell;
         App app(shell);
         if (const auto failure = failed_setup(app, shell, home)) {
@@ -426,8 +426,8 @@ TEST(SetupApp, LeftoversOfKilledRunsAreRemoved) {
         destination.path() / "notes.partial",
         data / "sample.db",
     };
-    for (const auto& file : leftovers) write_file(file, "left by a killed run");
-    for (const auto& file : kept) write_file(file, "kept");
+    for (const auto& file : leftovers) write_text_file(file, "left by a killed run");
+    for (const auto& file : kept) write_text_file(file, "kept");
 
     RecordingShell shell;
     App app(shell);

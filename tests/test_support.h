@@ -1,6 +1,7 @@
 #pragma once
 // Shared test fixtures: a temporary data folder with a prepared "kilomark.db", a fake shell, and a way
 // to call commands exactly as the interface does and wait for their answers.
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <mutex>
@@ -12,6 +13,8 @@
 #include "dispatcher.h"
 
 namespace kilomark::testing {
+
+inline constexpr std::int64_t kDay = 86'400;  // seconds
 
 class TempFolder {
 public:
@@ -83,6 +86,12 @@ private:
 public:
     App app;
 };
+
+// A call's reply text, or "error: " and the refusal.
+inline std::string answer(Shop& shop, const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
+    const Outcome o = shop.call(name, args);
+    return o.ok ? o.json : "error: " + o.error;
+}
 
 // Runs a query and returns the first column of every row as text ("NULL" for NULL).
 std::vector<std::string> column(Connection& conn, const std::string& sql);

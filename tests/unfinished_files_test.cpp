@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> names_in(const fs::path& folder) {
+std::vector<std::string> file_names_in(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -56,12 +56,12 @@ TEST(UnfinishedFiles, AnExportKilledHalfWayIsRemovedAtTheNextStart) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the export was not killed while writing";
-    const auto left = names_in(exports.path());
+    const auto left = file_names_in(exports.path());
     ASSERT_EQ(left.size(), 2u) << "the killed export left its file aside";
     EXPECT_TRUE(left[0].starts_with(".kilomark-") && left[0].ends_with(".tmp")) << left[0];
 
     remove_leftovers_of_killed_runs(data.path());
-    EXPECT_EQ(names_in(exports.path()), std::vector<std::string>{"last month.xlsx"});
+    EXPECT_EQ(file_names_in(exports.path()), std::vector<std::string>{"last month.xlsx"});
     EXPECT_EQ(testing::read_text_file(exports.path() / "last month.xlsx"), "the owner's own file");
     EXPECT_TRUE(fs::is_empty(notes)) << "every note is done with";
 }
@@ -76,11 +76,11 @@ TEST(UnfinishedFiles, TheProgramEndingRemovesWhatItBegan) {
     UnfinishedFiles& begun = shop.app.unfinished_files();
 
     EXPECT_THROW(replace_file_with(target, [&](int) {
-        ASSERT_EQ(names_in(exports.path()).size(), 2u);
+        ASSERT_EQ(file_names_in(exports.path()).size(), 2u);
         EXPECT_FALSE(fs::is_empty(shop.folder() / kUnfinishedFilesFolder)) << "noted before it was written";
         begun.remove_all();
     }, Replacement{.noted = &begun}), std::system_error);
-    EXPECT_EQ(names_in(exports.path()), std::vector<std::string>{"records.xlsx"});
+    EXPECT_EQ(file_names_in(exports.path()), std::vector<std::string>{"records.xlsx"});
     EXPECT_EQ(testing::read_text_file(target), "the old workbook");
     EXPECT_TRUE(fs::is_empty(shop.folder() / kUnfinishedFilesFolder));
 }
