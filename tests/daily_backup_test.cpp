@@ -199,9 +199,9 @@ TEST(DailyBackup, ABackupKilledAtAnyStepLeavesTheChangeToTheNextStart) {
 
         remove_leftovers_of_killed_runs(data.path());  // as the next start does
         testing::Shop shop(data.path());
-        const std::size_t before = backups_in(target.path());
+        const std::size_t before = backup_count_in(target.path());
         run_one_pass(shop, now + 60);
-        EXPECT_EQ(backups_in(target.path()), before + 1) << step << ": the change made before the kill is not backed up";
+        EXPECT_EQ(backup_count_in(target.path()), before + 1) << step << ": the change made before the kill is not backed up";
         EXPECT_FALSE(shop_changed_since_backup(data.path())) << step;
     }
 }
