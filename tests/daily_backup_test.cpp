@@ -92,7 +92,7 @@ void change_the_shop(testing::Shop& shop, int n) {
     ASSERT_TRUE(outcome.ok) << outcome.error;
 }
 
-std::size_t backups_in(const fs::path& folder) {
+std::size_t backup_count_in(const fs::path& folder) {
     if (!fs::exists(folder)) return 0;
     return static_cast<std::size_t>(std::ranges::count_if(fs::directory_iterator(folder), [](const auto& entry) {
         return is_backup_file_name(entry.path().filename().string());
@@ -128,7 +128,7 @@ TEST(DailyBackup, EveryStartAfterAChangeBacksUpWhateverTheClockSays) {
         testing::Shop shop(data.path());
         run_one_pass(shop, starts[n].clock);
         if (starts[n].backup) ++made;
-        EXPECT_EQ(backups_in(target.path()), made) << "start " << n;
+        EXPECT_EQ(backup_count_in(target.path()), made) << "start " << n;
         auto conn = shop.connect();
         EXPECT_EQ(scalar(conn, "SELECT count(*) FROM backup_history WHERE success=1"), std::to_string(made)) << "start " << n;
         // The day's work after the pass: the next start backs it up.
@@ -161,7 +161,7 @@ TEST(DailyBackup, StartsWithoutABackupAfterChangesRaiseTheAlert) {
     testing::Shop shop(data.path());
     testing::store_backup_destination(shop, target.path().string());
     run_one_pass(shop, stuck);
-    EXPECT_EQ(backups_in(target.path()), 1u);
+    EXPECT_EQ(backup_count_in(target.path()), 1u);
     EXPECT_EQ(alert(shop), nullptr);
 }
 
@@ -199,9 +199,9 @@ TEST(DailyBackup, ABackupKilledAtAnyStepLeavesTheChangeToTheNextStart) {
 
         remove_leftovers_of_killed_runs(data.path());  // as the next start does
         testing::Shop shop(data.path());
-        const std::size_t before = backups_in(target.path());
+        const std::size_t before = backup_count_in(target.path());
         run_one_pass(shop, now + 60);
-        EXPECT_EQ(backups_in(target.path()), before + 1) << step << ": the change made before the kill is not backed up";
+        EXPECT_EQ(backup_count_in(target.path()), before + 1) << step << ": the change made before the kill is not backed up";
         EXPECT_FALSE(shop_changed_since_backup(data.path())) << step;
     }
 }
