@@ -3,7 +3,10 @@
 // time from the chord to the viewer painted and the page's longest stall in the 5 s after it (the lag
 // monitor of bench/ui/kept_lists.sh), the lists refreshed on the data-changed event included. The viewer
 // is closed by Escape before the next sale. Medians of KILOMARK_BENCH_RUNS (5) sales in one start, this
-// build and another program (an older build) started in turn.
+// build and another program (an older build) started in turn. KILOMARK_BENCH_TIMELINE=1 prints each sale's
+// timeline after the chord (the data-changed event, dialogs put on and taken off the page, the viewer's
+// invoice drawn, each stall's span and the frames of the first second), and KILOMARK_BENCH_NO_REFRESH=1 holds the data-changed
+// event back from the page's lists, to see what their refresh costs.
 //   bench/ui/sale_stall.sh [/path/to/other/kilomark]
 import { createRequire } from 'node:module';
 import { loadavg } from 'node:os';
@@ -29,9 +32,45 @@ const AFTER_CHORD = `const [windowMs, done] = arguments;
     const from = window.__chordAt;
     await new Promise((next) => setTimeout(next, Math.max(0, from + windowMs - performance.now())));
     const late = window.__stalls.filter(([at]) => at >= from).map(([, ms]) => ms);
+    window.__stallSpans?.push(...window.__stalls);
     window.__stalls.length = 0;
     done([shown - from, Math.max(0, ...late), late.filter((ms) => ms > 100).length]);
   })();`;
+
+const TIMELINE = Boolean(process.env.KILOMARK_BENCH_TIMELINE);
+const NO_REFRESH = Boolean(process.env.KILOMARK_BENCH_NO_REFRESH);
+
+// In the page: a timeline of what happens after the chord, kept in `window.__timeline` as [when, what].
+const WATCH_TIMELINE = `window.__timeline = [];
+  const mark = (what) => window.__timeline.push([performance.now(), what]);
+  const dispatch = window.dispatchEvent.bind(window);
+  window.dispatchEvent = (event) => {
+    if (event.type !== 'kilomark-data-changed') return dispatch(event);
+    if (${NO_REFRESH}) return mark('data-changed held back'), true;
+    const from = performance.now();
+    const answer = dispatch(event);
+    mark('data-changed, its listeners ' + (performance.now() - from).toFixed(0) + ' ms');
+    return answer;
+  };
+  const named = (el) => el.id || el.getAttribute('data-viewer-subtitle') !== null && 'viewer subtitle' || el.tagName.toLowerCase();
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const el of record.addedNodes) if (el.nodeType === 1 && el.childElementCount) mark('+ ' + named(el) + ' (' + el.querySelectorAll('*').length + ' elements)');
+      for (const el of record.removedNodes) if (el.nodeType === 1 && el.childElementCount) mark('- ' + named(el) + ' (' + el.querySelectorAll('*').length + ' elements)');
+    }
+  }).observe(document.body, { childList: true, subtree: true });
+  const frame = () => { mark('frame'); requestAnimationFrame(frame); };
+  requestAnimationFrame(frame);`;
+
+// In the page: the timeline and the stalls' spans since the chord, in ms after it; both are emptied.
+const TIMELINE_TAKEN = `const from = window.__chordAt;
+  const after = (at) => (at - from).toFixed(0);
+  const events = window.__timeline.splice(0).filter(([at]) => at >= from);
+  return [
+    ...events.filter(([, what]) => what !== 'frame').map(([at, what]) => after(at) + ' ' + what),
+    'frames in the first second ' + events.filter(([at, what]) => what === 'frame' && at < from + 1000).map(([at]) => after(at)).join(' '),
+    'stalls ' + window.__stallSpans.splice(0).filter(([end]) => end >= from).map(([end, late]) => after(end - late) + '..' + after(end)).join(' '),
+  ];`;
 
 const sendKeys = (driver, text) => driver.actions().sendKeys(text).perform();
 const focused = (driver, css) => driver.executeScript('return !!document.activeElement?.matches(arguments[0])', css);
@@ -56,6 +95,7 @@ async function oneSale(driver, plateKeys, code) {
   await waitFor('the picker closed', async () => !(await pickerOpen()), { timeout: 60000 });
   await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.ENTER).keyUp(Key.CONTROL).perform();
   const figures = await driver.executeAsyncScript(AFTER_CHORD, AFTER_SAVE_MS);
+  if (TIMELINE) console.error((await driver.executeScript(TIMELINE_TAKEN)).join('\n'));
   await sendKeys(driver, Key.ESCAPE);
   await waitFor('the viewer closed', async () => !(await driver.executeScript(`return !!document.getElementById('invoice-viewer')`)), { timeout: 60000 });
   return figures;
@@ -75,7 +115,7 @@ for (const [name, binary] of programs) {
     const product = (await must(driver, 'list_products', {})).find((p) => /^[A-Za-z0-9]+$/.test(p.code ?? ''));
     if (!vehicle || !product) throw new Error('the shop has no plain plate or no product code');
     const plateKeys = vehicle.plate.replace(/ایران|[\s-]/g, '');
-    await driver.executeScript(LAG_MONITOR + WATCH_CHORD);
+    await driver.executeScript(LAG_MONITOR + WATCH_CHORD + (TIMELINE || NO_REFRESH ? `window.__stallSpans = []; ${WATCH_TIMELINE}` : ''));
     const own = { viewer: [], stall: [], over100: [], loads: [] };
     for (let run = 0; run < RUNS; run++) {
       const [viewer, stall, over100] = await oneSale(driver, plateKeys, product.code);
