@@ -59,7 +59,7 @@ test('the rail opens every route, an unknown address shows the error page, field
   try {
     await pastFirstRun(driver);
     // The home page reads the reminders' counts and first few, never their whole list (tens of thousands
-    // on a shop of years); the vehicles page, which lists them, reads it.
+    // on a shop of years); the vehicles page reads it only for a search among them (none here).
     const sentNow = () => readFileSync(commandLog, 'utf8').trim().split('\n');
     await waitFor('the home page drawn', () => driver.executeScript(`return document.querySelector('[data-page="dashboard"]')
       ?.dataset.ready === 'true' && performance.getEntriesByName('kilomark-due-loaded').length > 0`));
@@ -107,9 +107,10 @@ test('the rail opens every route, an unknown address shows the error page, field
     // pickers' short lists before the due items, the home page's gauges read the vehicles' counts and
     // the whole vehicle list comes after them, and leaving home asks for the passcode status.
     const sent = readFileSync(commandLog, 'utf8').trim().split('\n');
-    for (const name of ['get_sample_status', 'list_vehicles', 'list_service_dues', 'get_settings_password_status']) {
+    for (const name of ['get_sample_status', 'list_vehicles', 'get_settings_password_status']) {
       assert.ok(sent.includes(name), `${name} was sent`);
     }
+    assert.ok(!sent.includes('list_service_dues'), 'no page read the whole list of reminders');
     assert.ok(sent.indexOf('list_products') < sent.indexOf('get_service_due_summary'));
     assert.ok(sent.indexOf('get_vehicle_counts') >= 0 && sent.indexOf('get_vehicle_counts') < sent.indexOf('list_vehicles'));
   } finally {

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { By, Key } from 'selenium-webdriver';
 import { freshHome, invoke, launch, settled, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun } from './frame-helpers.mjs';
 import { call, clickButton, dialogsClosed, pageReady, toastShown } from './books-helpers.mjs';
@@ -61,7 +62,15 @@ test('a poll with nothing changed sends no records, and a saved sale leaves the 
     }
     await go(driver, '#/vehicles');
     await pageReady(driver, 'vehicles');
+    // The page reads the whole list of reminders once a search in their view needs it, and follows it
+    // while shown; back to the vehicles' view with the search cleared, for the sale below.
+    const views = (label) => By.xpath(`//*[@aria-label="نمای خودروها"]//button[normalize-space()="${label}"]`);
+    await driver.findElement(views('سررسید سرویس')).click();
+    const search = await driver.findElement(By.css('input[aria-label="جستجوی خودرو"]'));
+    await search.sendKeys('ب');
     await repliesOf(log, 0, LISTS);
+    await search.sendKeys(Key.BACK_SPACE);
+    await driver.findElement(views('خودروها')).click();
     // The refreshes the set-up's changes started have landed: every list the page holds is the current one.
     const windows = await dueWindows(driver);
     await waitFor('the lists held current', () => driver.executeAsyncScript(

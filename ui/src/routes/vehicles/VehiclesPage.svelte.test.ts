@@ -1,11 +1,13 @@
 // The vehicles page over stand-in lists: the view chosen once when it opens, the due states by today's
-// midnight, one search with Persian digits in both views, and the line for matches beyond the 500 shown.
+// midnight, one search with Persian digits in both views, the line for matches beyond the 500 shown, and
+// the whole list of reminders read only once a search needs it.
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ServiceDue, Vehicle } from '$lib/api';
 import { duePoller, serviceWindowEnd } from '$lib/stores/duePoller.svelte';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import VehiclesPage from './VehiclesPage.svelte';
-import { mountInBody, settle, unmountAll } from '../../test/mounted';
+import { mountInBody, settle, settleAfterTimer, unmountAll } from '../../test/mounted';
+import { installFakeShell } from '../../test/fakeShell';
 
 afterEach(() => {
   unmountAll();
@@ -104,5 +106,32 @@ describe('VehiclesPage', () => {
     expect(page.view()).toBe('vehicles');
     expect(page.text()).toContain('1 خودرو دیگر — برای دیدنشان جستجو کنید.');
     expect(page.text()).not.toContain('2 خودرو دیگر');
+  });
+
+  it('opens the dues view on the first reminders alone and reads the whole list once a search needs it', async () => {
+    duePoller.todayStart.set(today);
+    duePoller.serviceDues.set([]);
+    duePoller.serviceDuesLoaded.set(false);
+    const all = Array.from({ length: 150 }, (_, i) => due(i + 1, `${10 + (i % 89)}ب${100 + i}-${10 + (i % 80)}`, today + i * 3600));
+    all[129] = { ...all[129], title: 'تعویض تسمه تایم' };
+    const shell = installFakeShell({
+      get_service_due_summary: ({ first }) => ({ count: all.length, dueCount: all.length, first: all.slice(0, Number(first)) }),
+      list_due_expenses: () => [],
+      list_due_cheques: () => [],
+      list_service_dues: () => all,
+    });
+    duePoller.serviceDueSummary.set({ count: all.length, dueCount: all.length, first: all.slice(0, 4) });
+    const page = mountPage();
+    await settleAfterTimer();
+    expect(page.view()).toBe('dues');
+    expect(page.rows('[data-due-row]', 'data-due-row').slice(0, 3)).toEqual(['1', '2', '3']);
+    const asked = () => shell.calls.map((call) => call.name);
+    expect(asked()).toContain('get_service_due_summary');
+    expect(asked()).not.toContain('list_service_dues');
+
+    await page.type('تسمه');
+    await settleAfterTimer(2);
+    expect(asked()).toContain('list_service_dues');
+    expect(page.rows('[data-due-row]', 'data-due-row')).toEqual(['130']);
   });
 });
