@@ -1,13 +1,18 @@
 // The page's longest stall while it changes to each page by the rail, on the ten-year shop: from the click
 // until the page's heading stands and a second has passed (its lists land in that second). Medians of
-// KILOMARK_BENCH_RUNS starts, each page visited from the home page.
+// KILOMARK_BENCH_RUNS starts, each page visited from the home page. With another program (an older build)
+// the two are started in turn, so that both meet the same load.
+//   bench/ui/route_stalls.sh [/path/to/other/kilomark]   KILOMARK_BENCH_PAGES=/reports,/sales for some pages
 import { loadavg } from 'node:os';
-import { launch, waitFor } from '../../tests/e2e/harness.mjs';
-import { LAG_MONITOR, RUNS, STALLS_TAKEN, homePastFirstRun, median } from './common.mjs';
+import { launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
+import { LAG_MONITOR, RUNS, STALLS_TAKEN, homeWithShop, median, pastFirstRun } from './common.mjs';
 
-const shopFile = process.argv[2];
-const PAGES = [['/reports', 'گزارشها'], ['/settings', 'تنظیمات'], ['/sales', 'فاکتورها'], ['/money', 'دخل و خرج'],
+const [shopFile, other] = process.argv.slice(2);
+const ALL_PAGES = [['/reports', 'گزارشها'], ['/settings', 'تنظیمات'], ['/sales', 'فاکتورها'], ['/money', 'دخل و خرج'],
   ['/parties', 'مشتریها'], ['/products', 'کالا و خدمات'], ['/cheques', 'چکها'], ['/vehicles', 'خودروها']];
+const chosen = process.env.KILOMARK_BENCH_PAGES?.split(',');
+const PAGES = chosen ? ALL_PAGES.filter(([path]) => chosen.includes(path)) : ALL_PAGES;
+const programs = [['this build', programPath], ...(other ? [['the other program', other]] : [])];
 
 // In the page: clicks the rail's entry `label`, resolves once the routed page's heading reads `heading`
 // (the home page: its own mark) and a second has passed.
@@ -17,28 +22,42 @@ const ROUTE = `const [label, heading, done] = arguments;
   const look = () => ready() ? setTimeout(done, 1000) : setTimeout(look, 20);
   look();`;
 
-const home = await homePastFirstRun(shopFile);
-const longest = new Map(PAGES.map(([path]) => [path, []]));
+const homes = new Map();
+for (const [name, binary] of programs) {
+  const home = homeWithShop(shopFile);
+  await pastFirstRun(home, binary);
+  homes.set(name, home);
+}
+const longest = new Map(programs.map(([name]) => [name, new Map(PAGES.map(([path]) => [path, []]))]));
 const loads = [];
 for (let run = 0; run < RUNS; run++) {
-  const app = await launch({ home });
-  try {
-    const { driver } = app;
-    const marks = "return ['kilomark-lookup-loaded', 'kilomark-due-loaded'].every((m) => performance.getEntriesByName(m).length)";
-    await waitFor('the lists loaded', () => driver.executeScript(marks), { timeout: 120000 });
-    await driver.sleep(3000);
-    await driver.executeScript(LAG_MONITOR);
-    loads.push(loadavg()[0]);
-    for (const [path, heading] of PAGES) {
-      await driver.executeAsyncScript(ROUTE, 'پذیرش', null);
-      await driver.executeScript(STALLS_TAKEN);
-      await driver.executeAsyncScript(ROUTE, heading, heading);
-      longest.get(path).push(Math.max(0, ...(await driver.executeScript(STALLS_TAKEN))));
+  for (const [name, binary] of programs) {
+    const app = await launch({ home: homes.get(name), binary });
+    try {
+      const { driver } = app;
+      const marks = "return ['kilomark-lookup-loaded', 'kilomark-due-loaded'].every((m) => performance.getEntriesByName(m).length)";
+      await waitFor('the lists loaded', () => driver.executeScript(marks), { timeout: 120000 });
+      await driver.sleep(3000);
+      await driver.executeScript(LAG_MONITOR);
+      loads.push(loadavg()[0]);
+      for (const [path, heading] of PAGES) {
+        await driver.executeAsyncScript(ROUTE, 'پذیرش', null);
+        await driver.executeScript(STALLS_TAKEN);
+        await driver.executeAsyncScript(ROUTE, heading, heading);
+        longest.get(name).get(path).push(Math.max(0, ...(await driver.executeScript(STALLS_TAKEN))));
+      }
+    } finally {
+      await app.stop();
     }
-  } finally {
-    await app.stop();
   }
 }
-console.log(`| route change's longest stall (median of ${RUNS}, load ${median(loads).toFixed(1)}) | ms | runs | target ms |`);
-console.log('|---|---|---|---|');
-for (const [path] of PAGES) console.log(`| ${path} | ${median(longest.get(path))} | ${longest.get(path).map(Math.round).join(', ')} | 100 |`);
+const names = programs.map(([name]) => name);
+console.log(`| route change's longest stall (median of ${RUNS}, load ${median(loads).toFixed(1)}) | ${names.map((n) => `${n} ms | runs`).join(' | ')} | target ms |`);
+console.log(`|---|${names.map(() => '---|---').join('|')}|---|`);
+for (const [path] of PAGES) {
+  const cells = names.map((name) => {
+    const runs = longest.get(name).get(path);
+    return `${Math.round(median(runs))} | ${runs.map(Math.round).join(', ')}`;
+  });
+  console.log(`| ${path} | ${cells.join(' | ')} | 100 |`);
+}

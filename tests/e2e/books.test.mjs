@@ -433,6 +433,31 @@ test('reports page: the current month with its cards and chart drawn', async () 
       (await textOf(await driver.findElement(By.css('[data-period-title]')))) === `سال ${today.year}`);
     await pageReady(driver, 'reports');
     await screenshot(driver, 'reports-year-light.png');
+
+    // The best sellers stand past the first screen: a few rows come with the figures, the rest as the
+    // table comes within reach, down to the last.
+    const lines = 40;
+    await call(driver, 'save_invoice', {
+      input: {
+        kind: 'sale',
+        partyId: null,
+        at: now - 10,
+        items: Array.from({ length: lines }, (_, i) => ({ productId: null, title: `قلم ${i + 1}`, quantity: 1000, unitPrice: 1000 * (i + 1) })),
+        discountAmount: 0,
+        payments: [{ accountId: CASH, amount: 820000 }],
+        note: '',
+      },
+    });
+    await driver.executeScript("window.dispatchEvent(new Event('kilomark-data-changed'))");
+    await waitFor('the new invoice counted', async () => /فروش \(2 فاکتور\)/.test(await textOf(page)));
+    await pageReady(driver, 'reports');
+    const bestSellers = async () => (await page.findElements(By.css('table tbody tr'))).length;
+    assert.ok((await bestSellers()) < lines + 1, 'only the first best sellers are drawn at first');
+    await waitFor('every best seller, drawn by scrolling', async () => {
+      await driver.executeScript("const main = document.querySelector('[data-app-main]'); main.scrollTop = main.scrollHeight");
+      return (await bestSellers()) === lines + 1;
+    });
+    assert.match(await textOf(page), /قلم 1\b/);
   } finally {
     await app.stop();
   }

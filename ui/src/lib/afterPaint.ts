@@ -16,3 +16,20 @@ export function afterPaint(work: () => void): () => void {
     clearTimeout(timer);
   };
 }
+
+/**
+ * Resolves with `value` once the frame now being drawn has been painted and the page has had a turn for
+ * its other work. A reply that lands while a page is first drawn is then shown in a task of its own: taken
+ * in at once, it held the page through its first frame, its own drawing and the next frame in one stall.
+ */
+export function afterFrame<T>(value: T): Promise<T> {
+  return new Promise((resolve) => {
+    const handOver = () => {
+      clearTimeout(unpainted);
+      resolve(value);
+    };
+    // A window that is not shown paints no frame: the reply is then taken in without waiting for one.
+    const unpainted = setTimeout(handOver, 250);
+    requestAnimationFrame(() => setTimeout(handOver, 0));
+  });
+}

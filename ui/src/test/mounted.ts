@@ -54,6 +54,18 @@ export async function settleAfterTimer(timers = 1): Promise<void> {
   await tick();
 }
 
+/**
+ * For a page that takes in an answer once the frame drawn beside it has been painted (`afterFrame`): the
+ * settling above (`timers` timer turns when given, else microtask turns), then a frame and a timer turn,
+ * then the redraw.
+ */
+export async function settleAfterFrame(timers?: number): Promise<void> {
+  await (timers === undefined ? settle() : settleAfterTimer(timers));
+  await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+  flushSync();
+  await tick();
+}
+
 /** Clicks an element and redraws at once. */
 export function click(element: Element | null | undefined): void {
   (element as HTMLElement).click();

@@ -5,7 +5,7 @@ import { DATA_CHANGED_EVENT, type Cheque } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import ChequesPage from './ChequesPage.svelte';
-import { mountInBody, settle, unmountAll } from '../../test/mounted';
+import { mountInBody, settleAfterFrame as settle, unmountAll } from '../../test/mounted';
 
 afterEach(() => {
   unmountAll();

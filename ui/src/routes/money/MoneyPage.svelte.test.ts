@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ReportMoneyRow, ReportRows, Transaction } from '$lib/api/types';
 import { addJalaliMonths, jalaliMonthStart, toUnixSeconds } from '$lib/format';
-import { mountInBody, settle as settleTurns, unmountAll } from '../../test/mounted';
+import { mountInBody, settleAfterFrame, unmountAll } from '../../test/mounted';
 
 const core = {
   listTransactions: vi.fn<(from: number, to: number) => Promise<Transaction[]>>(),
@@ -48,7 +48,7 @@ afterEach(() => {
 });
 
 // Six turns, one more than the shared default, as this page has always waited.
-const settle = () => settleTurns(6);
+const settle = () => settleAfterFrame();
 async function openPage() {
   const { target } = mountInBody(MoneyPage);
   await settle();

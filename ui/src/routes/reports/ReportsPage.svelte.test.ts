@@ -8,7 +8,9 @@ import { DATA_CHANGED_EVENT, type ReportRows } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { addDays, addJalaliMonths, jalaliMonthStart, jalaliYearStart, toUnixSeconds } from '$lib/format';
 import ReportsPage from './ReportsPage.svelte';
-import { click, mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
+import { click, mountInBody, settleAfterFrame, unmountAll } from '../../test/mounted';
+
+const settle = () => settleAfterFrame(1);
 
 /** The colour utilities the style sheet defines (`--color-<name>`). */
 const appCss = readFileSync(join(import.meta.dirname, '../../app.css'), 'utf8');

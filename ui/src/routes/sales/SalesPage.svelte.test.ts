@@ -7,7 +7,9 @@ import { DATA_CHANGED_EVENT, type InvoiceListRow } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { addJalaliMonths, jalaliMonthName, jalaliMonthStart, jalaliParts, toUnixSeconds } from '$lib/format';
 import SalesPage from './SalesPage.svelte';
-import { click, mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
+import { click, mountInBody, settleAfterFrame, unmountAll } from '../../test/mounted';
+
+const settle = () => settleAfterFrame(1);
 
 const listRow = (number: number, over: Partial<InvoiceListRow> = {}): InvoiceListRow =>
   ({
