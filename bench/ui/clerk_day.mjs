@@ -271,11 +271,12 @@ console.log(`| the last ${tenth} rounds | ${stallFigures(roundStalls.slice(-tent
 console.log(`| ${PAUSE_MINUTES} minutes at rest after the ${REST_MINUTES} (target: none over 50 ms) | longest ${Math.max(0, ...pauses.map((s) => s.longestStall))} ms, ${pauses.reduce((n, s) => n + s.over50, 0)} over 50 ms |`);
 if (STEPS) {
   console.log('');
-  console.log(`| a round's step (${ROUNDS} rounds) | longest stall, median of the rounds ms | longest ms | over 100 ms |`);
-  console.log('|---|---|---|---|');
+  const over100 = (rounds) => rounds.flat().filter((late) => late > 100).length;
+  console.log(`| a round's step (${ROUNDS} rounds) | longest stall, median of the rounds ms | longest ms | over 100 ms | in the first ${tenth} rounds / the last ${tenth} |`);
+  console.log('|---|---|---|---|---|');
   for (const [name, rounds] of stepStalls) {
     const all = rounds.flat();
-    console.log(`| ${name} | ${median(rounds.map((r) => Math.max(0, ...r)))} | ${Math.max(0, ...all)} | ${all.filter((late) => late > 100).length} |`);
+    console.log(`| ${name} | ${median(rounds.map((r) => Math.max(0, ...r)))} | ${Math.max(0, ...all)} | ${over100(rounds)} | ${over100(rounds.slice(0, tenth))} / ${over100(rounds.slice(-tenth))} |`);
   }
 }
 console.log('');
