@@ -1,6 +1,6 @@
 // The page's longest stall while it changes to each page by the rail, on the ten-year shop: from the click
 // until the page's heading stands and a second has passed (its lists land in that second). Medians of
-// KILOMARK_BENCH_RUNS starts, each page visited from the home page. With another program (an older build)
+// KILOMARK_BENCH_RUNS starts, each page visited from the home page, then home again; every page twice. With another program (an older build)
 // the two are started in turn, so that both meet the same load.
 //   bench/ui/route_stalls.sh [/path/to/other/kilomark]   KILOMARK_BENCH_PAGES=/reports,/sales for some pages
 import { loadavg } from 'node:os';
@@ -28,7 +28,9 @@ for (const [name, binary] of programs) {
   await pastFirstRun(home, binary);
   homes.set(name, home);
 }
-const longest = new Map(programs.map(([name]) => [name, new Map(PAGES.map(([path]) => [path, []]))]));
+// Each page's first visit, the way back home from it, and a later visit (the page's code and lists then warm).
+const STEPS = PAGES.flatMap(([path]) => [path, `/ from ${path}`, `${path} again`]);
+const longest = new Map(programs.map(([name]) => [name, new Map(STEPS.map((step) => [step, []]))]));
 const loads = [];
 for (let run = 0; run < RUNS; run++) {
   for (const [name, binary] of programs) {
@@ -40,11 +42,16 @@ for (let run = 0; run < RUNS; run++) {
       await driver.sleep(3000);
       await driver.executeScript(LAG_MONITOR);
       loads.push(loadavg()[0]);
-      for (const [path, heading] of PAGES) {
-        await driver.executeAsyncScript(ROUTE, 'پذیرش', null);
-        await driver.executeScript(STALLS_TAKEN);
-        await driver.executeAsyncScript(ROUTE, heading, heading);
-        longest.get(name).get(path).push(Math.max(0, ...(await driver.executeScript(STALLS_TAKEN))));
+      const taken = async () => Math.max(0, ...(await driver.executeScript(STALLS_TAKEN)));
+      await taken();
+      for (const visit of ['', ' again']) {
+        for (const [path, heading] of PAGES) {
+          await driver.executeAsyncScript(ROUTE, heading, heading);
+          longest.get(name).get(path + visit).push(await taken());
+          await driver.executeAsyncScript(ROUTE, 'پذیرش', null);
+          const home = await taken();
+          if (!visit) longest.get(name).get(`/ from ${path}`).push(home);
+        }
       }
     } finally {
       await app.stop();
@@ -54,10 +61,10 @@ for (let run = 0; run < RUNS; run++) {
 const names = programs.map(([name]) => name);
 console.log(`| route change's longest stall (median of ${RUNS}, load ${median(loads).toFixed(1)}) | ${names.map((n) => `${n} ms | runs`).join(' | ')} | target ms |`);
 console.log(`|---|${names.map(() => '---|---').join('|')}|---|`);
-for (const [path] of PAGES) {
+for (const step of STEPS) {
   const cells = names.map((name) => {
-    const runs = longest.get(name).get(path);
+    const runs = longest.get(name).get(step);
     return `${Math.round(median(runs))} | ${runs.map(Math.round).join(', ')}`;
   });
-  console.log(`| ${path} | ${cells.join(' | ')} | 100 |`);
+  console.log(`| ${step} | ${cells.join(' | ')} | 100 |`);
 }

@@ -3,7 +3,7 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
-import { appCommands, DATA_CHANGED_EVENT, invokeMutation, loadTarvoData, shellServices, shopCommands } from '.';
+import { announceDataChanged, appCommands, DATA_CHANGED_EVENT, holdDataChanged, invokeMutation, loadTarvoData, shellServices, shopCommands } from '.';
 import { checkUpdate, downloadAndInstall, restartApp } from './updater';
 import { clearTarvoDataCache } from './tarvoData';
 import type {
@@ -344,6 +344,43 @@ describe('invokeMutation', () => {
     await expect(shopCommands.deleteCheque(1)).rejects.toBeTypeOf('string');
     changed.stop();
     expect(changed.count).toBe(0);
+  });
+});
+
+describe('holdDataChanged', () => {
+  const flush = () => new Promise((next) => setTimeout(next, 0));
+
+  it('raises the changes made during the hold once, when it ends; none when there were none', async () => {
+    installFakeShell({ save_account: () => 41 });
+    const changed = countDataChanged();
+    let end!: () => void;
+    holdDataChanged(new Promise<void>((done) => (end = done)));
+    await shopCommands.saveAccount(account);
+    await shopCommands.saveAccount(account);
+    expect(changed.count, 'held back').toBe(0);
+    end();
+    await flush();
+    expect(changed.count, 'raised once for both').toBe(1);
+    holdDataChanged(Promise.reject(new Error('the viewer failed')));
+    await flush();
+    changed.stop();
+    expect(changed.count, 'a hold without changes raises nothing').toBe(1);
+  });
+
+  it('ends by itself when what it waits on never settles', async () => {
+    vi.useFakeTimers();
+    try {
+      const changed = countDataChanged();
+      holdDataChanged(new Promise(() => {}));
+      announceDataChanged();
+      await vi.advanceTimersByTimeAsync(2000);
+      expect(changed.count).toBe(0);
+      await vi.advanceTimersByTimeAsync(1500);
+      changed.stop();
+      expect(changed.count).toBe(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

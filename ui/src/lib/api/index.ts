@@ -7,6 +7,7 @@ export { appCommands, shellServices, shopCommands };
 export {
   DATA_CHANGED_EVENT,
   announceDataChanged,
+  holdDataChanged,
   emitShellEvent,
   errorText,
   invokeCommand,

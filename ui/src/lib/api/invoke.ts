@@ -30,9 +30,37 @@ export async function invokeCommand<T = unknown>(name: string, args: object = {}
   }
 }
 
-/** Raises the data-changed event on the page's window. */
+/** The longest a hold keeps the event back, should what it waits on never settle. */
+const LONGEST_HOLD_MS = 3000;
+let hold: Promise<void> | null = null;
+let heldBack = false;
+
+/** Raises the data-changed event on the page's window, or once the hold in place ends. */
 export function announceDataChanged(): void {
-  window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+  if (hold) heldBack = true;
+  else window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+}
+
+/**
+ * Holds the data-changed event back until `until` settles (at most a few seconds), then raises it once if
+ * any change came meanwhile. The invoice form holds it while the viewer of a sale just saved opens: the
+ * lists and cards read again on the event (megabytes on a large shop, parsed on the page's thread) would
+ * otherwise land in the frames that draw the viewer and stall the page for their sum.
+ */
+export function holdDataChanged(until: Promise<unknown>): void {
+  const ended = Promise.race([until, new Promise((late) => setTimeout(late, LONGEST_HOLD_MS))]).then(
+    () => undefined,
+    () => undefined,
+  );
+  const mine: Promise<void> = ended.then(() => {
+    if (hold !== mine) return; // a later hold took its place and ends it
+    hold = null;
+    if (heldBack) {
+      heldBack = false;
+      announceDataChanged();
+    }
+  });
+  hold = mine;
 }
 
 /**

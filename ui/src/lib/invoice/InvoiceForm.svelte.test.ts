@@ -2,7 +2,9 @@
 // default account, the product picker, an open invoice read back, the focus
 // when opened for a vehicle, and closing that keeps the lines.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { InvoiceDraft, InvoiceDraftInput, InvoiceInput, Product } from '$lib/api/types';
+import type { InvoiceDetail, InvoiceDraft, InvoiceDraftInput, InvoiceInput, Product } from '$lib/api/types';
+import { deferred } from '../../test/fakeShell';
+import { invoiceOf } from './testInvoice';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = {
@@ -10,6 +12,7 @@ const core = {
   saveInvoiceDraft: vi.fn<(input: InvoiceDraftInput) => Promise<null>>(),
   deleteInvoiceDraft: vi.fn<(vehicleId: number) => Promise<null>>(),
   saveInvoice: vi.fn<(input: InvoiceInput) => Promise<number>>(),
+  getInvoice: vi.fn<(id: number) => Promise<InvoiceDetail>>(),
 };
 const toasts = { error: vi.fn(), success: vi.fn() };
 vi.mock('$lib/api/shopCommands', () => ({
@@ -17,6 +20,7 @@ vi.mock('$lib/api/shopCommands', () => ({
   saveInvoiceDraft: (input: InvoiceDraftInput) => core.saveInvoiceDraft(input),
   deleteInvoiceDraft: (id: number) => core.deleteInvoiceDraft(id),
   saveInvoice: (input: InvoiceInput) => core.saveInvoice(input),
+  getInvoice: (id: number) => core.getInvoice(id),
 }));
 vi.mock('$lib/components/toast', () => ({
   toast: { error: (t: string) => toasts.error(t), success: (t: string) => toasts.success(t), warning: vi.fn(), action: vi.fn() },
@@ -24,6 +28,7 @@ vi.mock('$lib/components/toast', () => ({
 
 const { default: InvoiceForm } = await import('./InvoiceForm.svelte');
 const { lookupCache } = await import('$lib/stores/lookupCache.svelte');
+const { announceDataChanged, DATA_CHANGED_EVENT } = await import('$lib/api/invoke');
 
 const product = (id: number, over: Partial<Product> = {}): Product => ({
   id, code: `P${id}`, name: `کالا ${id}`, unit: 'عدد', salePrice: 100000, buyPrice: 70000, trackStock: false,
@@ -180,6 +185,38 @@ describe('InvoiceForm', () => {
     expect(core.saveInvoiceDraft).toHaveBeenLastCalledWith(expect.objectContaining({ vehicleId: 1, itemCount: 1, summary: 'اجرت' }));
     expect(toasts.success).toHaveBeenCalledWith('فاکتور باز این خودرو نگه داشته شد');
     expect(onclose).toHaveBeenCalledTimes(1);
+  });
+
+  it("a sale's data-changed event waits for its viewer to draw the invoice; a refused save holds nothing", async () => {
+    let changes = 0;
+    const count = () => changes++;
+    window.addEventListener(DATA_CHANGED_EVENT, count);
+    try {
+      await openForm({ kind: 'sale' });
+      await press(button('قلم دستی (بدون کالا)'));
+      await type(field('شرح قلم'), 'اجرت');
+      await type(field('قیمت واحد'), '2500000');
+      const save = () => [...document.querySelectorAll('button')].find((b) => b.textContent!.includes('ثبت فروش'))!;
+
+      // Refused: nothing is held, and a change elsewhere is told at once.
+      core.saveInvoice.mockRejectedValueOnce('دیسک پر است');
+      await press(save());
+      announceDataChanged();
+      expect(changes).toBe(1);
+
+      // Saved (the core's reply raises the event): held while the viewer reads and draws the invoice.
+      core.saveInvoice.mockImplementationOnce(async () => (announceDataChanged(), 9));
+      const invoice = deferred<InvoiceDetail>();
+      core.getInvoice.mockReturnValue(invoice.promise);
+      await press(save());
+      expect(document.getElementById('invoice-viewer')).not.toBeNull();
+      expect(changes, 'held while the viewer opens').toBe(1);
+      invoice.resolve(invoiceOf({ id: 9 }));
+      await settle();
+      await vi.waitFor(() => expect(changes, 'told once the invoice is drawn').toBe(2));
+    } finally {
+      window.removeEventListener(DATA_CHANGED_EVENT, count);
+    }
   });
 
   it('while closing keeps the lines, the sale cannot be saved as well', async () => {
