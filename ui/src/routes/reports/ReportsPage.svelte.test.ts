@@ -10,7 +10,14 @@ import { addDays, addJalaliMonths, jalaliMonthStart, jalaliYearStart, toUnixSeco
 import ReportsPage from './ReportsPage.svelte';
 import { click, mountInBody, settleAfterFrame, unmountAll } from '../../test/mounted';
 
-const settle = () => settleAfterFrame(1);
+/** The answer taken in after a frame: the cards at once, the chart and then the lower cards a frame apart. */
+const settleFirstPart = () => settleAfterFrame(1);
+const nextPart = () => settleAfterFrame(0);
+const settle = async () => {
+  await settleFirstPart();
+  await nextPart();
+  await nextPart();
+};
 
 /** The colour utilities the style sheet defines (`--color-<name>`). */
 const appCss = readFileSync(join(import.meta.dirname, '../../app.css'), 'utf8');
@@ -197,5 +204,59 @@ describe('the figures of one reply', () => {
     await settle();
     expect(cards(page)[0][1]).toBe('…');
     expect(page.querySelector('[data-period-waiting]')).not.toBeNull();
+  });
+});
+
+describe('the answer drawn in parts', () => {
+  const bars = (page: Element) => page.querySelectorAll('[role="figure"] svg path').length;
+  const categories = (page: Element) => [...page.querySelectorAll('ul:not([aria-label]) > li')].map((line) => line.textContent?.replace(/\s+/g, ' ').trim());
+  const waitingParts = (page: Element) => page.querySelectorAll('[data-period-waiting]').length;
+  const ready = (page: Element) => page.querySelector('[data-page="reports"]')?.getAttribute('data-ready');
+  const withExpense = (amount: number): ReportRows => ({
+    ...monthReply,
+    money: [...monthReply.money, { kind: 'expense', at: inMonth(20), amount, categoryName: 'اجاره', accountId: 1, toAccountId: null }],
+  });
+
+  it('draws the cards first, then the chart, then the lower cards, and is ready only when whole', async () => {
+    const page = mountReports({ get_report_rows: () => monthReply });
+    await settleFirstPart();
+    expect(cards(page)[0]).toEqual(['فروش (1 فاکتور)', '1,000,000']);
+    expect(flow(page)[0]).toEqual(['پول آمده (دریافتها و درآمد)', '580,000']);
+    expect([bars(page), categories(page), waitingParts(page), ready(page)]).toEqual([0, [], 1, 'false']);
+    await nextPart();
+    expect(bars(page)).toBeGreaterThan(0);
+    expect([categories(page), waitingParts(page), ready(page)]).toEqual([[], 1, 'false']);
+    await nextPart();
+    expect(categories(page)).toEqual(['اجاره (1) 250,000', 'سایر (1) 100,000', 'کرایه (1) 80,000']);
+    expect([waitingParts(page), ready(page)]).toEqual([0, 'true']);
+  });
+
+  it('never shows a part of the period before under a new title, nor empties a part when the figures are read again', async () => {
+    let reply = monthReply;
+    const page = mountReports({ get_report_rows: () => reply });
+    await settle();
+
+    // Read again after a change: until its turn, each later part keeps the figures it had.
+    reply = withExpense(1_000_000);
+    window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+    await settleFirstPart();
+    expect(cards(page)[3]).toEqual(['هزینهها', '1,350,000']);
+    expect(categories(page)).toEqual(['اجاره (1) 250,000', 'سایر (1) 100,000', 'کرایه (1) 80,000']);
+    expect(waitingParts(page)).toBe(0);
+    await nextPart();
+    await nextPart();
+    expect(categories(page)[0]).toBe('اجاره (2) 1,250,000');
+
+    // A step while the parts are being drawn: every part waits at once, none keeps the month before.
+    reply = withExpense(2_000_000);
+    window.dispatchEvent(new Event(DATA_CHANGED_EVENT));
+    await settleFirstPart();
+    reply = emptyReply;
+    click(byLabel(page, 'قبلی'));
+    expect([cards(page)[0][1], bars(page), categories(page), waitingParts(page)]).toEqual(['…', 0, [], 2]);
+    await settle();
+    expect(cards(page)[0]).toEqual(['فروش (0 فاکتور)', '0']);
+    expect([bars(page), ready(page)]).toEqual([0, 'true']);
+    expect(categories(page)).toEqual([]);
   });
 });
