@@ -8,15 +8,21 @@ import { DATA_CHANGED_EVENT, type ReportRows } from '$lib/api';
 import { toast } from '$lib/components/toast';
 import { addDays, addJalaliMonths, jalaliMonthStart, jalaliYearStart, toUnixSeconds } from '$lib/format';
 import ReportsPage from './ReportsPage.svelte';
-import { click, mountInBody, settleAfterFrame, unmountAll } from '../../test/mounted';
+import { click, mountInBody, settleAfterFrame, settleAfterTimer, unmountAll } from '../../test/mounted';
 
-/** The answer taken in after a frame: the cards at once, the chart and then the lower cards a frame apart. */
-const settleFirstPart = () => settleAfterFrame(1);
-const nextPart = () => settleAfterFrame(0);
+/**
+ * The answer taken in after a frame and a timer turn: the cards at once, then the chart, the categories and
+ * the best sellers, each after the next frame and timer turn.
+ */
+const afterFrameAndTimer = async (timers: number) => {
+  await settleAfterFrame(timers);
+  await settleAfterTimer(1);
+};
+const settleFirstPart = () => afterFrameAndTimer(1);
+const nextPart = () => afterFrameAndTimer(0);
 const settle = async () => {
   await settleFirstPart();
-  await nextPart();
-  await nextPart();
+  for (let part = 1; part < 4; part++) await nextPart();
 };
 
 /** The colour utilities the style sheet defines (`--color-<name>`). */
@@ -208,8 +214,9 @@ describe('the figures of one reply', () => {
 });
 
 describe('the answer drawn in parts', () => {
-  const bars = (page: Element) => page.querySelectorAll('[role="figure"] svg path').length;
+  const bars = (page: Element) => page.querySelectorAll('[role="figure"] svg[role="img"] path').length;
   const categories = (page: Element) => [...page.querySelectorAll('ul:not([aria-label]) > li')].map((line) => line.textContent?.replace(/\s+/g, ' ').trim());
+  const bestSellers = (page: Element) => page.querySelectorAll('tbody tr').length;
   const waitingParts = (page: Element) => page.querySelectorAll('[data-period-waiting]').length;
   const ready = (page: Element) => page.querySelector('[data-page="reports"]')?.getAttribute('data-ready');
   const withExpense = (amount: number): ReportRows => ({
@@ -217,18 +224,19 @@ describe('the answer drawn in parts', () => {
     money: [...monthReply.money, { kind: 'expense', at: inMonth(20), amount, categoryName: 'اجاره', accountId: 1, toAccountId: null }],
   });
 
-  it('draws the cards first, then the chart, then the lower cards, and is ready only when whole', async () => {
+  it('draws the cards first, then the chart, the categories and the best sellers, and is ready only when whole', async () => {
     const page = mountReports({ get_report_rows: () => monthReply });
     await settleFirstPart();
     expect(cards(page)[0]).toEqual(['فروش (1 فاکتور)', '1,000,000']);
     expect(flow(page)[0]).toEqual(['پول آمده (دریافتها و درآمد)', '580,000']);
-    expect([bars(page), categories(page), waitingParts(page), ready(page)]).toEqual([0, [], 1, 'false']);
+    const drawn = () => [bars(page) > 0, categories(page).length, bestSellers(page), waitingParts(page), ready(page)];
+    expect(drawn()).toEqual([false, 0, 0, 2, 'false']);
     await nextPart();
-    expect(bars(page)).toBeGreaterThan(0);
-    expect([categories(page), waitingParts(page), ready(page)]).toEqual([[], 1, 'false']);
+    expect(drawn()).toEqual([true, 0, 0, 1, 'false']);
     await nextPart();
-    expect(categories(page)).toEqual(['اجاره (1) 250,000', 'سایر (1) 100,000', 'کرایه (1) 80,000']);
-    expect([waitingParts(page), ready(page)]).toEqual([0, 'true']);
+    expect(drawn()).toEqual([true, 3, 0, 1, 'false']);
+    await nextPart();
+    expect(drawn()).toEqual([true, 3, 2, 0, 'true']);
   });
 
   it('never shows a part of the period before under a new title, nor empties a part when the figures are read again', async () => {
@@ -246,6 +254,7 @@ describe('the answer drawn in parts', () => {
     await nextPart();
     await nextPart();
     expect(categories(page)[0]).toBe('اجاره (2) 1,250,000');
+    expect(bestSellers(page)).toBe(2);
 
     // A step while the parts are being drawn: every part waits at once, none keeps the month before.
     reply = withExpense(2_000_000);
@@ -253,7 +262,7 @@ describe('the answer drawn in parts', () => {
     await settleFirstPart();
     reply = emptyReply;
     click(byLabel(page, 'قبلی'));
-    expect([cards(page)[0][1], bars(page), categories(page), waitingParts(page)]).toEqual(['…', 0, [], 2]);
+    expect([cards(page)[0][1], bars(page), categories(page), bestSellers(page), waitingParts(page)]).toEqual(['…', 0, [], 0, 3]);
     await settle();
     expect(cards(page)[0]).toEqual(['فروش (0 فاکتور)', '0']);
     expect([bars(page), ready(page)]).toEqual([0, 'true']);

@@ -25,7 +25,7 @@ export function drawnInParts<A extends { period: string }>(current: () => A | nu
     let stopped = false;
     void (async () => {
       for (let index = 1; index < parts; index++) {
-        await afterFrame(undefined);
+        await afterFrameAndWaiting(undefined);
         if (stopped) return;
         drawn = drawn.map((shown, at) => (at === index ? answer : shown));
       }
@@ -47,4 +47,13 @@ export function drawnInParts<A extends { period: string }>(current: () => A | nu
       return answer !== null && drawn.every((shown, index) => index === 0 || shown === answer);
     },
   };
+}
+
+/**
+ * Resolves with `value` once the frame now being drawn has been painted (`afterFrame`) and the tasks that
+ * came due while it was drawn (a key pressed, a timer) have had their turn: handed over straight after the
+ * frame, the next part ran on in the same stall as the frame.
+ */
+export function afterFrameAndWaiting<T>(value: T): Promise<T> {
+  return afterFrame(value).then((ready) => new Promise<T>((resolve) => setTimeout(() => resolve(ready), 0)));
 }
