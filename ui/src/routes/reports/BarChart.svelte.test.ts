@@ -35,7 +35,9 @@ describe('BarChart', () => {
     },
   ] as { name: string; series: ChartSeries[]; bars: number; legend: boolean }[])('$name', ({ series, bars, legend }) => {
     const chart = draw({ labels: ['1', '2', '3'], series });
-    expect(chart.querySelectorAll('svg path')).toHaveLength(bars);
+    // A series' bars are the shapes of its one path, each begun by a move.
+    const shapes = [...chart.querySelectorAll('svg path')].map((path) => path.getAttribute('d')!.split('M').length - 1);
+    expect(shapes.reduce((sum, count) => sum + count, 0)).toBe(bars);
     expect(chart.querySelector('[aria-label="راهنمای نمودار"]') !== null).toBe(legend);
   });
 
