@@ -165,7 +165,7 @@ describe('InvoiceForm', () => {
     const cards = () => [...document.querySelectorAll<HTMLElement>('[data-product-card]')].map((card) => [card.dataset.productCard, card.getAttribute('aria-pressed')]);
     const search = await enterInPicker('oil-5');
     await settle();
-    // The line is drawn and the field empty before the grid is filled again.
+    // The line is drawn and the field empty; then the grid holds the whole list again.
     expect(document.querySelectorAll('[data-invoice-line]')).toHaveLength(1);
     expect(search.value).toBe('');
     await settleAfterFrame();
