@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { InvoiceDetail, InvoiceDraft, InvoiceDraftInput, InvoiceInput, Product } from '$lib/api/types';
 import { deferred } from '../../test/fakeShell';
 import { invoiceOf } from './testInvoice';
-import { mountInBody, settle, unmountAll } from '../../test/mounted';
+import { mountInBody, settle, settleAfterFrame, unmountAll } from '../../test/mounted';
 
 const core = {
   getInvoiceDraft: vi.fn<(vehicleId: number) => Promise<InvoiceDraft | null>>(),
@@ -76,6 +76,14 @@ async function press(element: HTMLElement) {
   element.click();
   await settle();
 }
+/** Opens the product picker, types `code` into its search and presses Enter there; answers the search. */
+async function enterInPicker(code: string) {
+  await press(button('افزودن کالا'));
+  const search = field('جستجوی کالا');
+  await type(search, code);
+  search.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  return search;
+}
 const problem = () => document.querySelector('[data-invoice-problem]')?.textContent ?? null;
 
 describe('InvoiceForm', () => {
@@ -126,6 +134,43 @@ describe('InvoiceForm', () => {
       expect(search.value).toBe('');
       expect(document.querySelectorAll('[data-invoice-line]')).toHaveLength(1);
     }
+  });
+
+  it('a key typed right after Enter starts the next search: kept in the field and followed by the cards', async () => {
+    const cards = () => [...document.querySelectorAll<HTMLElement>('[data-product-card]')].map((card) => card.dataset.productCard);
+    // When the key comes: in the same task as Enter, once Enter's update has run, or after the next frame.
+    const gaps: [string, () => Promise<void>][] = [
+      ['at once', async () => {}],
+      ['before the frame', () => settle()],
+      ['after the frame', () => settleAfterFrame()],
+    ];
+    for (const [when, gap] of gaps) {
+      await openForm({ kind: 'sale' });
+      const search = await enterInPicker('oil-5');
+      await gap();
+      search.value += 'p';
+      search.dispatchEvent(new Event('input', { bubbles: true }));
+      await settleAfterFrame();
+      await settleAfterFrame();
+      expect(document.querySelectorAll('[data-invoice-line]'), when).toHaveLength(1);
+      expect(search.value, when).toBe('p');
+      expect(document.activeElement, when).toBe(search);
+      expect(cards(), when).toEqual(['7']);
+      unmountAll();
+    }
+  });
+
+  it('after Enter the grid comes back to the whole list in its order, the picked card marked', async () => {
+    await openForm({ kind: 'sale' });
+    const cards = () => [...document.querySelectorAll<HTMLElement>('[data-product-card]')].map((card) => [card.dataset.productCard, card.getAttribute('aria-pressed')]);
+    const search = await enterInPicker('oil-5');
+    await settle();
+    // The line is drawn and the field empty; then the grid holds the whole list again.
+    expect(document.querySelectorAll('[data-invoice-line]')).toHaveLength(1);
+    expect(search.value).toBe('');
+    await settleAfterFrame();
+    expect(cards()).toEqual([['7', 'false'], ['8', 'true']]);
+    expect(document.activeElement).toBe(search);
   });
 
   it('a sale product price is fixed text; a purchase line starts editable at the buy price', async () => {
