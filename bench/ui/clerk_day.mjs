@@ -103,7 +103,9 @@ async function round(driver, { vehicle, odometer, products, secondAccount }) {
     await keys(driver, Key.ENTER);
     // The picked card's line is in the form; the search empties itself for the next.
     await waitFor(`the line of ${product.id}`, async () => (await count(driver, '[data-invoice-line]')) === picked + 1, SOON);
-    await (await shown(driver, '[data-product-picker] input[aria-label="جستجوی کالا"]')).click();
+    // The caret stays in the emptied search, where a clerk types the next code (a click there would be the
+    // bench's own work, drawn in the frames the add is drawn in).
+    await focusOn(driver, 'جستجوی کالا');
   }
   await step(driver, 'Escape closes the picker');
   await keys(driver, Key.ESCAPE);
