@@ -9,7 +9,9 @@ foreach(output index.html bridge.js)
     set(built_at "${at}")
   endif()
 endforeach()
-file(GLOB_RECURSE sources "${UI}/src/*" "${UI}/*.html" "${UI}/vite*.config.ts" "${UI}/svelte.config.js")
+file(GLOB_RECURSE sources "${UI}/src/*")
+file(GLOB settings "${UI}/*.html" "${UI}/vite*.config.ts" "${UI}/svelte.config.js")  # not recursive: not dist/
+list(APPEND sources ${settings})
 foreach(source IN LISTS sources)
   if(source MATCHES "\\.test\\.ts$")
     continue()  # the unit tests are not part of the pages
