@@ -33,3 +33,12 @@ export function afterFrame<T>(value: T): Promise<T> {
     requestAnimationFrame(() => setTimeout(handOver, 0));
   });
 }
+
+/**
+ * Resolves with `value` once the frame now being drawn has been painted (`afterFrame`) and the tasks that
+ * came due while it was drawn (a key pressed, a timer) have had their turn: handed over straight after the
+ * frame, the next part ran on in the same stall as the frame.
+ */
+export function afterFrameAndWaiting<T>(value: T): Promise<T> {
+  return afterFrame(value).then((ready) => new Promise<T>((resolve) => setTimeout(() => resolve(ready), 0)));
+}

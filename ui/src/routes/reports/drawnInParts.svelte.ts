@@ -6,7 +6,7 @@
 // A part shows only an answer of the period on screen: when the period changes, every part waits at once;
 // when the same period's answer is read again, a part keeps the one before until its turn comes.
 
-import { afterFrame } from '$lib/afterPaint';
+import { afterFrameAndWaiting } from '$lib/afterPaint';
 
 export interface DrawnInParts<A> {
   /** The answer part `index` shows, or null while it waits for its turn. */
@@ -47,13 +47,4 @@ export function drawnInParts<A extends { period: string }>(current: () => A | nu
       return answer !== null && drawn.every((shown, index) => index === 0 || shown === answer);
     },
   };
-}
-
-/**
- * Resolves with `value` once the frame now being drawn has been painted (`afterFrame`) and the tasks that
- * came due while it was drawn (a key pressed, a timer) have had their turn: handed over straight after the
- * frame, the next part ran on in the same stall as the frame.
- */
-export function afterFrameAndWaiting<T>(value: T): Promise<T> {
-  return afterFrame(value).then((ready) => new Promise<T>((resolve) => setTimeout(() => resolve(ready), 0)));
 }
