@@ -1,7 +1,6 @@
 #pragma once
-// What every command receives: the shared Database state, the shell, and the two thread pools.
+// What every command receives: the shared Database state, the shell, and the thread pools (worker_pool.h).
 #include <asio/steady_timer.hpp>
-#include <asio/thread_pool.hpp>
 
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "log_keeper.h"
 #include "shell_port.h"
 #include "store.h"
+#include "worker_pool.h"
 
 namespace kilomark {
 
@@ -22,11 +22,13 @@ public:
     App(ShellPort& shell, std::size_t worker_threads = 4, std::size_t blocking_threads = 2)
         : shell_(shell),
           passcode_wait_([this](auto delay, auto work) { return after_delay(delay, std::move(work)); }, now_unix_millis),
-          workers_(worker_threads),
-          blocking_(blocking_threads) {}
+          workers_(worker_threads, Priority::ordinary),
+          background_(worker_threads, Priority::background),
+          blocking_(blocking_threads, Priority::ordinary) {}
     ~App() {
         passcode_wait_.close();  // a waiting passcode would otherwise hold the end for up to 30 s
         workers_.join();
+        background_.join();
         blocking_.join();
     }
 
@@ -59,14 +61,17 @@ public:
 
     ShellPort& shell() { return shell_; }
     // Command tasks run here.
-    asio::thread_pool& workers() { return workers_; }
-    // Long work (building the sample shop, backups, restores) runs here so no worker is held.
-    asio::thread_pool& blocking() { return blocking_; }
+    asio::io_context& workers() { return workers_.context(); }
+    // The whole-shop lists the page reads again after every change, below the page's priority.
+    asio::io_context& background() { return background_.context(); }
+    // Long work (building the sample shop, backups, restores) runs here so no worker is held. At the
+    // ordinary priority: a restore or backup holds the saves that wait for it.
+    asio::io_context& blocking() { return blocking_.context(); }
 
 private:
     // Runs `work` on the worker pool once `delay` has passed; no thread waits meanwhile.
     std::function<void()> after_delay(std::chrono::milliseconds delay, std::function<void()> work) {
-        auto timer = std::make_shared<asio::steady_timer>(workers_, delay);
+        auto timer = std::make_shared<asio::steady_timer>(workers_.context(), delay);
         timer->async_wait([timer, work = std::move(work)](const std::error_code& error) {
             if (!error) work();
         });
@@ -79,8 +84,9 @@ private:
     KeptAnswers kept_answers_;
     UnfinishedFiles unfinished_files_;
     PasscodeWait passcode_wait_;
-    asio::thread_pool workers_;
-    asio::thread_pool blocking_;
+    WorkerPool workers_;
+    WorkerPool background_;
+    WorkerPool blocking_;
 };
 
 }  // namespace kilomark

@@ -1,6 +1,7 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
-// `as_task` runs on the worker pool and may answer out of order; `own_thread` on a thread of its own, for
-// work that may wait on the network for long. `Changes::data` marks a command whose success changes the
+// `as_task` runs on the worker pool and may answer out of order; `in_background` likewise on the background
+// pool, below the page's priority: the whole-shop lists the page keeps and asks again after every change
+// (worker_pool.h); `own_thread` on a thread of its own, for work that may wait on the network for long. `Changes::data` marks a command whose success changes the
 // shop's records (the page's wrapper then raises its data-changed event), `Changes::settings` one whose
 // success changes what the shop stores besides its records (no event). `Replies::bytes` marks a reply
 // of raw bytes, which the page receives as an ArrayBuffer.
@@ -54,7 +55,7 @@ constexpr CommandEntry kCommands[] = {
     {"get_invoice", Runs::as_task, Changes::nothing, get_invoice},
     {"list_invoices", Runs::as_task, Changes::nothing, list_invoices},
     // Products, stock and pictures
-    {"list_products", Runs::as_task, Changes::nothing, list_products},
+    {"list_products", Runs::in_background, Changes::nothing, list_products},
     {"save_product", Runs::as_task, Changes::data, save_product},
     {"delete_product", Runs::as_task, Changes::data, delete_product},
     {"adjust_product_stock", Runs::as_task, Changes::data, adjust_product_stock},
@@ -68,13 +69,13 @@ constexpr CommandEntry kCommands[] = {
     {"save_invoice_draft", Runs::as_task, Changes::data, save_invoice_draft},
     {"delete_invoice_draft", Runs::as_task, Changes::data, delete_invoice_draft},
     // Vehicles, their files and service reminders
-    {"list_vehicles", Runs::as_task, Changes::nothing, list_vehicles},
+    {"list_vehicles", Runs::in_background, Changes::nothing, list_vehicles},
     {"save_vehicle", Runs::as_task, Changes::data, save_vehicle},
     {"delete_vehicle", Runs::as_task, Changes::data, delete_vehicle},
     {"get_vehicle_file", Runs::as_task, Changes::nothing, get_vehicle_file},
     {"get_vehicle_counts", Runs::as_task, Changes::nothing, get_vehicle_counts},
-    {"list_service_dues", Runs::as_task, Changes::nothing, list_service_dues},
-    {"get_service_due_summary", Runs::as_task, Changes::nothing, get_service_due_summary},
+    {"list_service_dues", Runs::in_background, Changes::nothing, list_service_dues},
+    {"get_service_due_summary", Runs::in_background, Changes::nothing, get_service_due_summary},
     {"close_service_reminder", Runs::as_task, Changes::data, close_service_reminder},
     // Reports and export
     {"get_report_rows", Runs::as_task, Changes::nothing, get_report_rows},
@@ -88,24 +89,24 @@ constexpr CommandEntry kCommands[] = {
     {"restore_backup", Runs::as_task, Changes::data, restore_backup},
     {"get_restore_progress", Runs::now, Changes::nothing, get_restore_progress},
     // Books
-    {"list_accounts", Runs::as_task, Changes::nothing, books::list_accounts},
+    {"list_accounts", Runs::in_background, Changes::nothing, books::list_accounts},
     {"save_account", Runs::as_task, Changes::data, books::save_account},
     {"delete_account", Runs::as_task, Changes::data, books::delete_account},
-    {"list_categories", Runs::as_task, Changes::nothing, books::list_categories},
+    {"list_categories", Runs::in_background, Changes::nothing, books::list_categories},
     {"save_category", Runs::as_task, Changes::data, books::save_category},
     {"delete_category", Runs::as_task, Changes::data, books::delete_category},
-    {"list_parties", Runs::as_task, Changes::nothing, books::list_parties},
+    {"list_parties", Runs::in_background, Changes::nothing, books::list_parties},
     {"save_party", Runs::as_task, Changes::data, books::save_party},
     {"delete_party", Runs::as_task, Changes::data, books::delete_party},
     {"get_party_statement", Runs::as_task, Changes::nothing, books::get_party_statement},
     {"list_transactions", Runs::as_task, Changes::nothing, books::list_transactions},
     {"save_transaction", Runs::as_task, Changes::data, books::save_transaction},
     {"delete_transaction", Runs::as_task, Changes::data, books::delete_transaction},
-    {"list_due_expenses", Runs::as_task, Changes::nothing, books::list_due_expenses},
+    {"list_due_expenses", Runs::in_background, Changes::nothing, books::list_due_expenses},
     {"pay_expense", Runs::as_task, Changes::data, books::pay_expense},
     {"add_monthly_expenses", Runs::as_task, Changes::data, books::add_monthly_expenses},
     {"list_cheques", Runs::as_task, Changes::nothing, books::list_cheques},
-    {"list_due_cheques", Runs::as_task, Changes::nothing, books::list_due_cheques},
+    {"list_due_cheques", Runs::in_background, Changes::nothing, books::list_due_cheques},
     {"save_cheque", Runs::as_task, Changes::data, books::save_cheque},
     {"delete_cheque", Runs::as_task, Changes::data, books::delete_cheque},
     {"clear_cheque", Runs::as_task, Changes::data, books::clear_cheque},

@@ -93,8 +93,8 @@ bool dispatch_command(App& app, CommandCall call) {
         const QuietTrim::Busy busy(commands_quiet_trim());
         run_command(*command, args, bytes, app, reply);
     };
-    if (command->runs == Runs::as_task) {
-        asio::post(app.workers(), std::move(run));
+    if (command->runs == Runs::as_task || command->runs == Runs::in_background) {
+        asio::post(command->runs == Runs::as_task ? app.workers() : app.background(), std::move(run));
         return true;
     }
     try {

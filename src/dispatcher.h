@@ -13,7 +13,7 @@
 
 namespace kilomark {
 
-enum class Runs { now, as_task, own_thread };
+enum class Runs { now, as_task, in_background, own_thread };
 
 // Whether a command's success changes the shop's records, or only its stored settings. Either waits
 // for a restore and marks the shop for the next backup; only a change of records raises the page's

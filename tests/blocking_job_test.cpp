@@ -39,7 +39,7 @@ TEST(BlockingJob, AnswersAndFailures) {
 
 TEST(BlockingJob, RunsOnTheBlockingPool) {
     testing::Shop shop;
-    asio::thread_pool& blocking = shop.app.blocking();
+    asio::io_context& blocking = shop.app.blocking();
     EXPECT_TRUE(run_blocking_job(shop.app, kNotCompleted, [&] { return blocking.get_executor().running_in_this_thread(); }));
 }
 
