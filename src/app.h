@@ -3,7 +3,10 @@
 #include <asio/steady_timer.hpp>
 
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <string_view>
 
 #include "clock.h"
 #include "command_error.h"
@@ -60,6 +63,12 @@ public:
     PasscodeWait& passcode_wait() { return passcode_wait_; }
 
     ShellPort& shell() { return shell_; }
+    // Marks the whole-shop list `name` as asked for; answers whether it had been asked for before.
+    bool asked_before(std::string_view name) {
+        std::lock_guard lock(lists_asked_mutex_);
+        return !lists_asked_.insert(name).second;
+    }
+
     // Command tasks run here.
     asio::io_context& workers() { return workers_.context(); }
     // The whole-shop lists the page reads again after every change, below the page's priority.
@@ -84,6 +93,8 @@ private:
     KeptAnswers kept_answers_;
     UnfinishedFiles unfinished_files_;
     PasscodeWait passcode_wait_;
+    std::mutex lists_asked_mutex_;
+    std::set<std::string_view> lists_asked_;  // names from the command table, which outlives every App
     WorkerPool workers_;
     WorkerPool background_;
     WorkerPool blocking_;

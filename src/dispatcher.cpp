@@ -94,7 +94,9 @@ bool dispatch_command(App& app, CommandCall call) {
         run_command(*command, args, bytes, app, reply);
     };
     if (command->runs == Runs::as_task || command->runs == Runs::in_background) {
-        asio::post(command->runs == Runs::as_task ? app.workers() : app.background(), std::move(run));
+        // A list's first reading is what the first page waits on; the later ones follow changes.
+        const bool background = command->runs == Runs::in_background && app.asked_before(command->name);
+        asio::post(background ? app.background() : app.workers(), std::move(run));
         return true;
     }
     try {

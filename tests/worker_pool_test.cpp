@@ -89,8 +89,9 @@ private:
     std::optional<int> nice_;
 };
 
-// The page's kept lists (and the reminders' summary) are read again after every change: each runs on the
-// background pool. Every other command a worker runs stays at the ordinary priority: a clerk waits on it.
+// The page's kept lists (and the reminders' summary) are read again after every change: each later call
+// runs on the background pool, the first (what the start's first page waits on) at the ordinary priority,
+// like every other command a worker runs: a clerk waits on it.
 TEST(WorkerPool, TheListsThePageReadsAgainAfterAChangeAnswerFromTheBackground) {
     const std::set<std::string_view> kept_lists = {
         "list_vehicles", "list_parties",      "list_products",     "list_accounts",           "list_categories",
@@ -103,9 +104,13 @@ TEST(WorkerPool, TheListsThePageReadsAgainAfterAChangeAnswerFromTheBackground) {
     }
     EXPECT_EQ(in_background, kept_lists);
     const std::pair<std::string, int> calls[] = {
+        {"list_vehicles", nice_of_this_thread()},  // the first reading
         {"list_vehicles", lowered_nice()},
+        {"list_vehicles", lowered_nice()},
+        {"get_service_due_summary", nice_of_this_thread()},
         {"get_service_due_summary", lowered_nice()},
         {"list_invoices", nice_of_this_thread()},  // the month a page opens on
+        {"list_invoices", nice_of_this_thread()},
     };
     for (const auto& [name, want] : calls) {
         const auto reply = std::make_shared<NiceOfTheAnswer>();
