@@ -1,11 +1,12 @@
 // Every command the interface can call, by its exact name. `now` runs on the calling (main) thread;
-// `as_task` runs on the worker pool and may answer out of order; `in_background` marks the whole-shop lists
-// the page keeps and asks again after every change: the first call runs as a task (the first page waits
-// on it), every later one on the background pool, below the page's priority (worker_pool.h); `own_thread`
-// on a thread of its own, for work that may wait on the network for long. `Changes::data` marks a command whose success changes the
-// shop's records (the page's wrapper then raises its data-changed event), `Changes::settings` one whose
-// success changes what the shop stores besides its records (no event). `Replies::bytes` marks a reply
-// of raw bytes, which the page receives as an ArrayBuffer.
+// `as_task` runs on the worker pool and may answer out of order; `in_background` marks the whole-shop
+// lists the page keeps and asks again after every change: the first call runs as a task (the first page
+// waits on it), every later one on the background pool, below the page's priority (worker_pool.h);
+// `own_thread` on a thread of its own, for work that may wait on the network for long. `Changes::data`
+// marks a command whose success changes the shop's records (the page's wrapper then raises its
+// data-changed event), `Changes::settings` one whose success changes what the shop stores besides its
+// records (no event). `Replies::bytes` marks a reply of raw bytes, which the page receives as an
+// ArrayBuffer.
 #include "commands/backup/backup_commands.h"
 #include "commands/books/books_commands.h"
 #include "commands/export/export_commands.h"

@@ -8,13 +8,12 @@
 
 namespace kilomark {
 
-bool lower_this_thread_priority() {
+void lower_this_thread_priority() {
     // On Linux the nice value belongs to each thread: PRIO_PROCESS with the thread's own id sets it alone.
     const auto thread = static_cast<id_t>(gettid());
     errno = 0;
     const int now = getpriority(PRIO_PROCESS, thread);
-    if (errno != 0) return false;
-    return setpriority(PRIO_PROCESS, thread, std::min(now + kBackgroundNiceStep, 19)) == 0;
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(now + kBackgroundNiceStep, 19));
 }
 
 WorkerPool::WorkerPool(std::size_t threads, Priority priority) : guard_(asio::make_work_guard(context_)) {

@@ -17,9 +17,9 @@ namespace kilomark {
 // How far below its starter a background thread runs (nice values, Linux's per-thread priority).
 inline constexpr int kBackgroundNiceStep = 10;
 
-// Lowers the calling thread's priority by kBackgroundNiceStep (at most to the lowest); false when the
-// system refused, and the thread then runs on as it was.
-bool lower_this_thread_priority();
+// Lowers the calling thread's priority by kBackgroundNiceStep (at most to the lowest). Where the system
+// refuses, the thread runs on as it was.
+void lower_this_thread_priority();
 
 enum class Priority { ordinary, background };
 

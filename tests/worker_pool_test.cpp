@@ -51,7 +51,8 @@ std::set<std::pair<pid_t, int>> every_thread_of(asio::io_context& context, std::
 
 int lowered_nice() { return std::min(nice_of_this_thread() + kBackgroundNiceStep, 19); }
 
-void expect_every_thread_at(const std::set<std::pair<pid_t, int>>& threads, std::size_t count, int want, const char* pool) {
+void expect_every_thread_at(const std::set<std::pair<pid_t, int>>& threads, std::size_t count, int want,
+                            const char* pool) {
     EXPECT_EQ(threads.size(), count) << pool;
     for (const auto& [thread, nice] : threads) {
         EXPECT_NE(thread, gettid()) << pool;
