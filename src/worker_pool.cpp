@@ -8,6 +8,10 @@
 
 namespace kilomark {
 
+namespace {
+
+// Lowers the calling thread's priority by kBackgroundNiceStep (at most to the lowest). Where the system
+// refuses, the thread runs on as it was.
 void lower_this_thread_priority() {
     // On Linux the nice value belongs to each thread: PRIO_PROCESS with the thread's own id sets it alone.
     const auto thread = static_cast<id_t>(gettid());
@@ -15,6 +19,8 @@ void lower_this_thread_priority() {
     const int now = getpriority(PRIO_PROCESS, thread);
     if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(now + kBackgroundNiceStep, 19));
 }
+
+}  // namespace
 
 WorkerPool::WorkerPool(std::size_t threads, Priority priority) : guard_(asio::make_work_guard(context_)) {
     threads_.reserve(threads);

@@ -17,10 +17,6 @@ namespace kilomark {
 // How far below its starter a background thread runs (nice values, Linux's per-thread priority).
 inline constexpr int kBackgroundNiceStep = 10;
 
-// Lowers the calling thread's priority by kBackgroundNiceStep (at most to the lowest). Where the system
-// refuses, the thread runs on as it was.
-void lower_this_thread_priority();
-
 enum class Priority { ordinary, background };
 
 class WorkerPool {

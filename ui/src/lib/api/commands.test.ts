@@ -6,6 +6,7 @@ import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell
 import { announceDataChanged, appCommands, DATA_CHANGED_EVENT, holdDataChanged, invokeMutation, loadTarvoData, shellServices, shopCommands } from '.';
 import { checkUpdate, downloadAndInstall, restartApp } from './updater';
 import { clearTarvoDataCache } from './tarvoData';
+import { forgetKeptLists } from './keptLists';
 import type {
   AccountInput,
   InvoiceDraftInput,
@@ -260,6 +261,9 @@ const commandTable = readFileSync(tablePath, 'utf8');
 const tableEntries = [...commandTable.matchAll(/\{"([a-z_:]+)", Runs::\w+, Changes::(\w+),/g)];
 const coreCommands = tableEntries.map((m) => m[1]);
 const changesData = new Map(tableEntries.map((m) => [m[1], m[2] === 'data']));
+const runsInBackground = new Set(
+  [...commandTable.matchAll(/\{"([a-z_:]+)", Runs::in_background,/g)].map((m) => m[1]),
+);
 
 function countDataChanged() {
   let count = 0;
@@ -304,6 +308,28 @@ describe('command wrappers', () => {
       );
     },
   );
+});
+
+describe('the lists the page keeps', () => {
+  // The core reads these again after every change below the page's priority (its table's
+  // `Runs::in_background`); a list the page starts keeping is found here by its wrapper, not by a name
+  // written down. The reminders' summary, which the due poller asks after every change, is the one other.
+  it('are exactly the core commands read in the background, with the reminders summary', async () => {
+    const kept = new Set<string>();
+    for (const c of cases) {
+      forgetKeptLists();
+      const shell = installFakeShell({ get_product_image: () => new ArrayBuffer(3), get_tarvo_data: () => tarvo }, {});
+      const askList = shell.bridge.invokeList!;
+      shell.bridge.invokeList = (name, args, version) => {
+        kept.add(name);
+        return askList(name, args, version);
+      };
+      await c.call();
+    }
+    forgetKeptLists();
+    expect(kept.size).toBeGreaterThan(0);
+    expect(runsInBackground).toEqual(new Set([...kept, 'get_service_due_summary']));
+  });
 });
 
 describe('invokeMutation', () => {
