@@ -33,20 +33,20 @@ TEST(ReleaseDescription, RefusesWhatIsNotADescription) {
         const char* want;
     };
     const Case cases[] = {
-        {"not JSON", "<html>", "the update description is malformed: it is not JSON"},
-        {"not an object", "[1]", "the update description is malformed: it is not a JSON object"},
-        {"no version", R"({"platforms": {}})", "the update description is malformed: \"version\" must be a text"},
+        {"not JSON", "<html>", "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: it is not JSON"},
+        {"not an object", "[1]", "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: it is not a JSON object"},
+        {"no version", R"({"platforms": {}})", "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"version\" must be a text"},
         {"version not a version", R"({"version": "latest", "platforms": {}})",
-         "the update description is malformed: \"latest\" is not a version"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"latest\" is not a version"},
         {"notes of another type", R"({"version": "1.2.0", "notes": 3, "platforms": {}})",
-         "the update description is malformed: \"notes\" must be a text"},
-        {"no platforms", R"({"version": "1.2.0"})", "the update description is malformed: \"platforms\" must be an object"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"notes\" must be a text"},
+        {"no platforms", R"({"version": "1.2.0"})", "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"platforms\" must be an object"},
         {"no package for this platform", R"({"version": "1.2.0", "platforms": {"darwin-aarch64": {}}})",
-         "the update has no package for linux-x86_64"},
+         "سرور بهروزرسانی بستهای برای این سیستم ندارد: linux-x86_64"},
         {"no signature", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k"}}})",
-         "the update description is malformed: linux-x86_64: \"signature\" must be a text"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: linux-x86_64: \"signature\" must be a text"},
         {"not a web address", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "file:///bin/sh", "signature": "s"}}})",
-         "the update description is malformed: linux-x86_64: the package address must be a web address"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: linux-x86_64: the package address must be a web address"},
     };
     for (const auto& c : cases) {
         try {

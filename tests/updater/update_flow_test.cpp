@@ -145,13 +145,13 @@ TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
          [&] { publish("1.2.0", "tampered", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); }, [&] { return settings(); },
          "the update's signature does not match its package"},
         {"endpoint unreachable", [] {}, [&] { return settings(unreachable_url()); },
-         "the update server could not be reached"},
+         "سرور بهروزرسانی در دسترس نیست؛ اتصال اینترنت را بررسی کنید (http://127.0.0.1:"},
         {"description malformed", [&] { write_file(site_.path() / "downloads" / "latest.json", "{\"version\": 12}"); },
-         [&] { return settings(); }, "the update description is malformed: \"version\" must be a text"},
+         [&] { return settings(); }, "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"version\" must be a text"},
         {"description missing", [] {}, [&] { return settings(server_.url("nowhere.json")); },
-         "the update server answered 404"},
+         "فایل بهروزرسانی روی سرور پیدا نشد (http://127.0.0.1:"},
         {"package missing", [&] { publish("1.2.0", "gone", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
-         [&] { return settings(); }, "the update server answered 404"},
+         [&] { return settings(); }, "فایل بهروزرسانی روی سرور پیدا نشد (http://127.0.0.1:"},
         {"no key in this build", [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
          [&] {
              auto s = settings();
@@ -223,7 +223,7 @@ TEST_F(UpdateFlowTest, FetchesNothingInTheClearExceptFromTheLoopbackAddress) {
         {"loopback as user name", disguised, server_.url("kilomark-1.2.0"), kRefused + disguised},
         {"package in the clear", "", clear_package, kRefused + clear_package},
         {"package as a local file", "", "file:///tmp/kilomark-1.2.0",
-         "the update description is malformed: linux-x86_64: the package address must be a web address"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: linux-x86_64: the package address must be a web address"},
     };
     for (const auto& c : cases) {
         publish_at("1.2.0", c.package_url, signature);

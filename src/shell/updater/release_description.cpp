@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 
 [[noreturn]] void malformed(const std::string& detail) {
-    throw UpdateError("the update description is malformed: " + detail);
+    throw UpdateError("توضیح نسخه روی سرور بهروزرسانی خوانا نیست: " + detail);
 }
 
 std::string required_text(const json& object, const char* key, const std::string& where) {
@@ -53,7 +53,7 @@ Release parse_release_description(std::string_view json_text, std::string_view p
     const auto platforms = description.find("platforms");
     if (platforms == description.end() || !platforms->is_object()) malformed("\"platforms\" must be an object");
     const auto entry = platforms->find(std::string(platform));
-    if (entry == platforms->end()) throw UpdateError("the update has no package for " + std::string(platform));
+    if (entry == platforms->end()) throw UpdateError("سرور بهروزرسانی بستهای برای این سیستم ندارد: " + std::string(platform));
     if (!entry->is_object()) malformed("the package of " + std::string(platform) + " must be an object");
     const std::string where = std::string(platform) + ": ";
     release.url = required_text(*entry, "url", where);

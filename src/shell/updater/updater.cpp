@@ -57,9 +57,9 @@ UpdaterSettings build_updater_settings(std::string current_version, const Update
 std::string signed_release_comment(const std::string& version) { return "kilomark " + version; }
 
 std::optional<Release> check_for_update(const UpdaterSettings& settings) {
-    if (settings.endpoint.empty()) throw UpdateError("this build has no update endpoint");
+    if (settings.endpoint.empty()) throw UpdateError("این ساخت برنامه نشانی بهروزرسانی ندارد");
     const auto current = parse_version(settings.current_version);
-    if (!current) throw UpdateError("the program's own version is no version: " + settings.current_version);
+    if (!current) throw UpdateError("نسخه خود برنامه خوانا نیست: " + settings.current_version);
     const FetchLimits limits{settings.timeout_seconds, std::chrono::seconds(settings.timeout_seconds), kMaxDescription};
     const auto body = http_get(settings.endpoint, limits);
     Release release = parse_release_description(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()),
