@@ -12,6 +12,7 @@
 
 #include "app_context.h"
 #include "bridge.h"
+#include "close_guard.h"
 #include "commands/export/export_progress.h"
 #include "process_memory.h"
 #include "start_failure_dialog.h"
@@ -63,7 +64,9 @@ void start(Program& program) {
     program.server.assets = program.context.assets;
     WebKitWebContext* web_context = create_web_context(program.server, WebContextOptions{app_data_folder()});
     program.shell = std::make_unique<GtkShell>(program.context, web_context, program.automation);
-    if (program.automation) enable_automation(web_context, *program.shell);
+    if (program.automation) {
+        enable_automation(web_context, *program.shell, [&program] { quit_after_restore(G_APPLICATION(program.application)); });
+    }
     program.app = std::make_unique<App>(*program.shell, command_workers());
     program.shell->set_restart([&program] {
         program.restart = true;

@@ -32,7 +32,19 @@ gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer view) {
     return TRUE;
 }
 
+gboolean quit_when_restored(gpointer application) {
+    if (restore_progress().running()) return G_SOURCE_CONTINUE;
+    g_application_quit(G_APPLICATION(application));
+    return G_SOURCE_REMOVE;
+}
+
 }  // namespace
+
+void quit_after_restore(GApplication* application) {
+    if (quit_when_restored(application) == G_SOURCE_CONTINUE) {
+        g_timeout_add_full(G_PRIORITY_DEFAULT, kLookEveryMs, quit_when_restored, g_object_ref(application), g_object_unref);
+    }
+}
 
 void close_after_restore(GtkWindow* window, WebKitWebView* view) {
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), view);

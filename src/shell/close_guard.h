@@ -13,4 +13,8 @@ inline constexpr const char* kCloseAfterRestoreEvent = "kilomark-close-after-res
 // Main thread: makes `window`, which shows `view`, wait for a running restore before it closes.
 void close_after_restore(GtkWindow* window, WebKitWebView* view);
 
+// Main thread: ends the program as closing the main window does, at once or once a running restore has
+// ended.
+void quit_after_restore(GApplication* application);
+
 }  // namespace kilomark::shell
