@@ -32,18 +32,29 @@ gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer view) {
     return TRUE;
 }
 
-gboolean quit_when_restored(gpointer application) {
+struct Quit {
+    GApplication* application;
+    std::function<void()> before_quit;
+};
+
+gboolean quit_when_restored(gpointer data) {
     if (restore_progress().running()) return G_SOURCE_CONTINUE;
-    g_application_quit(G_APPLICATION(application));
+    auto* quit = static_cast<Quit*>(data);
+    quit->before_quit();
+    g_application_quit(quit->application);
     return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
-void quit_after_restore(GApplication* application) {
-    if (quit_when_restored(application) == G_SOURCE_CONTINUE) {
-        g_timeout_add_full(G_PRIORITY_DEFAULT, kLookEveryMs, quit_when_restored, g_object_ref(application), g_object_unref);
+void quit_after_restore(GApplication* application, std::function<void()> before_quit) {
+    auto* quit = new Quit{application, std::move(before_quit)};
+    if (quit_when_restored(quit) == G_SOURCE_REMOVE) {
+        delete quit;
+        return;
     }
+    g_timeout_add_full(G_PRIORITY_DEFAULT, kLookEveryMs, quit_when_restored, quit,
+                       [](gpointer data) { delete static_cast<Quit*>(data); });
 }
 
 void close_after_restore(GtkWindow* window, WebKitWebView* view) {

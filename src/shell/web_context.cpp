@@ -89,7 +89,7 @@ struct Automation {
     std::function<void()> end_program;
 };
 
-// Later on the main loop: never from inside WebKit's own handlers.
+// Later on the main loop: not from inside the session's finalization.
 void end_soon(Automation& automation) {
     g_idle_add_once([](gpointer data) { static_cast<Automation*>(data)->end_program(); }, &automation);
 }
@@ -98,11 +98,12 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
     auto& automation = *static_cast<Automation*>(data);
     WebKitWebView* view = automation.shell.main_view();
     // Deleting the session closes its pages: the main page's close ends the program, as closing the
-    // window does, before the driver would kill it.
+    // window does. Its files are let go of before the close is answered, as the driver kills the
+    // program it started once the session is gone.
     if (view && !g_object_get_data(G_OBJECT(view), "kilomark-ends-with-session")) {
         g_object_set_data(G_OBJECT(view), "kilomark-ends-with-session", GINT_TO_POINTER(1));
         g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
-                             end_soon(*static_cast<Automation*>(data));
+                             static_cast<Automation*>(data)->end_program();
                          }),
                          data);
     }
