@@ -80,10 +80,6 @@ WebKitWebContext* new_context(const std::optional<std::filesystem::path>& data_f
     return context;
 }
 
-}  // namespace
-
-namespace {
-
 struct Automation {
     GtkShell& shell;
     std::function<void()> end_program;

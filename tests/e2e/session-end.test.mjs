@@ -86,10 +86,19 @@ test('when the driver is killed during the first minute\'s backup, the program e
   await startsAgain(app.home);
 });
 
-test('a start that hands over to a copy that does not answer ends within its bound and says why', async () => {
+test('a start never waits on a running copy: a WebDriver start is not handed over, one handed to a stopped copy ends within its bound', async () => {
   const app = await launch();
   try {
     await pastFirstRun(app.driver);
+    // A driver's start needs a program of its own: the running copy could not serve its session.
+    const child = spawn(programPath, ['--automation'], { env: { ...process.env, ...homeEnv(app.home) }, stdio: ['ignore', 'ignore', 'pipe'] });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    const code = await new Promise((done) => child.on('close', done));
+    assert.equal(code, 1);
+    assert.match(stderr, /کیلومارک در این نشست در حال اجراست؛ اجرای خودکار به آن سپرده نمیشود/);
+    assert.deepEqual(Object.keys(await programWindows()), ['main'], 'the running copy was not touched');
+
     process.kill(app.programPid, 'SIGSTOP');
     try {
       const second = await startAgain(app.home);
@@ -98,22 +107,6 @@ test('a start that hands over to a copy that does not answer ends within its bou
     } finally {
       process.kill(app.programPid, 'SIGCONT');
     }
-  } finally {
-    await app.stop();
-  }
-});
-
-test('a start for WebDriver is never handed to a copy already running, which could not serve its session', async () => {
-  const app = await launch();
-  try {
-    await pastFirstRun(app.driver);
-    const child = spawn(programPath, ['--automation'], { env: { ...process.env, ...homeEnv(app.home) }, stdio: ['ignore', 'ignore', 'pipe'] });
-    let stderr = '';
-    child.stderr.on('data', (chunk) => (stderr += chunk));
-    const code = await new Promise((done) => child.on('close', done));
-    assert.equal(code, 1);
-    assert.match(stderr, /کیلومارک در این نشست در حال اجراست؛ اجرای خودکار به آن سپرده نمیشود/);
-    assert.deepEqual(Object.keys(await programWindows()), ['main'], 'the running copy was not touched');
   } finally {
     await app.stop();
   }
