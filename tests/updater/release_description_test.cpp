@@ -18,6 +18,20 @@ TEST(ReleaseDescription, ReadsTheReleaseAndThePackageOfThisPlatform) {
     EXPECT_EQ(release.signature, "c2ln");
 }
 
+TEST(ReleaseDescription, ReadsTheDebianPackageBesideTheProgramFile) {
+    const Release release = parse_release_description(R"({"version": "1.2.0", "platforms": {"linux-x86_64": {
+        "url": "https://example.test/kilomark", "signature": "c2ln",
+        "deb": {"url": "https://example.test/kilomark-app_1.2.0_amd64.deb", "signature": "ZGVi"}}}})",
+                                                       "linux-x86_64");
+    EXPECT_EQ(release.url, "https://example.test/kilomark");
+    EXPECT_EQ(release.deb_url, "https://example.test/kilomark-app_1.2.0_amd64.deb");
+    EXPECT_EQ(release.deb_signature, "ZGVi");
+    const Release without = parse_release_description(
+        R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "http://x.test/k", "signature": "s"}}})",
+        "linux-x86_64");
+    EXPECT_EQ(without.deb_url, "");
+}
+
 TEST(ReleaseDescription, NotesAndDateMayBeMissing) {
     const Release release = parse_release_description(
         R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "http://x.test/k", "signature": "s"}}})",
@@ -47,6 +61,12 @@ TEST(ReleaseDescription, RefusesWhatIsNotADescription) {
          "the update description is malformed: linux-x86_64: \"signature\" must be a text"},
         {"not a web address", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "file:///bin/sh", "signature": "s"}}})",
          "the update description is malformed: linux-x86_64: the package address must be a web address"},
+        {"deb not an object", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k", "signature": "s", "deb": "https://x.test/k.deb"}}})",
+         "the update description is malformed: linux-x86_64: \"deb\" must be an object"},
+        {"deb without signature", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k", "signature": "s", "deb": {"url": "https://x.test/k.deb"}}}})",
+         "the update description is malformed: linux-x86_64: deb: \"signature\" must be a text"},
+        {"deb not a web address", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k", "signature": "s", "deb": {"url": "/tmp/k.deb", "signature": "s"}}}})",
+         "the update description is malformed: linux-x86_64: deb: the package address must be a web address"},
     };
     for (const auto& c : cases) {
         try {
