@@ -45,6 +45,8 @@ void install_program(const std::string& program_file, std::span<const std::uint8
     }
 }
 
+constexpr const char* kPackagedProgram = "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند.";
+
 // Downloads the release's program file, or its Debian package, and checks its signature against the
 // trusted key: the signature is good for some release, and it must be for this one, or an older build
 // signed in its day could be installed under a newer version's description.
@@ -53,8 +55,8 @@ std::vector<std::uint8_t> download_verified(const UpdaterSettings& settings, con
     const std::string& url = deb ? release.deb_url : release.url;
     if (deb) {
         if (url.empty()) {
-            throw UpdateError("این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند. بسته نسخه " +
-                              release.version + " را از فروشنده برنامه بگیرید و نصب کنید؛ اطلاعات فروشگاه دست نمیخورد.");
+            throw UpdateError(std::string(kPackagedProgram) + " بسته نسخه " + release.version +
+                              " را از فروشنده برنامه بگیرید و نصب کنید؛ اطلاعات فروشگاه دست نمیخورد.");
         }
         require_secure_address(url);
     }
@@ -89,9 +91,8 @@ std::vector<std::uint8_t> download_verified(const UpdaterSettings& settings, con
         throw UpdateError("بسته نسخه " + release.version + " در پوشه " + settings.package_folder +
                           " ذخیره نشد؛ جای خالی دیسک و اجازه نوشتن در آن پوشه را بررسی کنید.");
     }
-    throw UpdateError("این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند. بسته نسخه " +
-                      release.version + " دانلود و امضای آن بررسی شد: " + file.string() +
-                      " — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: sudo apt install \"" +
+    throw UpdateError(std::string(kPackagedProgram) + " بسته نسخه " + release.version +
+                      " دانلود و امضای آن بررسی شد: " + file.string() + " — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: sudo apt install \"" +
                       file.string() + "\")؛ اطلاعات فروشگاه دست نمیخورد.");
 }
 
