@@ -61,12 +61,6 @@ TEST(ReleaseDescription, RefusesWhatIsNotADescription) {
          "the update description is malformed: linux-x86_64: \"signature\" must be a text"},
         {"not a web address", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "file:///bin/sh", "signature": "s"}}})",
          "the update description is malformed: linux-x86_64: the package address must be a web address"},
-        {"deb not an object", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k", "signature": "s", "deb": "https://x.test/k.deb"}}})",
-         "the update description is malformed: linux-x86_64: \"deb\" must be an object"},
-        {"deb without signature", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k", "signature": "s", "deb": {"url": "https://x.test/k.deb"}}}})",
-         "the update description is malformed: linux-x86_64: deb: \"signature\" must be a text"},
-        {"deb not a web address", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k", "signature": "s", "deb": {"url": "/tmp/k.deb", "signature": "s"}}}})",
-         "the update description is malformed: linux-x86_64: deb: the package address must be a web address"},
     };
     for (const auto& c : cases) {
         try {
@@ -74,6 +68,30 @@ TEST(ReleaseDescription, RefusesWhatIsNotADescription) {
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const UpdateError& e) {
             EXPECT_EQ(std::string(e.what()), c.want) << c.name;
+        }
+    }
+}
+
+TEST(ReleaseDescription, RefusesADebianPackageWithoutAnAddressAndSignature) {
+    struct Case {
+        const char* name;
+        const char* deb;
+        const char* want_detail;  // what the refusal ends with
+    };
+    const Case cases[] = {
+        {"not an object", R"("https://x.test/k.deb")", "linux-x86_64: \"deb\" must be an object"},
+        {"no signature", R"({"url": "https://x.test/k.deb"})", "linux-x86_64: deb: \"signature\" must be a text"},
+        {"not a web address", R"({"url": "/tmp/k.deb", "signature": "s"})",
+         "linux-x86_64: deb: the package address must be a web address"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"version": "1.2.0", "platforms": {"linux-x86_64": {)") +
+                                 R"("url": "https://x.test/k", "signature": "s", "deb": )" + c.deb + "}}}";
+        try {
+            parse_release_description(text, "linux-x86_64");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const UpdateError& e) {
+            EXPECT_TRUE(std::string(e.what()).ends_with(c.want_detail)) << c.name << ": " << e.what();
         }
     }
 }
