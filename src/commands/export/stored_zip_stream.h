@@ -6,12 +6,11 @@
 // fields, no comments, names flagged as UTF-8, every date 1 January 1980.
 //
 // A size or offset that a 32-bit field cannot hold (from `kZip64From` on) takes the format's 64-bit form,
-// only where it is needed, so a smaller file keeps the bytes above:
-// - an entry starting past it is marked as needing version 4.5, its offset in a 64-bit extra field of its
-//   directory record;
+// only for the entries that need it, so a smaller file keeps the bytes above:
+// - such an entry is marked as needing version 4.5, and its directory record carries its sizes and offset
+//   in a 64-bit extra field;
 // - an entry whose data passes it (known only once its data is written, when its local header has no room
-//   for a 64-bit field) is flagged as followed by a data descriptor carrying its checksum and its 64-bit
-//   sizes, and its directory record holds the sizes in a 64-bit extra field;
+//   for a 64-bit field) is flagged as followed by a data descriptor carrying its checksum and 64-bit sizes;
 // - the directory then ends with the 64-bit end record and its locator before the end record.
 #include <cstdint>
 #include <string>
