@@ -1,12 +1,12 @@
 // The spreadsheet workbook the core writes: byte for byte the workbook of the committed small-shop
 // fixture (made by the page's writer before the core took the work over), the same from the database as
-// from the export document, a container that Python's zipfile reads, and the command around it.
+// from the export document, a container that Python's zipfile reads, lists past a sheet's rows in further
+// sheets read back by Python and LibreOffice, and the command around it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "commands/export/database_records.h"
