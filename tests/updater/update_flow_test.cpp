@@ -142,8 +142,8 @@ TEST_F(UpdateFlowTest, APackagedProgramKeepsTheVerifiedDebianPackageForItsOwner)
     const std::string kept = (downloads_ / "Downloads" / "kilomark-app_1.2.0.deb").string();
     EXPECT_EQ(update_error(packaged_settings()),
               "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند. بسته نسخه 1.2.0 دانلود و امضای آن "
-              "بررسی شد: " + kept + " — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: "
-              "sudo apt install \"" + kept + "\")؛ اطلاعات فروشگاه دست نمیخورد.");
+              "بررسی شد: \u2066" + kept + "\u2069 — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: "
+              "\u2066sudo apt install \"" + kept + "\"\u2069)؛ اطلاعات فروشگاه دست نمیخورد.");
     EXPECT_EQ(read_file(kept), kDeb);
     expect_untouched();
 }
@@ -175,7 +175,7 @@ TEST_F(UpdateFlowTest, APackagedProgramKeepsNoPackageThatFailsItsCheck) {
              s.package_folder = (downloads_ / "a-file" / "Downloads").string();
              return s;
          },
-         "بسته نسخه 1.2.0 در پوشه " + (downloads_ / "a-file" / "Downloads").string() + " ذخیره نشد"},
+         "بسته نسخه 1.2.0 در پوشه \u2066" + (downloads_ / "a-file" / "Downloads").string() + "\u2069 ذخیره نشد"},
     };
     for (const auto& c : cases) {
         c.publish();

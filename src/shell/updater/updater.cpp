@@ -47,6 +47,10 @@ void install_program(const std::string& program_file, std::span<const std::uint8
 
 constexpr const char* kPackagedProgram = "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند.";
 
+// A path or command inside a Persian sentence, kept left to right as a whole (between Unicode's
+// left-to-right isolate and its pop), so its slashes and quotes stay where they belong.
+std::string left_to_right(const std::string& text) { return "\u2066" + text + "\u2069"; }
+
 // Downloads the release's program file, or its Debian package, and checks its signature against the
 // trusted key: the signature is good for some release, and it must be for this one, or an older build
 // signed in its day could be installed under a newer version's description.
@@ -88,12 +92,13 @@ std::vector<std::uint8_t> download_verified(const UpdaterSettings& settings, con
         std::filesystem::create_directories(settings.package_folder);
         replace_file(file, package);
     } catch (const std::exception&) {
-        throw UpdateError("بسته نسخه " + release.version + " در پوشه " + settings.package_folder +
+        throw UpdateError("بسته نسخه " + release.version + " در پوشه " + left_to_right(settings.package_folder) +
                           " ذخیره نشد؛ جای خالی دیسک و اجازه نوشتن در آن پوشه را بررسی کنید.");
     }
     throw UpdateError(std::string(kPackagedProgram) + " بسته نسخه " + release.version +
-                      " دانلود و امضای آن بررسی شد: " + file.string() + " — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: sudo apt install \"" +
-                      file.string() + "\")؛ اطلاعات فروشگاه دست نمیخورد.");
+                      " دانلود و امضای آن بررسی شد: " + left_to_right(file.string()) +
+                      " — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: " +
+                      left_to_right("sudo apt install \"" + file.string() + "\"") + ")؛ اطلاعات فروشگاه دست نمیخورد.");
 }
 
 }  // namespace
