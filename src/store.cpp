@@ -4,6 +4,7 @@
 #include "command_error.h"
 #include "log_checkpoints.h"
 #include "migrations.h"
+#include "settings.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -16,10 +17,6 @@ constexpr const char* kConnectionPragmas =
     "PRAGMA synchronous = NORMAL;"
     "PRAGMA cache_size = -32000;"
     "PRAGMA temp_store = MEMORY;";
-
-constexpr const char* kSeedSettings =
-    "INSERT OR IGNORE INTO tarvo_settings(key, value) VALUES ('tarvo_name', 'کیلومارک');"
-    "INSERT OR IGNORE INTO tarvo_settings(key, value) VALUES ('backup_destination', '');";
 
 constexpr const char* kCreateMigrationsTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations ("
@@ -112,7 +109,8 @@ void prepare_database_file(const std::filesystem::path& path) {
         throw CommandError(format_db_error(kConfigureFailed, e));
     }
     run_migrations(conn);
-    with_db_error("درج دادههای پیشفرض ناموفق بود", [&] { conn.execute(kSeedSettings); });
+    seed_setting(conn, Setting::tarvo_name, kDefaultBusinessName);
+    seed_setting(conn, Setting::backup_destination, "");
 }
 
 void run_migrations(Connection& conn) { run_migrations_up_to(conn, newest_schema_version()); }

@@ -394,6 +394,11 @@ const std::map<std::string_view, Maker>& makers() {
     return all;
 }
 
+// What happens between the shop's everyday writes (backups, restores, the sample shop opened and left,
+// passcodes typed) comes up three times as often as any one write, so a short walk has several of each.
+constexpr std::string_view kBetweenWrites[] = {"run_backup_now", "restore_backup", "open_sample", "leave_sample",
+                                               "set_settings_password", "verify_settings_password"};
+
 bool skipped(std::string_view name) {
     return std::any_of(std::begin(kSkipped), std::end(kSkipped), [&](const SkippedCommand& s) { return s.name == name; });
 }
@@ -433,8 +438,11 @@ CommandWalker::CommandWalker(Shop& shop, std::uint64_t seed, WalkScope scope) : 
         if (!makers().contains(entry.name)) continue;
         if (scope == WalkScope::writing_commands && entry.changes == Changes::nothing) continue;
         commands_.push_back(&entry);
+        const bool between = std::find(std::begin(kBetweenWrites), std::end(kBetweenWrites), entry.name) != std::end(kBetweenWrites);
+        weights_.push_back(between ? 3 : 1);
     }
     store_backup_destination(shop, backup_folder(shop).string());
+    fs::create_directories(shop.folder() / "walk-exports");
     // Wrong passcodes would make later checks wait for real; the wait has its own tests.
     shop.app.passcode_wait().replace_timing(
         [](std::chrono::milliseconds, std::function<void()> work) {
@@ -451,7 +459,7 @@ json CommandWalker::arguments_for(std::string_view command) {
 
 WalkStep CommandWalker::step() {
     WalkStep step;
-    step.command = commands_.at(std::uniform_int_distribution<std::size_t>(0, commands_.size() - 1)(random_));
+    step.command = commands_.at(std::discrete_distribution<std::size_t>(weights_.begin(), weights_.end())(random_));
     step.args = arguments_for(step.command->name);
     step.reply = shop_.call(std::string(step.command->name), step.args);
     return step;

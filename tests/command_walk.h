@@ -69,6 +69,7 @@ private:
     std::uint64_t seed_;
     std::mt19937_64 random_;
     std::vector<const CommandEntry*> commands_;
+    std::vector<int> weights_;  // how often each is chosen, against the others
 };
 
 // Every copy of the shop the program made in `shop`'s folders: its backups and its safety copies.
