@@ -102,7 +102,7 @@ void build_sample_shop(const fs::path& folder, const SampleFlag& flag, bool fres
 void prepare_existing_sample(const fs::path& sample) {
     constexpr const char* kSchemaRefused = "ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست";
     {
-        Connection before = open_connection(sample);
+        Connection before = open_to_look(sample);  // a refused file stays as it was
         require_schema_of_its_version(before, kSchemaRefused);
     }
     prepare_database_file(sample);  // brings an older sample file up to the current schema
