@@ -353,7 +353,7 @@ TEST(RestoreBackup, GivesUpOnAShopAnotherProgramKeepsLocked) {
         FAIL() << "the copy went through a locked shop";
     } catch (const CommandError& error) {
         EXPECT_EQ(explained_failure(error), "بازیابی نسخه پشتیبان ناموفق بود: فایل پایگاه داده در دست برنامه دیگری است؛ "
-                                            "آن برنامه را ببندید و دوباره امتحان کنید (database is locked)");
+                                            "آن برنامه را ببندید و دوباره امتحان کنید (پایگاه داده قفل است)");
     }
     EXPECT_EQ(column(shop, "SELECT x FROM t"), (std::vector<std::string>{"kept"}));
 }

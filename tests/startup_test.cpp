@@ -240,7 +240,7 @@ TEST(SetupApp, UnopenableOrNewerShopStopsTheStartAndStaysUntouched) {
              std::fstream file(shop, std::ios::in | std::ios::out | std::ios::binary);
              file << std::string(100, 'Z');
          },
-         StartupFailure::shop_file, "فایل پایگاه داده آسیب دیده است و خوانده نمیشود (file is not a database)"},
+         StartupFailure::shop_file, "فایل پایگاه داده آسیب دیده است و خوانده نمیشود (فایل، پایگاه داده نیست)"},
         {"made by a later version",
          [](const fs::path& shop) {
              Connection conn = Connection::open(shop.string());
