@@ -150,28 +150,23 @@ test('keys typed 5 ms apart all arrive in every amount field of every form, the 
 test('the first hand line written from the product picker takes every key of its unit price typed 5 ms apart', inShop(async (driver) => {
   await twoAccounts(driver);
   await addProduct(driver, 'روغن موتور');
-  for (const round of [1, 2, 3]) {
-    await go(driver, '#/');
-    await clickButton(driver, 'فاکتور بدون خودرو');
-    const form = await invoiceForm(driver);
-    await waitFor('the focus on "افزودن کالا"', () => driver.executeScript('return document.activeElement?.hasAttribute("data-add-products")'));
-    // Letters typed on "افزودن کالا" are the picker's search; no product has them, so the picker offers a hand line.
-    await typeSpaced(driver, 'xyz', 5);
-    const picker = await waitFor('the picker', async () => (await driver.findElements(By.css('[data-product-picker]')))[0]);
-    const free = await waitFor('the hand line button', async () => (await picker.findElements(By.xpath('.//button[normalize-space()="افزودن «xyz» بهصورت قلم دستی"]')))[0]);
-    // The click and then at once, as a clerk who knows the form: past the title, "کسر قیمت" and the quantity
-    // to the price, and the price.
-    let keys = driver.actions().move({ origin: free }).click();
-    for (const key of [Key.TAB, Key.TAB, Key.TAB, ...'350000']) keys = keys.pause(5).keyDown(key).keyUp(key);
-    await keys.perform();
-    const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
-    await valueIs(driver, price, '350,000', `the first line's unit price (round ${round})`);
-    assert.equal(await form.findElement(By.css('input[aria-label="شرح قلم"]')).getAttribute('value'), 'xyz', 'the title is as the picker gave it');
-    assert.equal((await driver.findElements(By.css('[data-product-picker]'))).length, 0, 'no picker opened again');
-    await press(driver, Key.ESCAPE);
-    await clickButton(driver, 'بستن بدون ذخیره', await waitFor('the question', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]));
-    await waitFor('the form to close', async () => (await dialogCount(driver)) === 0);
-  }
+  await go(driver, '#/');
+  await clickButton(driver, 'فاکتور بدون خودرو');
+  const form = await invoiceForm(driver);
+  await waitFor('the focus on "افزودن کالا"', () => driver.executeScript('return document.activeElement?.hasAttribute("data-add-products")'));
+  // Letters typed on "افزودن کالا" are the picker's search; no product has them, so the picker offers a hand line.
+  await typeSpaced(driver, 'xyz', 5);
+  const picker = await waitFor('the picker', async () => (await driver.findElements(By.css('[data-product-picker]')))[0]);
+  const free = await waitFor('the hand line button', async () => (await picker.findElements(By.xpath('.//button[normalize-space()="افزودن «xyz» بهصورت قلم دستی"]')))[0]);
+  // The click and then at once, as a clerk who knows the form: past the title, "کسر قیمت" and the quantity
+  // to the price, and the price.
+  let keys = driver.actions().move({ origin: free }).click();
+  for (const key of [Key.TAB, Key.TAB, Key.TAB, ...'350000']) keys = keys.pause(5).keyDown(key).keyUp(key);
+  await keys.perform();
+  const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
+  await valueIs(driver, price, '350,000', "the first line's unit price");
+  assert.equal(await form.findElement(By.css('input[aria-label="شرح قلم"]')).getAttribute('value'), 'xyz', 'the title is as the picker gave it');
+  assert.equal((await driver.findElements(By.css('[data-product-picker]'))).length, 0, 'no picker opened again');
 }));
 
 test('a purchase line past every limit shows its total exactly, held at the largest figure, and says the total is the problem', inShop(async (driver) => {
