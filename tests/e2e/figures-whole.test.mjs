@@ -136,6 +136,7 @@ async function rowDialogs(driver, route, at, seen) {
 
 test('figures stay whole and short words unbroken on every page and row dialog at both window sizes and every interface scale', inShop(async (driver) => {
   const invoices = await fillShop(driver);
+  const startedAt = Date.now();
   assert.ok(ROUTES.length >= 10, `the route table is read: ${ROUTES}`);
   const failures = [];
   const dialogs = new Set();
@@ -175,6 +176,6 @@ test('figures stay whole and short words unbroken on every page and row dialog a
       }
     }
   }
-  console.log(`checked ${ROUTES.length} routes and ${dialogs.size} dialogs at ${SIZES.length} sizes and ${SCALES.length} scales: ${[...dialogs].join(', ')}`);
+  console.log(`checked ${ROUTES.length} routes and ${dialogs.size} dialogs at ${SIZES.length} sizes and ${SCALES.length} scales in ${Math.round((Date.now() - startedAt) / 1000)} s: ${[...dialogs].join(', ')}`);
   assert.deepEqual(failures, []);
 }));

@@ -83,7 +83,11 @@ export const PROBLEMS = `
       }
     }
     for (const node of el.childNodes) {
-      if (node.nodeType !== Node.TEXT_NODE) continue;
+      if (node.nodeType !== Node.TEXT_NODE || node.data.trim() === '') continue;
+      // A text drawn on one line breaks none of its words.
+      const whole = document.createRange();
+      whole.selectNodeContents(node);
+      if (linesOf(whole) < 2) continue;
       for (const match of node.data.matchAll(/\\S+/g)) {
         const figure = FIGURE.test(match[0]);
         if (!figure && [...match[0]].length > SHORT) continue;
