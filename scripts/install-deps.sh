@@ -9,9 +9,10 @@ packages=(
   libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth dbus-x11 dbus webkit2gtk-driver x11-utils xdotool imagemagick fonts-farsiweb fonts-dejavu-core
-  brotli poppler-utils
+  brotli poppler-utils unzip
   libsoup-3.0-dev minisign libreoffice-calc-nogui python3
   clang libclang-rt-14-dev
+  librsvg2-bin desktop-file-utils appstream lintian
 )
 # Node.js may come from elsewhere with its own npm; only take Debian's when there is none.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -18,6 +18,20 @@ TEST(ReleaseDescription, ReadsTheReleaseAndThePackageOfThisPlatform) {
     EXPECT_EQ(release.signature, "c2ln");
 }
 
+TEST(ReleaseDescription, ReadsTheDebianPackageBesideTheProgramFile) {
+    const Release release = parse_release_description(R"({"version": "1.2.0", "platforms": {"linux-x86_64": {
+        "url": "https://example.test/kilomark", "signature": "c2ln",
+        "deb": {"url": "https://example.test/kilomark-app_1.2.0_amd64.deb", "signature": "ZGVi"}}}})",
+                                                       "linux-x86_64");
+    EXPECT_EQ(release.url, "https://example.test/kilomark");
+    EXPECT_EQ(release.deb_url, "https://example.test/kilomark-app_1.2.0_amd64.deb");
+    EXPECT_EQ(release.deb_signature, "ZGVi");
+    const Release without = parse_release_description(
+        R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "http://x.test/k", "signature": "s"}}})",
+        "linux-x86_64");
+    EXPECT_EQ(without.deb_url, "");
+}
+
 TEST(ReleaseDescription, NotesAndDateMayBeMissing) {
     const Release release = parse_release_description(
         R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "http://x.test/k", "signature": "s"}}})",
@@ -54,6 +68,30 @@ TEST(ReleaseDescription, RefusesWhatIsNotADescription) {
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const UpdateError& e) {
             EXPECT_EQ(std::string(e.what()), c.want) << c.name;
+        }
+    }
+}
+
+TEST(ReleaseDescription, RefusesADebianPackageWithoutAnAddressAndSignature) {
+    struct Case {
+        const char* name;
+        const char* deb;
+        const char* want_detail;  // what the refusal ends with
+    };
+    const Case cases[] = {
+        {"not an object", R"("https://x.test/k.deb")", "linux-x86_64: \"deb\" must be an object"},
+        {"no signature", R"({"url": "https://x.test/k.deb"})", "linux-x86_64: deb: \"signature\" must be a text"},
+        {"not a web address", R"({"url": "/tmp/k.deb", "signature": "s"})",
+         "linux-x86_64: deb: the package address must be a web address"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"version": "1.2.0", "platforms": {"linux-x86_64": {)") +
+                                 R"("url": "https://x.test/k", "signature": "s", "deb": )" + c.deb + "}}}";
+        try {
+            parse_release_description(text, "linux-x86_64");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const UpdateError& e) {
+            EXPECT_TRUE(std::string(e.what()).ends_with(c.want_detail)) << c.name << ": " << e.what();
         }
     }
 }

@@ -27,6 +27,13 @@ std::string optional_text(const json& object, const char* key) {
     return found->get<std::string>();
 }
 
+// A package's "url": a web address.
+std::string package_address(const json& package, const std::string& where) {
+    std::string url = required_text(package, "url", where);
+    if (!url.starts_with("https://") && !url.starts_with("http://")) malformed(where + "the package address must be a web address");
+    return url;
+}
+
 }  // namespace
 
 std::string_view platform_key() {
@@ -56,10 +63,12 @@ Release parse_release_description(std::string_view json_text, std::string_view p
     if (entry == platforms->end()) throw UpdateError("the update has no package for " + std::string(platform));
     if (!entry->is_object()) malformed("the package of " + std::string(platform) + " must be an object");
     const std::string where = std::string(platform) + ": ";
-    release.url = required_text(*entry, "url", where);
+    release.url = package_address(*entry, where);
     release.signature = required_text(*entry, "signature", where);
-    if (!release.url.starts_with("https://") && !release.url.starts_with("http://")) {
-        malformed(where + "the package address must be a web address");
+    if (const auto deb = entry->find("deb"); deb != entry->end()) {
+        if (!deb->is_object()) malformed(where + "\"deb\" must be an object");
+        release.deb_url = package_address(*deb, where + "deb: ");
+        release.deb_signature = required_text(*deb, "signature", where + "deb: ");
     }
     return release;
 }
