@@ -133,3 +133,12 @@ export const pageReady = (driver, page) =>
 /** An element's text as the document holds it, blanks folded (this driver's visible text can come back empty). */
 export const textOf = (element) =>
   element.getDriver().executeScript("return arguments[0].textContent.replace(/\\s+/g, ' ').trim()", element);
+
+/** Keys to the focused element where its caret stands (an element's own sendKeys puts the caret at the end first). */
+export const press = (driver, ...keys) => driver.actions().sendKeys(...keys).perform();
+/** A chord of Control (or Shift) with a key, on the focused element. */
+export const chord = (driver, modifier, key) => driver.actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
+
+/** The word an amount field shows under it (a hint or its limit), or null. */
+export const hintOf = (driver, field) =>
+  driver.executeScript('return arguments[0].closest("div").parentElement.querySelector("[data-amount-hint]")?.textContent ?? null', field);

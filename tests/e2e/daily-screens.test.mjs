@@ -66,6 +66,8 @@ const matchLines = (driver) =>
       model: oneLine(card.querySelector('[data-match-model]')),
       owner: oneLine(card.querySelector('[data-match-owner]')),
       ownerText: card.querySelector('[data-match-owner]')?.textContent.trim(),
+      names: card.querySelector('[data-match-names]')?.textContent.replace(/\s+/g, ' ').trim(),
+      namesLine: oneLine(card.querySelector('[data-match-names]')),
       visit: oneLine(card.querySelector('[data-match-visit]')),
     };
   })`);
@@ -110,9 +112,11 @@ test('every page opens at its top; the match cards keep plate, model and owner w
         [...owners].sort(),
       );
       for (const card of cards) {
+        // The model and the owner share one line, joined by " · ".
+        assert.equal(card.names, `پژو 206 تیپ 5 صندوقدار · ${card.ownerText}`);
         assert.deepEqual(
-          { plate: card.plate, model: card.model, owner: card.owner, visit: card.visit },
-          { plate: 'one line', model: 'one line', owner: 'one line', visit: 'one line' },
+          { plate: card.plate, model: card.model, owner: card.owner, names: card.namesLine, visit: card.visit },
+          { plate: 'one line', model: 'one line', owner: 'one line', names: 'one line', visit: 'one line' },
           `${width} × ${height}: ${card.ownerText}`,
         );
       }

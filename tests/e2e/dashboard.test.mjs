@@ -318,7 +318,7 @@ test('with a passcode the dashboard asks for no totals and shows only the notes'
       readFileSync(commandLog, 'utf8').split('\n').filter((name) => name === 'list_invoice_drafts').length > askedBefore);
     await waitFor('the open invoice drawn', async () => (await count(driver, `[data-open-invoice="${id}"]`)) === 1);
     assert.equal(await textAt(driver, '[data-today-invoices] [data-pin-note]'), 'فاکتورها و آمار امروز با رمز ورود، در صفحه «فاکتورها» دیده میشود.');
-    assert.equal(await textAt(driver, '[data-today-money] [data-pin-note]'), 'فاکتورها و آمار امروز با رمز ورود، در صفحه «فاکتورها» دیده میشود.');
+    assert.equal(await count(driver, '[data-pin-note]'), 1, 'the notice only in today\'s invoices');
     assert.equal((await count(driver, '[data-sales], [data-today-invoice], [data-open-invoice] [data-total]')), 0);
     assert.equal((await count(driver, '[aria-pressed]')), 0, 'no mask buttons');
     assert.equal((await count(driver, '[data-quick-actions] button')), 6);

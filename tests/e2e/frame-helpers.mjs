@@ -2,7 +2,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { artifactsDir, captureMainWindow, invoke, settled, waitFor } from './harness.mjs';
+import { artifactsDir, captureMainWindow, invoke, launch, settled, waitFor } from './harness.mjs';
 
 export const byId = (driver, id) => driver.findElement(By.id(id));
 
@@ -72,3 +72,15 @@ export const waitForHeading = (driver, text) =>
 /** The trimmed text content of the first element matching `css`, or null. */
 export const textOf = (driver, css) =>
   driver.executeScript(`return document.querySelector(arguments[0])?.textContent.trim() ?? null`, css);
+
+/** A test body run in a fresh program past its first run; the program stops after it. */
+export const inShop = (body) => async () => {
+  const app = await launch();
+  try {
+    await frameShown(app.driver);
+    await pastFirstRun(app.driver);
+    await body(app.driver);
+  } finally {
+    await app.stop();
+  }
+};

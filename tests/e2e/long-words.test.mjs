@@ -15,6 +15,7 @@ import { launch, repoRoot, waitFor } from './harness.mjs';
 import { bothThemes, frameShown, go, pastFirstRun, reloadAt } from './frame-helpers.mjs';
 import { call, clickButton, dialogCount, midnight, pageReady } from './books-helpers.mjs';
 import { closeForm, invoiceForm, newInvoiceFor, pickProducts, product } from './workshop-helpers.mjs';
+import { PROBLEMS, reload, windowSize } from './layout-rules.mjs';
 
 const source = (path) => readFileSync(join(repoRoot, path), 'utf8');
 const LIMITS = Object.fromEntries(
@@ -104,63 +105,6 @@ async function fillShop(driver) {
   return invoices;
 }
 
-// What breaks the rule on screen now: an element that sticks out of its parent's box (beyond the margins it
-// takes on purpose, as a footer that reaches the dialog's edges does), text spilling out of its element, a box
-// scrolling sideways, a figure broken across lines, a short word (a unit, a status, a label) broken across
-// lines, and a button that is not wholly inside the window. Text cut with an ellipsis is meant, and so are
-// popovers, tooltips and badges placed over an edge.
-// A word this short fits any column it stands in: it is never broken (only a word that cannot fit is).
-const SHORT = 12;
-const PROBLEMS = `
-  const width = window.innerWidth;
-  const SPILL = 2;
-  const SHORT = ${SHORT};
-  const name = (el) => el.tagName.toLowerCase() + (el.id ? '#' + el.id : '') + ' "' + (el.getAttribute('aria-label') ?? el.textContent).trim().slice(0, 30) + '"';
-  const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
-  const placed = (el) => ['absolute', 'fixed'].includes(getComputedStyle(el).position);
-  const cut = (el) => el.closest('input, textarea, select, svg, [data-sonner-toaster], .sr-only')
-    || [...ancestors(el)].some((a) => getComputedStyle(a).textOverflow === 'ellipsis' || placed(a) && !a.matches('[role="dialog"], [role="alertdialog"]'));
-  function* ancestors(el) { for (let a = el.parentElement; a && a.id !== 'app'; a = a.parentElement) yield a; }
-  const problems = [];
-  for (const el of document.querySelectorAll('#app *')) {
-    if (!shown(el) || cut(el)) continue;
-    const style = getComputedStyle(el);
-    const box = el.getBoundingClientRect();
-    let parent = el.parentElement;
-    while (parent && getComputedStyle(parent).display === 'contents') parent = parent.parentElement; // it draws no box
-    if (parent && !placed(el) && parent.id !== 'app') {
-      const outer = parent.getBoundingClientRect();
-      const bleedLeft = Math.max(0, -parseFloat(style.marginLeft));
-      const bleedRight = Math.max(0, -parseFloat(style.marginRight));
-      if (box.width > 0 && (box.left < outer.left - bleedLeft - SPILL || box.right > outer.right + bleedRight + SPILL))
-        problems.push(name(el) + ' sticks out of its parent: ' + Math.round(box.left) + '..' + Math.round(box.right) + ' in ' + Math.round(outer.left) + '..' + Math.round(outer.right));
-    }
-    const text = [...el.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.data.trim() !== '');
-    if ((text || ['auto', 'scroll'].includes(style.overflowX)) && el.clientWidth > 0 && el.scrollWidth > el.clientWidth + SPILL && style.textOverflow !== 'ellipsis')
-      problems.push(name(el) + ' holds ' + el.scrollWidth + ' px in ' + el.clientWidth);
-    if (el.matches('.num')) {
-      const range = document.createRange();
-      range.selectNodeContents(el);
-      const lines = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.bottom)));
-      if (lines.size > 1) problems.push(name(el) + ' breaks across ' + lines.size + ' lines');
-    }
-    for (const node of el.childNodes) {
-      if (node.nodeType !== Node.TEXT_NODE) continue;
-      for (const match of node.data.matchAll(/\\S+/g)) {
-        if ([...match[0]].length > SHORT) continue;
-        const range = document.createRange();
-        range.setStart(node, match.index);
-        range.setEnd(node, match.index + match[0].length);
-        const rects = [...range.getClientRects()].filter((r) => r.width > 0).sort((a, b) => a.top - b.top);
-        const lines = rects.filter((r, i) => i === 0 || r.top >= rects[i - 1].top + r.height / 2).length;
-        if (lines > 1) problems.push(name(el) + ' breaks the short word "' + match[0] + '" across ' + lines + ' lines');
-      }
-    }
-    if (el.matches('button, [role="button"], a[href]') && box.width > 0 && (box.left < -1 || box.right > width + 1))
-      problems.push(name(el) + ' lies at ' + Math.round(box.left) + '..' + Math.round(box.right) + ' of ' + width);
-  }
-  return problems;`;
-
 /** Waits for `marks` (the long texts) to be drawn and the page still, then for the rule to hold; fails with what breaks it. */
 async function holds(driver, where, marks = Object.values(MARKS)) {
   let state = null;
@@ -203,17 +147,6 @@ async function oneRowOfEachKind(driver, label) {
   );
   assert.ok(count === 0 || found.length > 0, `the rows of "${label}" are told apart by their words`);
   return found;
-}
-
-async function windowSize(driver, width, height) {
-  await driver.manage().window().setRect({ width, height });
-  await waitFor(`a ${width} × ${height} window`, async () => (await driver.executeScript('return [innerWidth, innerHeight]')).join() === [width, height].join());
-}
-
-async function reload(driver) {
-  await driver.executeScript('window.__beforeReload = true; location.reload()');
-  await waitFor('the reload', async () => driver.executeScript('return !window.__beforeReload').catch(() => false));
-  await frameShown(driver);
 }
 
 // The window's default size and its smallest.

@@ -5,28 +5,14 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { invoke, launch, settled, waitFor } from './harness.mjs';
-import { byId, frameShown, go, lockShown, pastFirstRun, waitForHeading } from './frame-helpers.mjs';
-import { call, clickButton, dialogCount, midnight, textOf } from './books-helpers.mjs';
+import { invoke, settled, waitFor } from './harness.mjs';
+import { byId, go, inShop, lockShown, waitForHeading } from './frame-helpers.mjs';
+import { call, chord, clickButton, dialogCount, hintOf, midnight, press, textOf } from './books-helpers.mjs';
 import { addVehicle, invoiceForm, lineCount, newInvoiceFor, twoAccounts } from './workshop-helpers.mjs';
-
-const inShop = (body) => async () => {
-  const app = await launch();
-  try {
-    await frameShown(app.driver);
-    await pastFirstRun(app.driver);
-    await body(app.driver);
-  } finally {
-    await app.stop();
-  }
-};
 
 /** The field's text with "|" at its caret. */
 const withCaret = (driver, field) =>
   driver.executeScript('const f = arguments[0]; return f.value.slice(0, f.selectionStart) + "|" + f.value.slice(f.selectionStart)', field);
-
-const hintOf = (driver, field) =>
-  driver.executeScript('return arguments[0].closest("div").parentElement.querySelector("[data-amount-hint]")?.textContent ?? null', field);
 
 /** Waits until the field shows `marked` (its text with "|" at the caret). */
 async function shows(driver, field, marked) {
@@ -37,11 +23,6 @@ async function shows(driver, field, marked) {
     throw new Error(`${error.message}; it shows ${last}`);
   }
 }
-
-/** Keys to the focused element where its caret stands (an element's own sendKeys puts the caret at the end first). */
-const press = (driver, ...keys) => driver.actions().sendKeys(...keys).perform();
-/** A chord of Control (or Shift) with a key, on the focused element. */
-const chord = (driver, modifier, key) => driver.actions().keyDown(modifier).sendKeys(key).keyUp(modifier).perform();
 
 test('an amount edited in its middle is stored as shown; Escape on a walk-in sale with a line asks and keeps it', inShop(async (driver) => {
   await twoAccounts(driver);

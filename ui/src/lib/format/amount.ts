@@ -10,7 +10,9 @@ const amountFormatter = new Intl.NumberFormat('en-US', { maximumFractionDigits: 
  * A whole number with grouped digits (1,234,567) and an ASCII "-" for negatives.
  * Halves round toward +infinity, as Math.round does.
  */
-export function formatAmount(value: number): string {
+export function formatAmount(value: number | bigint): string {
+  // A bigint is a whole figure already, written digit for digit however large.
+  if (typeof value === 'bigint') return amountFormatter.format(value);
   // `+ 0` turns a rounded -0 into 0, which would otherwise print as "-0".
   return amountFormatter.format(Math.round(value) + 0);
 }

@@ -2,7 +2,7 @@
 // fails is shown in the footer and keeps the save button disabled.
 import type { Id, InvoiceKind } from '$lib/api/types';
 import { AMOUNT_HINTS, MAX_AMOUNT, MAX_NEXT_KILOMETRE, MAX_ODOMETER } from '$lib/format/amountEntry';
-import { lineGross, nextKilometre, type FormLine } from './invoiceLines';
+import { invoiceTotal, lineGross, nextKilometre, type FormLine } from './invoiceLines';
 
 export interface CheckedInvoice {
   kind: InvoiceKind;
@@ -18,14 +18,14 @@ export function invoiceProblem(form: CheckedInvoice): string | null {
   const { kind, lines, odometer } = form;
   const next = lines.map((line) => nextKilometre(line, form.vehicleChosen, odometer));
   if (lines.length === 0) return 'دستکم یک قلم اضافه کنید';
-  const pastLimit = figurePastLimit(lines, next, odometer);
+  const pastLimit = figurePastLimit(lines, next, odometer) ?? totalPastLimit(invoiceTotal(lines));
   if (pastLimit) return pastLimit;
   if (lines.some((line) => line.quantity <= 0)) return 'تعداد یک قلم خالی است';
   if (lines.some((line) => line.title.trim() === '')) return 'شرح یک قلم خالی است';
   if (kind === 'sale' && lines.some((line) => line.productId !== null && form.overStock.has(line.productId))) {
     return 'موجودی یک کالا کافی نیست';
   }
-  if (lines.some((line) => line.deduction > lineGross(line))) return 'کسر یک قلم بیشتر از مبلغ همان قلم است';
+  if (lines.some((line) => BigInt(line.deduction) > lineGross(line))) return 'کسر یک قلم بیشتر از مبلغ همان قلم است';
   if (form.remaining < 0) return 'مبلغ پرداختی بیشتر از مبلغ فاکتور است';
   if (form.remaining > 0 && form.partyId === null) {
     return kind === 'sale' ? 'برای فروش نسیه، مشتری را انتخاب کنید' : 'برای خرید نسیه، تأمینکننده را انتخاب کنید';
@@ -46,3 +46,9 @@ function figurePastLimit(lines: readonly FormLine[], next: readonly number[], od
   }
   return null;
 }
+
+/** What the core answers for an invoice whose total is past the largest amount; the form says it beside the total. */
+export const TOTAL_PAST_LIMIT = 'جمع فاکتور بیش از اندازه بزرگ است';
+
+/** The sentence for a total past the largest amount the core accepts, or null. */
+export const totalPastLimit = (total: bigint): string | null => (total > BigInt(MAX_AMOUNT) ? TOTAL_PAST_LIMIT : null);

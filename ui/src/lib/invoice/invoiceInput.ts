@@ -63,7 +63,7 @@ export function draftInput(form: FormFields & { vehicleId: Id }): InvoiceDraftIn
     partyId: form.partyId,
     data: JSON.stringify(data),
     itemCount: form.lines.length,
-    totalAmount: Math.max(0, total),
+    totalAmount: Math.max(0, Number(total)),
     summary: form.lines
       .map((line) => line.title.trim())
       .filter((title) => title !== '')

@@ -14,6 +14,7 @@ import {
 } from './invoiceLines';
 import { followTotal, paidAmount, paymentInputs, typedAmount } from './payments';
 import { planClose, staleAfterSale } from './openInvoice';
+import { formatAmount } from '$lib/format/amount';
 
 const product = (id: number, over: Partial<PickableProduct> = {}): PickableProduct => ({
   id,
@@ -47,6 +48,8 @@ describe('invoice checks in their order', () => {
     ['the largest interval on the largest reading is within the limit', base({ lines: [productLine(1, product(2, { serviceIntervalKm: 9_999_999 }), 'sale', 1000)], odometer: 9_999_999 }), null],
     ['a unit price past the largest amount', base({ lines: [hand({ unitPrice: 10 ** 15 + 1 })], remaining: -1 }), 'قیمت واحد «اجرت» بیشتر از 1,000,000,000,000,000 پذیرفته نیست'],
     ['a deduction past the largest amount', base({ lines: [hand({ deduction: 10 ** 15 + 1 })] }), 'کسر «اجرت» بیشتر از 1,000,000,000,000,000 پذیرفته نیست'],
+    ['a total past the largest amount, each line within it', base({ lines: [hand({ quantity: 1000, unitPrice: 10 ** 15 }), hand({ key: 2, quantity: 1000, unitPrice: 1 })], remaining: -1 }), 'جمع فاکتور بیش از اندازه بزرگ است'],
+    ['a total of exactly the largest amount', base({ lines: [hand({ quantity: 1000, unitPrice: 10 ** 15 })] }), null],
     ['zero quantity before an empty title', base({ lines: [hand({ quantity: 0, title: ' ' })] }), 'تعداد یک قلم خالی است'],
     ['empty title before the credit check', base({ lines: [hand({ title: '  ' })], remaining: 500 }), 'شرح یک قلم خالی است'],
     ['over stock before a deduction', base({ lines: [{ ...productLine(1, product(7), 'sale', 1000), deduction: 10 ** 9 }], overStock: new Set([7]) }), 'موجودی یک کالا کافی نیست'],
@@ -150,12 +153,36 @@ describe('the stored invoice', () => {
   });
 });
 
+describe('line amounts and the total, exactly as the core works them out', () => {
+  const line = (quantity: number, unitPrice: number, deduction = 0) => hand({ quantity, unitPrice, deduction });
+  it.each([
+    ['one and a half units', [line(1500, 1000)], 1500n],
+    ['a half rounds up', [line(1, 500)], 1n],
+    ['below a half rounds down', [line(1, 499)], 0n],
+    ['8332.5 rounds up', [line(2500, 3333)], 8333n],
+    ['a deduction comes off its line', [line(2000, 45000, 1000)], 89000n],
+    ['a negative quantity counts as none', [line(-5000, 1000)], 0n],
+    // 99,999,999,999 units at 999,999,999,999,999: the product is past a double's exact digits and past 64 bits.
+    ['a line past 64 bits is held at the largest figure', [line(99_999_999_999_000, 999_999_999_999_999)], 2n ** 63n - 1n],
+    ['a product past a double, within 64 bits, to the unit', [line(99_999_999_999_000, 90_073)], 9_007_299_999_909_927n],
+    ['a sum past 64 bits is held at the largest figure', [line(99_999_999_999_000, 999_999_999_999_999), line(1000, 5)], 2n ** 63n - 1n],
+    ['a total just past the limit, to the unit', [line(1000, 10 ** 15), line(1000, 1)], 1_000_000_000_000_001n],
+  ])('%s', (_name, lines, want) => {
+    expect(invoiceTotal(lines)).toBe(want);
+  });
+
+  it('writes a total past a double digit for digit', () => {
+    expect(formatAmount(invoiceTotal([line(1000, 10 ** 15), line(1000, 1)]))).toBe('1,000,000,000,000,001');
+    expect(formatAmount(2n ** 63n - 1n)).toBe('9,223,372,036,854,775,807');
+  });
+});
+
 describe('open invoices', () => {
   it('round-trips lines, taking the current product data and the stored quantity', () => {
     const p = product(2, { serviceIntervalKm: 5000 });
     const lines = [{ ...productLine(1, p, 'sale', 2500), deduction: 100, deducting: true }, hand({ key: 2, nextTyped: 130000 })];
     const draft = draftInput({ kind: 'sale', partyId: 4, vehicleId: 9, odometer: 120000, note: 'x', lines });
-    expect(draft).toMatchObject({ vehicleId: 9, partyId: 4, itemCount: 2, totalAmount: invoiceTotal(lines), summary: 'کالا 2، اجرت' });
+    expect(draft).toMatchObject({ vehicleId: 9, partyId: 4, itemCount: 2, totalAmount: Number(invoiceTotal(lines)), summary: 'کالا 2، اجرت' });
     expect(Object.keys(JSON.parse(draft.data))).toEqual(['odometer', 'note', 'lines']);
     let key = 10;
     const repriced = { ...p, salePrice: 150000, name: 'نام تازه' };

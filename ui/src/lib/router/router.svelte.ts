@@ -12,10 +12,28 @@ export interface Route {
 
 let current = $state(routePath(typeof location === 'undefined' ? '' : location.href));
 
+/** Answers whether the page shown may be left (it may ask first); one at a time, set by the page that holds typed work. */
+type LeaveCheck = () => Promise<boolean>;
+let leaveCheck: LeaveCheck | null = null;
+let asking = false;
+
+async function follow(address: string) {
+  const target = routePath(address);
+  if (target === current) return;
+  if (leaveCheck) {
+    // The address goes back to the page shown while the question is open; a move asked meanwhile is dropped.
+    history.replaceState(history.state, '', routeHref(current));
+    if (asking) return;
+    asking = true;
+    const leave = await leaveCheck().finally(() => (asking = false));
+    if (!leave) return;
+    history.replaceState(history.state, '', routeHref(target));
+  }
+  current = target;
+}
+
 if (typeof window !== 'undefined') {
-  window.addEventListener('hashchange', () => {
-    current = routePath(location.href);
-  });
+  window.addEventListener('hashchange', () => void follow(location.href));
 }
 
 export const router = {
@@ -26,5 +44,15 @@ export const router = {
   /** Moves to a route path. */
   goto(path: string): void {
     location.hash = routeHref(path);
+  },
+  /**
+   * Makes every move away from the page shown wait for `check`, which answers whether to leave (a page
+   * with typed work asks first). Answers the function that ends it; a page calls it as it goes.
+   */
+  guardLeaving(check: LeaveCheck): () => void {
+    leaveCheck = check;
+    return () => {
+      if (leaveCheck === check) leaveCheck = null;
+    };
   },
 };

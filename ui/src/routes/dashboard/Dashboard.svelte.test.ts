@@ -65,7 +65,7 @@ describe('today\'s figures and the passcode', () => {
     await settle();
 
     expect(asked(TODAY_COMMANDS)).toEqual([]);
-    expect(page.querySelectorAll('[data-pin-note]')).toHaveLength(2);
+    expect([...page.querySelectorAll('[data-pin-note]')].map((note) => note.closest('section')?.hasAttribute('data-today-invoices'))).toEqual([true]);
     expect(page.querySelectorAll('[data-quick-actions] button')).toHaveLength(6);
     expect(page.querySelector('[data-open-invoices] [data-total]')).toBeNull();
   });

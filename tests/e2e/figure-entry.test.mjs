@@ -1,0 +1,238 @@
+// An amount field holds the figure the clerk typed and no other, through the real program: a click into it
+// selects the whole figure as the focus by keys does, a refused save leaves its text and its word as they
+// were, keys typed 5 ms apart all arrive in every amount field of every form, a total past the largest
+// amount is shown exactly and named as the problem beside it; and the shop's details typed on the settings
+// page ask before a page chosen in the rail throws them away.
+import assert from 'node:assert/strict';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { join, relative } from 'node:path';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { repoRoot, settled, waitFor } from './harness.mjs';
+import { go, inShop, waitForHeading } from './frame-helpers.mjs';
+import { call, chord, clickButton, dialogCount, hintOf, press, textOf } from './books-helpers.mjs';
+import { addProduct, addVehicle, invoiceForm, newInvoiceFor, twoAccounts } from './workshop-helpers.mjs';
+
+/** Types `text` into the focused field one key at a time, `ms` apart, as a fast typist or a scanner does. */
+async function typeSpaced(driver, text, ms) {
+  let actions = driver.actions();
+  for (const key of text) actions = actions.keyDown(key).keyUp(key).pause(ms);
+  await actions.perform();
+}
+const valueIs = (driver, field, want, what) =>
+  waitFor(`${what} to read ${want}`, async () => (await field.getAttribute('value')) === want, { timeout: 5000 }).catch(async () =>
+    assert.fail(`${what} reads ${await field.getAttribute('value')}, not ${want}`));
+
+test('a click into an amount field selects its figure, so the next digit replaces it', inShop(async (driver) => {
+  await twoAccounts(driver);
+  await clickButton(driver, 'فاکتور بدون خودرو');
+  const form = await invoiceForm(driver);
+  await clickButton(driver, 'قلم دستی (بدون کالا)', form);
+  const title = await waitFor('the line', async () => (await form.findElements(By.css('input[aria-label="شرح قلم"]')))[0]);
+  await title.sendKeys('اجرت');
+  const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
+  const quantity = await form.findElement(By.css('input[aria-label="تعداد"]'));
+  await price.click();
+  await press(driver, '45000');
+  await valueIs(driver, price, '45,000', 'the unit price');
+  await press(driver, Key.TAB);
+  // Back with the mouse, at the figure's middle, then a digit: the figure is replaced, never joined.
+  for (const [field, want] of [[price, '9'], [quantity, '3']]) {
+    await driver.actions().move({ origin: field }).click().perform();
+    await waitFor('the figure selected', () =>
+      driver.executeScript('const f = arguments[0]; return document.activeElement === f && f.selectionStart === 0 && f.selectionEnd === f.value.length && f.value !== ""', field));
+    await press(driver, want);
+    await valueIs(driver, field, want, 'the field clicked into');
+  }
+}));
+
+test('a figure past its limit keeps its digits and its word through a refused Ctrl+Enter, and Enter saves nothing', inShop(async (driver) => {
+  await go(driver, '#/products');
+  await waitForHeading(driver, 'کالا و خدمات');
+  await clickButton(driver, 'کالای جدید');
+  const form = await waitFor('the product form', async () => (await driver.findElements(By.css('[data-product-form]')))[0]);
+  await form.findElement(By.id('product-name')).sendKeys('روغن');
+  const interval = await form.findElement(By.id('product-interval'));
+  await interval.click();
+  await interval.sendKeys('10000000');
+  for (const keys of [() => chord(driver, Key.CONTROL, Key.ENTER), () => press(driver, Key.ENTER)]) {
+    await keys();
+    await settled(driver);
+    assert.equal(await interval.getAttribute('value'), '10,000,000');
+    assert.equal(await hintOf(driver, interval), 'بیشتر از 9,999,999 پذیرفته نیست');
+    assert.equal((await driver.findElements(By.css('[data-product-form]'))).length, 1, 'the form stays open');
+    assert.deepEqual(await call(driver, 'list_products'), [], 'nothing was saved');
+  }
+}));
+
+// Every form with an amount or quantity field, found in the interface's source, and how to open it with all
+// of its figure fields shown.
+const FIELDS_CSS = 'input[inputmode="numeric"], input[inputmode="decimal"]';
+const FORMS = {
+  'lib/invoice/InvoiceForm.svelte': async (driver, ids) => {
+    await go(driver, '#/vehicles');
+    await clickButton(driver, 'خودروها').catch(() => {});
+    const form = await newInvoiceFor(driver, ids.vehicle);
+    await clickButton(driver, 'قلم دستی (بدون کالا)', form);
+    await clickButton(driver, 'کسر قیمت', form);
+    return form;
+  },
+  'lib/invoice/InvoiceLineRow.svelte': null, // the invoice form's lines
+  'lib/books/TransactionForm.svelte': async (driver) => {
+    await go(driver, '#/');
+    await clickButton(driver, 'هزینه');
+  },
+  'routes/parties/PartyForm.svelte': async (driver) => {
+    await go(driver, '#/parties');
+    await clickButton(driver, 'طرفحساب جدید');
+  },
+  'routes/cheques/ChequeForm.svelte': async (driver) => {
+    await go(driver, '#/cheques');
+    await clickButton(driver, 'چک دریافتی جدید');
+  },
+  'routes/products/StockCount.svelte': async (driver) => {
+    await go(driver, '#/products');
+    await clickButton(driver, 'شمارش');
+  },
+  'routes/products/ProductForm.svelte': async (driver) => {
+    await go(driver, '#/products');
+    await clickButton(driver, 'کالای جدید');
+  },
+  'routes/accounts/AccountForm.svelte': async (driver) => {
+    await go(driver, '#/settings/accounts');
+    await clickButton(driver, 'حساب جدید');
+  },
+};
+
+function svelteFiles(folder) {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    if (statSync(path).isDirectory()) return svelteFiles(path);
+    return name.endsWith('.svelte') && !name.includes('.test.') ? [path] : [];
+  });
+}
+
+test('keys typed 5 ms apart all arrive in every amount field of every form, the first hand line of a sale among them', inShop(async (driver) => {
+  const ui = join(repoRoot, 'ui/src');
+  const withFields = svelteFiles(ui)
+    .filter((path) => /<(MoneyInput|QuantityInput)\b/.test(readFileSync(path, 'utf8')))
+    .map((path) => relative(ui, path));
+  assert.deepEqual(withFields.filter((file) => !(file in FORMS)), [], 'every form with an amount field is opened here');
+  await twoAccounts(driver);
+  const owner = await call(driver, 'save_party', { input: { id: null, name: 'آقای محمدی', phone: '09121234567', address: '', note: '', kind: 'customer', openingBalance: 0 } });
+  const vehicle = await addVehicle(driver, '12 ب 345 ایران 67', 'پژو 206');
+  await call(driver, 'save_vehicle', { input: { id: vehicle, plate: '12 ب 345 ایران 67', model: 'پژو 206', year: null, color: '', note: '', partyId: owner } });
+  await addProduct(driver, 'روغن موتور', { trackStock: true, stock: 10_000 });
+  let typed = 0;
+  for (const [file, open] of Object.entries(FORMS)) {
+    if (!open) continue;
+    await open(driver, { vehicle });
+    const form = await waitFor(`the form of ${file}`, async () => (await driver.findElements(By.css('[role="dialog"]'))).at(-1));
+    await settled(driver, form);
+    const fields = await form.findElements(By.css(FIELDS_CSS));
+    assert.ok(fields.length > 0, `${file} shows its figure fields`);
+    for (const [index, field] of fields.entries()) {
+      if (!(await field.isDisplayed()) || !(await field.isEnabled())) continue;
+      await driver.executeScript('arguments[0].scrollIntoView({ block: "center" }); arguments[0].focus(); arguments[0].select()', field);
+      await typeSpaced(driver, '350000', 5);
+      const decimal = (await field.getAttribute('inputmode')) === 'decimal';
+      await valueIs(driver, field, decimal ? '350000' : '350,000', `field ${index} (${await field.getAttribute('aria-label') ?? await field.getAttribute('id')}) of ${file}`);
+      typed++;
+    }
+    await press(driver, Key.ESCAPE);
+    const question = (await driver.findElements(By.xpath('//button[normalize-space()="بستن بدون ذخیره"]')))[0];
+    if (question) await question.click();
+    await waitFor('the form to close', async () => (await dialogCount(driver)) === 0);
+  }
+  assert.ok(typed >= 12, `typed into ${typed} fields`);
+}));
+
+test('the first hand line written from the product picker takes every key of its unit price typed 5 ms apart', inShop(async (driver) => {
+  await twoAccounts(driver);
+  await addProduct(driver, 'روغن موتور');
+  await go(driver, '#/');
+  await clickButton(driver, 'فاکتور بدون خودرو');
+  const form = await invoiceForm(driver);
+  await waitFor('the focus on "افزودن کالا"', () => driver.executeScript('return document.activeElement?.hasAttribute("data-add-products")'));
+  // Letters typed on "افزودن کالا" are the picker's search; no product has them, so the picker offers a hand line.
+  await typeSpaced(driver, 'xyz', 5);
+  const picker = await waitFor('the picker', async () => (await driver.findElements(By.css('[data-product-picker]')))[0]);
+  const free = await waitFor('the hand line button', async () => (await picker.findElements(By.xpath('.//button[normalize-space()="افزودن «xyz» بهصورت قلم دستی"]')))[0]);
+  // The click and then at once, as a clerk who knows the form: past the title, "کسر قیمت" and the quantity
+  // to the price, and the price.
+  let keys = driver.actions().move({ origin: free }).click();
+  for (const key of [Key.TAB, Key.TAB, Key.TAB, ...'350000']) keys = keys.pause(5).keyDown(key).keyUp(key);
+  await keys.perform();
+  const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
+  await valueIs(driver, price, '350,000', "the first line's unit price");
+  assert.equal(await form.findElement(By.css('input[aria-label="شرح قلم"]')).getAttribute('value'), 'xyz', 'the title is as the picker gave it');
+  assert.equal((await driver.findElements(By.css('[data-product-picker]'))).length, 0, 'no picker opened again');
+}));
+
+test('a purchase line past every limit shows its total exactly, held at the largest figure, and says the total is the problem', inShop(async (driver) => {
+  await twoAccounts(driver);
+  await go(driver, '#/');
+  await clickButton(driver, 'خرید');
+  const form = await invoiceForm(driver);
+  await clickButton(driver, 'قلم دستی (بدون کالا)', form);
+  const title = await waitFor('the line', async () => (await form.findElements(By.css('input[aria-label="شرح قلم"]')))[0]);
+  await title.sendKeys('قطعه');
+  const quantity = await form.findElement(By.css('input[aria-label="تعداد"]'));
+  await driver.executeScript('arguments[0].focus(); arguments[0].select()', quantity);
+  await press(driver, '99999999999');
+  const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
+  await price.click();
+  await press(driver, '999999999999999');
+  await valueIs(driver, price, '999,999,999,999,999', 'the unit price');
+  const total = await waitFor('the total', async () => (await form.findElements(By.css('[data-invoice-total]')))[0]);
+  await waitFor('the total held at the largest figure', async () => (await textOf(total)) === '9,223,372,036,854,775,807');
+  assert.equal(await textOf(await form.findElement(By.css('[data-invoice-total-refused]'))), 'جمع فاکتور بیش از اندازه بزرگ است');
+  assert.equal(await textOf(await form.findElement(By.css('[data-invoice-problem]'))), 'جمع فاکتور بیش از اندازه بزرگ است');
+  const save = await form.findElement(By.xpath('.//button[starts-with(normalize-space(), "ثبت خرید")]'));
+  assert.equal(await save.isEnabled(), false, 'save is refused');
+  // The label beside the total reads on one line.
+  const labelLines = await driver.executeScript(`const label = [...arguments[0].querySelectorAll('span')].find((s) => s.textContent.trim() === 'مبلغ نهایی');
+    const range = document.createRange(); range.selectNodeContents(label);
+    return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;`, form);
+  assert.equal(labelLines, 1, 'the label is one line');
+  // Within the limit the same line is exact to the unit: 3 units at 333,333,333,333,333 is 999,999,999,999,999.
+  await driver.executeScript('arguments[0].focus(); arguments[0].select()', quantity);
+  await press(driver, '3');
+  await driver.executeScript('arguments[0].focus(); arguments[0].select()', price);
+  await press(driver, '333333333333333');
+  await waitFor('the exact total', async () => (await textOf(total)) === '999,999,999,999,999');
+  assert.equal((await form.findElements(By.css('[data-invoice-total-refused]'))).length, 0);
+}));
+
+test('shop details typed on the settings page ask before a rail page throws them away; going on keeps every value', inShop(async (driver) => {
+  await go(driver, '#/settings');
+  await waitForHeading(driver, 'تنظیمات');
+  const name = await waitFor('the shop name', async () => (await driver.findElements(By.id('settings-shop-name')))[0]);
+  const stored = await name.getAttribute('value');
+  const typed = { 'settings-shop-name': 'تعمیرگاه محمدی', 'settings-shop-phone': '02144556677', 'settings-shop-address': 'تهران، خیابان آزادی', 'settings-shop-note': 'شش ماه ضمانت' };
+  for (const [id, text] of Object.entries(typed)) {
+    const field = await driver.findElement(By.id(id));
+    await field.click();
+    await driver.executeScript('arguments[0].select()', field);
+    await field.sendKeys(text);
+  }
+  const rail = () => driver.findElement(By.css('nav[aria-label="ناوبری اصلی"] button[aria-label="گزارشها"]')).click();
+  await rail();
+  const question = await waitFor('the question', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
+  assert.ok((await textOf(question)).startsWith('آنچه نوشتهاید پاک شود؟'), await textOf(question));
+  await clickButton(driver, 'ادامه نوشتن', question);
+  await waitFor('the question to close', async () => (await dialogCount(driver)) === 0);
+  assert.equal(await driver.executeScript('return location.hash'), '#/settings');
+  for (const [id, text] of Object.entries(typed)) assert.equal(await driver.findElement(By.id(id)).getAttribute('value'), text, id);
+
+  await rail();
+  await clickButton(driver, 'بستن بدون ذخیره', await waitFor('the question again', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]));
+  await waitForHeading(driver, 'گزارشها');
+  await go(driver, '#/settings');
+  const again = await waitFor('the shop name again', async () => (await driver.findElements(By.id('settings-shop-name')))[0]);
+  await waitFor('the stored name back', async () => (await again.getAttribute('value')) === stored);
+  // Nothing typed: the rail moves at once.
+  await rail();
+  await waitForHeading(driver, 'گزارشها');
+  assert.equal(await dialogCount(driver), 0);
+}));
