@@ -20,6 +20,7 @@ const std::string kUpdateAccount = update_sql(kAccountRecord, "accounts", "id=:i
 const std::string kInsertAccount = insert_sql(kAccountRecord, "accounts", {"created_at"});
 const std::string kSelectAccounts =
     "SELECT " + select_list(kAccountRecord) + "\nFROM accounts a WHERE a.active=1 ORDER BY a.kind='bank', a.id";
+const std::string kOneAccount = "SELECT " + select_list(kAccountRecord) + "\nFROM accounts a WHERE a.active=1 AND a.id=?1";
 constexpr const char* kCountOtherActive = "SELECT COUNT(*) FROM accounts WHERE active=1 AND id!=?1";
 constexpr const char* kIsReferenced =
     "SELECT EXISTS(SELECT 1 FROM transactions WHERE account_id=?1 OR to_account_id=?1)";
@@ -73,13 +74,31 @@ void remove_account(Connection& conn, std::int64_t id) {
     with_db_error(kDeleteFailed, [&] { conn.run(kDeactivateAccount, id); });
 }
 
+namespace {
+
+// One account's record in the list: cash before bank, then by id.
+KeptRecordPtr account_record(const Account& account) {
+    JsonText out;
+    write_account(out, account);
+    return kept_record({.group = *account.id, .key = {.a = account.kind == "bank", .b = *account.id}, .text = out.take()});
+}
+
+std::vector<KeptRecordPtr> account_records(Connection& conn) {
+    std::vector<KeptRecordPtr> records;
+    for (const Account& account : query_accounts(conn)) records.push_back(account_record(account));
+    return records;
+}
+
+void read_account_record(Connection& conn, std::int64_t id, std::vector<KeptRecordPtr>& into) {
+    read_one_record(conn, kOneAccount, id, into, [](const Statement& row) { return account_record(read_account_row(row)); });
+}
+
+}  // namespace
+
 Reply list_accounts(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().accounts, app.kept_answers().versions.accounts, [](Connection& conn) {
-        JsonText out;
-        out.begin_array();
-        for (const Account& account : query_accounts(conn)) write_account(out, account);
-        out.end_array();
-        return out.take();
+    return with_db_error("خواندن حسابها ناموفق بود", [&] {
+        return kept_rows_reply(app, app.kept_answers().accounts, app.kept_answers().versions.accounts, "accounts",
+                               account_records, read_account_record);
     });
 }
 
