@@ -70,15 +70,31 @@ public:
         ListVersion& held = held_[name];
         auto channel = std::make_shared<Channel>(held);
         auto answer = channel->promise.get_future();
+        const double start = cpu_ms();
         if (!dispatch_command(app_, CommandCall{name, args, channel})) return {false, "no such command", 0};
         Answer out = answer.get();
+        spent_[name].push_back(cpu_ms() - start);
         if (out.ok) held = out.version;
+        return out;
+    }
+
+    // Each command's median processor time over its last `calls` calls.
+    std::string medians(std::size_t calls) {
+        std::string out;
+        for (auto& [name, times] : spent_) {
+            std::vector<double> last(times.end() - std::min(calls, times.size()), times.end());
+            std::sort(last.begin(), last.end());
+            char line[160];
+            std::snprintf(line, sizeof line, "    %-24s %6.2f ms\n", name.c_str(), last[last.size() / 2]);
+            out += line;
+        }
         return out;
     }
 
 private:
     App& app_;
     std::map<std::string, ListVersion> held_;
+    std::map<std::string, std::vector<double>> spent_;
 };
 
 // What the page asks after a change: the lookup lists, and the due poller's lists (day windows ending at
@@ -125,6 +141,7 @@ std::string form_sale(Connection& conn, std::int64_t at) {
 
 struct Figures {
     double median = 0, low = 0, high = 0, save = 0;
+    std::string by_command;
 };
 
 Figures measure(double scale, int sales) {
@@ -163,7 +180,8 @@ Figures measure(double scale, int sales) {
         }
         std::sort(per_sale.begin(), per_sale.end());
         std::sort(saves.begin(), saves.end());
-        figures = {per_sale[per_sale.size() / 2], per_sale.front(), per_sale.back(), saves[saves.size() / 2]};
+        figures = {per_sale[per_sale.size() / 2], per_sale.front(), per_sale.back(), saves[saves.size() / 2],
+                   page.medians(static_cast<std::size_t>(sales))};
     }
     std::filesystem::remove_all(folder);
     return figures;
@@ -181,6 +199,7 @@ int main(int argc, char** argv) {
     std::printf("processor time per sale and the page's lists after it (%d sales, median [min-max]; the save alone)\n", sales);
     for (const auto& [scale, f] : rows) {
         std::printf("  scale %-5g %7.1f ms [%.1f-%.1f]; save %.1f ms\n", scale, f.median, f.low, f.high, f.save);
+        if (std::getenv("KILOMARK_BENCH_BY_COMMAND")) std::printf("%s", f.by_command.c_str());
     }
     if (rows.size() >= 2) {
         std::printf("  largest / smallest: %.1f times (goal: within 3, and under 50 ms)\n", rows.back().second.median / rows.front().second.median);

@@ -40,6 +40,16 @@ void Touched::merge(const Touched& other) {
         mine.changed.insert(rows.changed.begin(), rows.changed.end());
         mine.referenced.insert(rows.referenced.begin(), rows.referenced.end());
     }
+    if (!other.balance_moves_) {
+        balance_moves_.reset();
+        return;
+    }
+    for (const auto& [account, amount] : *other.balance_moves_) move_balance(account, amount);
+}
+
+void Touched::move_balance(std::int64_t account, std::int64_t amount) {
+    if (!balance_moves_) return;
+    if (__builtin_add_overflow((*balance_moves_)[account], amount, &(*balance_moves_)[account])) balance_moves_.reset();
 }
 
 ChangeLog::Position ChangeLog::observe(std::int64_t data_version) {
@@ -94,16 +104,25 @@ struct ForeignKey {
     int column = 0;
     std::string parent;
 };
-using ForeignKeys = std::map<std::string, std::vector<ForeignKey>, std::less<>>;
+// The money rows' columns the account balance sums, by their place.
+struct MoneyColumns {
+    int kind = -1, amount = -1, paid = -1, account = -1, to_account = -1;
+    bool known() const { return kind >= 0 && amount >= 0 && paid >= 0 && account >= 0 && to_account >= 0; }
+};
+
+struct SchemaColumns {
+    std::map<std::string, std::vector<ForeignKey>, std::less<>> foreign_keys;
+    MoneyColumns money;
+};
 
 constexpr const char* kForeignKeys =
     "SELECT m.name, c.cid, f.\"table\" FROM sqlite_schema m, pragma_foreign_key_list(m.name) f,"
     " pragma_table_info(m.name) c WHERE m.type='table' AND c.name=f.\"from\"";
 
-// The foreign keys of a file's schema, read once per schema and file.
-std::shared_ptr<const ForeignKeys> foreign_keys_of(Connection& conn) {
+// The foreign keys of a file's schema and its money rows' columns, read once per schema and file.
+std::shared_ptr<const SchemaColumns> schema_columns_of(Connection& conn) {
     static std::mutex mutex;
-    static std::map<std::pair<std::string, std::int64_t>, std::shared_ptr<const ForeignKeys>> known;
+    static std::map<std::pair<std::string, std::int64_t>, std::shared_ptr<const SchemaColumns>> known;
     const char* name = sqlite3_db_filename(conn.handle(), "main");
     auto schema = conn.prepare("PRAGMA schema_version");
     schema.step();
@@ -112,9 +131,19 @@ std::shared_ptr<const ForeignKeys> foreign_keys_of(Connection& conn) {
         std::lock_guard lock(mutex);
         if (const auto found = known.find(key); found != known.end()) return found->second;
     }
-    auto keys = std::make_shared<ForeignKeys>();
+    auto keys = std::make_shared<SchemaColumns>();
     auto stmt = conn.prepare(kForeignKeys);
-    while (stmt.step()) (*keys)[stmt.text(0)].push_back({static_cast<int>(stmt.int64(1)), stmt.text(2)});
+    while (stmt.step()) keys->foreign_keys[stmt.text(0)].push_back({static_cast<int>(stmt.int64(1)), stmt.text(2)});
+    auto columns = conn.prepare("SELECT cid, name FROM pragma_table_info('transactions')");
+    while (columns.step()) {
+        const int place = static_cast<int>(columns.int64(0));
+        const std::string name = columns.text(1);
+        if (name == "kind") keys->money.kind = place;
+        if (name == "amount") keys->money.amount = place;
+        if (name == "paid") keys->money.paid = place;
+        if (name == "account_id") keys->money.account = place;
+        if (name == "to_account_id") keys->money.to_account = place;
+    }
     std::lock_guard lock(mutex);
     if (known.size() > 16) known.clear();
     known[key] = keys;
@@ -123,8 +152,13 @@ std::shared_ptr<const ForeignKeys> foreign_keys_of(Connection& conn) {
 
 // What one connection's current transaction has touched so far, and the commit it is landing.
 struct Watch {
+    sqlite3* db = nullptr;
     std::string file;  // as SQLite names it
-    std::shared_ptr<const ForeignKeys> foreign_keys;
+    // Rows the hook saw written, against the rows SQLite counts as changed by statements that finished: a
+    // statement that failed after writing rows is undone without a hook, and its balance terms with it.
+    std::int64_t rows_writing = 0, rows_landing = 0;
+    sqlite3_int64 changes_counted = 0;
+    std::shared_ptr<const SchemaColumns> schema;
     Touched writing;
     bool unknown = false;  // a write these records cannot name
     Touched landing;
@@ -132,17 +166,52 @@ struct Watch {
     std::vector<CommitWitness> witnesses;
 };
 
-void note_reference(sqlite3* db, bool old_row, const ForeignKey& key, Touched& into) {
+sqlite3_value* cell(sqlite3* db, bool old_row, int column) {
     sqlite3_value* value = nullptr;
-    const int rc = old_row ? sqlite3_preupdate_old(db, key.column, &value) : sqlite3_preupdate_new(db, key.column, &value);
-    if (rc == SQLITE_OK && value && sqlite3_value_type(value) == SQLITE_INTEGER) {
-        into.add_referenced(key.parent, sqlite3_value_int64(value));
+    const int rc = old_row ? sqlite3_preupdate_old(db, column, &value) : sqlite3_preupdate_new(db, column, &value);
+    return rc == SQLITE_OK ? value : nullptr;
+}
+
+void note_reference(sqlite3* db, bool old_row, const ForeignKey& key, Touched& into) {
+    sqlite3_value* value = cell(db, old_row, key.column);
+    if (value && sqlite3_value_type(value) == SQLITE_INTEGER) into.add_referenced(key.parent, sqlite3_value_int64(value));
+}
+
+// What one money row adds to its accounts' balances, as account_balance_sql sums it, taken out (`sign`
+// -1: the row as it was) or put in (+1: as it is now). A cell the expression would not sum as a whole
+// number loses the moves.
+void note_balance_terms(sqlite3* db, bool old_row, const MoneyColumns& columns, Touched& into) {
+    sqlite3_value* kind = cell(db, old_row, columns.kind);
+    sqlite3_value* amount = cell(db, old_row, columns.amount);
+    sqlite3_value* paid = cell(db, old_row, columns.paid);
+    sqlite3_value* account = cell(db, old_row, columns.account);
+    sqlite3_value* to_account = cell(db, old_row, columns.to_account);
+    if (!kind || !amount || !paid || !account || !to_account) return into.lose_balance_moves();
+    const auto type = [](sqlite3_value* v) { return sqlite3_value_type(v); };
+    if (type(paid) != SQLITE_INTEGER) {
+        if (type(paid) == SQLITE_NULL) return;  // `paid=1` is never true
+        return into.lose_balance_moves();
+    }
+    if (sqlite3_value_int64(paid) != 1 || type(amount) == SQLITE_NULL) return;
+    if (type(amount) != SQLITE_INTEGER || type(kind) != SQLITE_TEXT) return into.lose_balance_moves();
+    const std::int64_t value = sqlite3_value_int64(amount);
+    if (value == INT64_MIN) return into.lose_balance_moves();
+    const std::string_view kind_text(reinterpret_cast<const char*>(sqlite3_value_text(kind)),
+                                     static_cast<std::size_t>(sqlite3_value_bytes(kind)));
+    const std::int64_t sign = old_row ? -1 : 1;
+    if (type(account) == SQLITE_INTEGER) {
+        const bool comes_in = kind_text == "income" || kind_text == "receipt";
+        into.move_balance(sqlite3_value_int64(account), sign * (comes_in ? value : -value));
+    }
+    if (type(to_account) == SQLITE_INTEGER && kind_text == "transfer") {
+        into.move_balance(sqlite3_value_int64(to_account), sign * value);
     }
 }
 
 void on_row_written(void* context, sqlite3* db, int op, const char* schema, const char* table, sqlite3_int64 old_rowid,
                     sqlite3_int64 new_rowid) {
     auto& watch = *static_cast<Watch*>(context);
+    ++watch.rows_writing;
     if (std::string_view(schema) != "main") return;
     try {
         const std::string_view name(table);
@@ -151,8 +220,16 @@ void on_row_written(void* context, sqlite3* db, int op, const char* schema, cons
         const bool has_old = op != SQLITE_INSERT, has_new = op != SQLITE_DELETE;
         if (has_old) watch.writing.add_changed(name, old_rowid);
         if (has_new) watch.writing.add_changed(name, new_rowid);
-        const auto keys = watch.foreign_keys->find(name);
-        if (keys == watch.foreign_keys->end()) return;
+        if (name == "transactions") {
+            if (!watch.schema->money.known()) {
+                watch.writing.lose_balance_moves();
+            } else {
+                if (has_old) note_balance_terms(db, true, watch.schema->money, watch.writing);
+                if (has_new) note_balance_terms(db, false, watch.schema->money, watch.writing);
+            }
+        }
+        const auto keys = watch.schema->foreign_keys.find(name);
+        if (keys == watch.schema->foreign_keys.end()) return;
         for (const ForeignKey& key : keys->second) {
             if (has_old) note_reference(db, true, key, watch.writing);
             if (has_new) note_reference(db, false, key, watch.writing);
@@ -167,8 +244,10 @@ int on_commit(void* context) {
     try {
         watch.landing.merge(watch.writing);
         watch.landing_unknown = watch.landing_unknown || watch.unknown;
+        watch.rows_landing += watch.rows_writing;
         watch.writing = {};
         watch.unknown = false;
+        watch.rows_writing = 0;
         // Holds the write lock: nothing else lands before this commit.
         watch.witnesses = before_commit_on(watch.file.c_str());
     } catch (...) {
@@ -181,12 +260,19 @@ void on_rollback(void* context) {
     auto& watch = *static_cast<Watch*>(context);
     watch.writing = {};
     watch.unknown = false;
+    watch.rows_writing = 0;
+    watch.rows_landing = 0;
+    watch.changes_counted = sqlite3_total_changes64(watch.db);
 }
 
 int on_landed(void* context, sqlite3* db, const char* schema, int log_pages) {
     auto& watch = *static_cast<Watch*>(context);
     try {
         if (std::string_view(schema) == "main") {
+            const sqlite3_int64 counted = sqlite3_total_changes64(db);
+            if (counted - watch.changes_counted != watch.rows_landing) watch.landing.lose_balance_moves();
+            watch.changes_counted = counted;
+            watch.rows_landing = 0;
             std::optional<Touched> rows;
             if (!watch.landing_unknown) rows = std::move(watch.landing);
             after_commit_on(watch.witnesses, rows);
@@ -205,9 +291,11 @@ int on_landed(void* context, sqlite3* db, const char* schema, int log_pages) {
 void watch_changes(Connection& conn) {
     auto watch = std::make_shared<Watch>();
     sqlite3* db = conn.handle();
+    watch->db = db;
+    watch->changes_counted = sqlite3_total_changes64(db);
     const char* file = sqlite3_db_filename(db, "main");
     watch->file = file ? file : "";
-    watch->foreign_keys = foreign_keys_of(conn);
+    watch->schema = schema_columns_of(conn);
     sqlite3_preupdate_hook(db, on_row_written, watch.get());
     sqlite3_commit_hook(db, on_commit, watch.get());
     sqlite3_rollback_hook(db, on_rollback, watch.get());

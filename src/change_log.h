@@ -35,9 +35,17 @@ public:
     void merge(const Touched& other);
     bool empty() const { return tables_.empty(); }
 
+    // How much each account's balance moved by the money rows written (the balance expression's own
+    // terms, old rows taken out and new ones put in); nothing when a written row held a cell the
+    // expression would not sum as a whole number.
+    const std::optional<std::map<std::int64_t, std::int64_t>>& balance_moves() const { return balance_moves_; }
+    void move_balance(std::int64_t account, std::int64_t amount);
+    void lose_balance_moves() { balance_moves_.reset(); }
+
 private:
     RowsTouched& of(std::string_view table);
     std::map<std::string, RowsTouched, std::less<>> tables_;
+    std::optional<std::map<std::int64_t, std::int64_t>> balance_moves_ = std::map<std::int64_t, std::int64_t>{};
 };
 
 // One file's chain of commits, as one long-lived connection on it (the log keeper's) sees them. Its

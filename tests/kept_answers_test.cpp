@@ -154,6 +154,11 @@ const ChangeCase kChanges[] = {
          s.ok("save_transaction", {{"input", {{"kind", "receipt"}, {"at", days_ago(1)}, {"amount", 70}, {"accountId", 1},
                                               {"partyId", s.owner}, {"paid", true}}}});
      }},
+    {"money moved between accounts", kAccounts,
+     [](Workshop& s) {
+         s.ok("save_transaction", {{"input", {{"kind", "transfer"}, {"at", days_ago(1)}, {"amount", 40}, {"accountId", 1},
+                                              {"toAccountId", 2}, {"paid", true}}}});
+     }},
     {"an account opened", kAccounts,
      [](Workshop& s) { s.ok("save_account", {{"input", {{"name", "بانک ملت"}, {"kind", "bank"}, {"openingBalance", 500}}}}); }},
     {"a product's stock counted", kProducts,
