@@ -14,7 +14,13 @@ KeptRecordPtr kept_record(KeptRecord record) {
 KeptRecords::KeptRecords(std::vector<KeptRecordPtr> records, std::optional<std::size_t> limit)
     : records_(std::move(records)), limit_(limit) {
     hashes_.reserve(records_.size());
-    for (const auto& record : records_) hashes_.push_back(record->hash);
+    groups_.reserve(records_.size());
+    bases_.reserve(records_.size());
+    for (const auto& record : records_) {
+        hashes_.push_back(record->hash);
+        groups_.push_back(record->group);
+        bases_.push_back({record->basis[0], record->basis[1], record->basis[2]});
+    }
 }
 
 std::set<std::int64_t> KeptRecords::groups_showing(const Touched& touched, std::initializer_list<const char*> tables) const {
@@ -34,24 +40,41 @@ std::optional<std::shared_ptr<const KeptRecords>> KeptRecords::patched(const std
     constexpr std::size_t kAdded = std::string::npos;
     // The records read again, in list order; within a group as read (a stable sort keeps it).
     std::stable_sort(read.begin(), read.end(), [](const KeptRecordPtr& a, const KeptRecordPtr& b) { return a->key < b->key; });
-    std::vector<KeptRecordPtr> out;
+    // Where each record read again goes: after every kept record whose key is not above its own (the
+    // kept records of a group read again are all taken out, so equal keys never meet across groups).
+    std::vector<std::size_t> places;
+    places.reserve(read.size());
+    for (const KeptRecordPtr& record : read) {
+        const auto after = std::upper_bound(records_.begin(), records_.end(), record->key,
+                                            [](const SortKey& key, const KeptRecordPtr& kept) { return key < kept->key; });
+        places.push_back(static_cast<std::size_t>(after - records_.begin()));
+    }
+    auto patched = std::make_shared<KeptRecords>(std::vector<KeptRecordPtr>{}, limit_);
+    std::vector<KeptRecordPtr>& out = patched->records_;
     std::vector<std::size_t> origin;  // each record's place in this list; kAdded for one read again
     out.reserve(records_.size() + read.size());
     origin.reserve(records_.size() + read.size());
+    patched->hashes_.reserve(records_.size() + read.size());
+    patched->groups_.reserve(records_.size() + read.size());
+    patched->bases_.reserve(records_.size() + read.size());
     ListEdit edit;
     edit.from = serial();
     std::size_t next = 0;
     for (std::size_t i = 0; i <= records_.size(); ++i) {
-        // A record read again goes before the first kept record whose key is above its own; the kept
-        // records of a group read again are all taken out, so equal keys never meet across groups.
-        while (next < read.size() && (i == records_.size() || read[next]->key < records_[i]->key)) {
+        while (next < read.size() && places[next] == i) {
+            patched->hashes_.push_back(read[next]->hash);
+            patched->groups_.push_back(read[next]->group);
+            patched->bases_.push_back({read[next]->basis[0], read[next]->basis[1], read[next]->basis[2]});
             out.push_back(std::move(read[next++]));
             origin.push_back(kAdded);
         }
         if (i == records_.size()) break;
-        if (groups.contains(records_[i]->group)) {
+        if (groups.contains(groups_[i])) {
             edit.removed.push_back(i);
         } else {
+            patched->hashes_.push_back(hashes_[i]);
+            patched->groups_.push_back(groups_[i]);
+            patched->bases_.push_back(bases_[i]);
             out.push_back(records_[i]);
             origin.push_back(i);
         }
@@ -62,6 +85,9 @@ std::optional<std::shared_ptr<const KeptRecords>> KeptRecords::patched(const std
         }
         out.resize(*limit_);
         origin.resize(*limit_);
+        patched->hashes_.resize(*limit_);
+        patched->groups_.resize(*limit_);
+        patched->bases_.resize(*limit_);
         std::sort(edit.removed.begin(), edit.removed.end());
     }
     // Full and a record gone: the first one past the limit, which is not kept, would move up.
@@ -77,7 +103,6 @@ std::optional<std::shared_ptr<const KeptRecords>> KeptRecords::patched(const std
                                             std::equal(std::begin(a->basis), std::end(a->basis), std::begin(b->basis)));
                       });
     if (same) return std::shared_ptr<const KeptRecords>();
-    auto patched = std::make_shared<KeptRecords>(std::move(out), limit_);
     patched->edit_ = std::move(edit);
     return patched;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A list the page keeps, held as its records rather than one text: a change re-reads the few records it
 // touched and puts them in place, and the records in between are shared with the content before.
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,7 @@ public:
     // Moved only as it is made, before anyone reads it.
     KeptRecords(KeptRecords&& other) noexcept
         : RowSource(other), records_(std::move(other.records_)), hashes_(std::move(other.hashes_)),
+          groups_(std::move(other.groups_)), bases_(std::move(other.bases_)),
           limit_(other.limit_), edit_(std::move(other.edit_)), text_(std::move(other.text_)) {}
 
     std::size_t size() const override { return records_.size(); }
@@ -63,6 +65,8 @@ public:
     const ListEdit* edit() const override { return edit_ ? &*edit_ : nullptr; }
     std::shared_ptr<const std::string> whole_text() const override { return text(); }
     const KeptRecord& operator[](std::size_t i) const { return *records_[i]; }
+    // Record i's basis, read without reaching the record.
+    const std::array<std::int64_t, 3>& basis(std::size_t i) const { return bases_[i]; }
 
     // The groups of the records that show a row `touched` changed, for each table named in `tables`.
     std::set<std::int64_t> groups_showing(const Touched& touched, std::initializer_list<const char*> tables) const;
@@ -80,7 +84,10 @@ public:
 
 private:
     std::vector<KeptRecordPtr> records_;
+    // Of each record, side by side: a patch reads these, not the records it carries over.
     std::vector<std::uint64_t> hashes_;
+    std::vector<std::int64_t> groups_;
+    std::vector<std::array<std::int64_t, 3>> bases_;
     std::optional<std::size_t> limit_;
     std::optional<ListEdit> edit_;
     mutable std::once_flag text_made_;

@@ -11,8 +11,8 @@ namespace {
 // What a record's estimate is worked out from, in KeptRecord::basis.
 enum Basis { kLastAt, kLastOdometer, kDailyKm };
 
-std::int64_t estimate_of(const KeptRecord& record, std::int64_t now) {
-    return estimated_odometer({record.basis[kLastAt], record.basis[kLastOdometer]}, record.basis[kDailyKm], now);
+std::int64_t estimate_of(const std::array<std::int64_t, 3>& basis, std::int64_t now) {
+    return estimated_odometer({basis[kLastAt], basis[kLastOdometer]}, basis[kDailyKm], now);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::vector<KeptRecordPtr> KeptServiceDues::records_of(const ServiceDues& dues) 
 std::vector<std::int64_t> KeptServiceDues::estimates_at(std::int64_t now) const {
     std::vector<std::int64_t> estimates;
     estimates.reserve(records_->size());
-    for (std::size_t i = 0; i < records_->size(); ++i) estimates.push_back(estimate_of((*records_)[i], now));
+    for (std::size_t i = 0; i < records_->size(); ++i) estimates.push_back(estimate_of(records_->basis(i), now));
     return estimates;
 }
 
@@ -63,7 +63,7 @@ std::string KeptServiceDues::summary_at(std::int64_t now, std::int64_t until, st
         if (i > 0) out += ',';
         const KeptRecord& record = records[i];
         out.append(record.text, 0, record.number_at);
-        out += std::to_string(estimate_of(record, now));
+        out += std::to_string(estimate_of(records.basis(i), now));
         out.append(record.text, record.number_at + 1);
     }
     out += "]}";
