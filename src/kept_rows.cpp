@@ -1,5 +1,6 @@
 #include "kept_rows.h"
 
+#include <atomic>
 #include <functional>
 
 namespace kilomark {
@@ -57,42 +58,70 @@ std::optional<std::vector<TextPlace>> array_elements(std::string_view text) {
     return std::nullopt;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> last_serial{0};
+
+// The records of a reply's text, placed in it.
+class TextRows final : public RowSource {
+public:
+    std::size_t size() const override { return places.size(); }
+    std::string_view record(std::size_t i) const override {
+        return std::string_view(*text).substr(places[i].at, places[i].length);
+    }
+    std::size_t number_at(std::size_t i) const override { return numbers_at.empty() ? std::string::npos : numbers_at[i]; }
+    const std::vector<std::uint64_t>& text_hashes() const override { return hashes; }
+    std::shared_ptr<const std::string> whole_text() const override { return text; }
+
+    std::shared_ptr<const std::string> text;
+    std::vector<TextPlace> places;
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::size_t> numbers_at;
+};
+
+}  // namespace
+
+RowSource::RowSource() : serial_(++last_serial) {}
+
+std::uint64_t record_hash(std::string_view record) { return std::hash<std::string_view>{}(record); }
+
 void ReplyRows::append_row(std::string& out, std::size_t row) const {
-    const std::string_view record = std::string_view(*text).substr(rows[row].at, rows[row].length);
-    if (number_at.empty()) {
+    const std::string_view record = source->record(row);
+    const std::size_t at = source->number_at(row);
+    if (numbers.empty() || at == std::string::npos) {
         out += record;
         return;
     }
-    out += record.substr(0, number_at[row]);
+    out += record.substr(0, at);
     out += std::to_string(numbers[row]);
-    out += record.substr(number_at[row] + 1);
+    out += record.substr(at + 1);
 }
 
 void ReplyRows::take_numbers(std::vector<std::int64_t> next) {
     numbers = std::move(next);
+    const auto& text_hashes = source->text_hashes();
     hashes.resize(text_hashes.size());
     for (std::size_t i = 0; i < text_hashes.size(); ++i) hashes[i] = mixed(text_hashes[i], numbers[i]);
 }
 
-std::optional<ReplyRows> reply_rows(std::shared_ptr<const std::string> text, std::string_view moving_key) {
+std::shared_ptr<const RowSource> text_rows(std::shared_ptr<const std::string> text, std::string_view moving_key) {
     auto elements = array_elements(*text);
-    if (!elements) return std::nullopt;
-    ReplyRows rows;
-    rows.rows = std::move(*elements);
-    rows.text_hashes.reserve(rows.rows.size());
+    if (!elements) return nullptr;
+    auto rows = std::make_shared<TextRows>();
+    rows->places = std::move(*elements);
+    rows->hashes.reserve(rows->places.size());
     // A key's own quotes cannot stand inside a JSON string (a quote there is escaped), so the first match
     // in a record is its key.
     const std::string key = moving_key.empty() ? std::string() : "\"" + std::string(moving_key) + "\":";
-    for (const TextPlace& row : rows.rows) {
+    for (const TextPlace& row : rows->places) {
         const std::string_view record = std::string_view(*text).substr(row.at, row.length);
-        rows.text_hashes.push_back(std::hash<std::string_view>{}(record));
+        rows->hashes.push_back(record_hash(record));
         if (key.empty()) continue;
         const std::size_t found = record.find(key);
-        if (found == std::string_view::npos) return std::nullopt;
-        rows.number_at.push_back(found + key.size());
+        if (found == std::string_view::npos) return nullptr;
+        rows->numbers_at.push_back(found + key.size());
     }
-    rows.hashes = rows.text_hashes;
-    rows.text = std::move(text);
+    rows->text = std::move(text);
     return rows;
 }
 

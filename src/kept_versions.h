@@ -46,6 +46,10 @@ struct ListChanges {
     std::vector<std::size_t> sent;
 };
 ListChanges changes_between(const std::vector<std::uint64_t>& held, const std::vector<std::uint64_t>& now);
+// The same when `now` was made from `held` by `edit`, without looking at the records it carried over
+// but to compare their hashes.
+ListChanges changes_by_edit(const std::vector<std::uint64_t>& held, const std::vector<std::uint64_t>& now,
+                            const ListEdit& edit);
 
 // The versions of one list: the newest few contents, by the hashes of their records.
 class ListVersions {
@@ -63,6 +67,8 @@ private:
         ListVersion version = 0;
         std::uint64_t digest = 0;
         std::shared_ptr<const std::vector<std::uint64_t>> hashes;
+        std::uint64_t serial = 0;           // of the records it was last seen as
+        std::optional<ListEdit> edit;        // how those were made from the content before, if known
     };
 
     // The rows of `reply` (from the rows of its text made before, when it is the same kept text).
@@ -71,7 +77,8 @@ private:
     const Content& record(const ReplyRows& rows);
 
     std::mutex mutex_;
-    std::optional<ReplyRows> last_rows_;  // of the last text seen, its numbers as last seen
+    std::optional<ReplyRows> last_rows_;  // of the last text or records seen, its numbers as last seen
+    std::shared_ptr<const std::string> last_text_;  // the last text seen
     std::deque<Content> contents_;        // newest first
 };
 

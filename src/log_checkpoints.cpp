@@ -92,13 +92,17 @@ bool leave_until_answered(sqlite3* db, const char* schema) noexcept {
 }
 
 int on_commit(void*, sqlite3* db, const char* schema, int log_pages) {
+    return checkpoint_after_commit(db, schema, log_pages);
+}
+
+}  // namespace
+
+int checkpoint_after_commit(sqlite3* db, const char* schema, int log_pages) noexcept {
     if (log_pages >= kLogPagesBeforeCheckpoint && !leave_until_answered(db, schema)) {
         sqlite3_wal_checkpoint(db, schema);  // what SQLite's own hook does
     }
     return SQLITE_OK;
 }
-
-}  // namespace
 
 CheckpointsAfterAnswer::CheckpointsAfterAnswer() : outer_(files_after_answer) { files_after_answer = &files_; }
 

@@ -23,6 +23,8 @@ inline constexpr int kLogPagesBeforeCheckpoint = 1000;
 
 // Makes the connection's commits within a command leave their checkpoints until the command has answered.
 void checkpoint_in_background(Connection& conn);
+// What that hook does after a commit that left the log `log_pages` long, for a hook that replaces it.
+int checkpoint_after_commit(sqlite3* db, const char* schema, int log_pages) noexcept;
 
 // Held while one command runs, on its thread, and let go once it has answered: the checkpoints its
 // commits asked for then go to the background thread.

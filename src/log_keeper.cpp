@@ -2,7 +2,29 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <map>
+
 namespace kilomark {
+
+struct LogKeeper::Held {
+    Held(Connection conn, std::uint64_t opening) : connection(std::move(conn)), opening(opening) {}
+    std::mutex mutex;  // the connection has no mutex of its own
+    Connection connection;
+    const std::uint64_t opening;
+    ChangeLog log;
+
+    // The data version now, read under `mutex`.
+    std::optional<std::int64_t> data_version() {
+        try {
+            auto stmt = connection.prepare("PRAGMA data_version");
+            if (!stmt.step()) return std::nullopt;
+            return stmt.int64(0);
+        } catch (const SqliteError&) {
+            return std::nullopt;
+        }
+    }
+};
 
 namespace {
 
@@ -12,11 +34,43 @@ std::optional<struct stat> status_of(const std::filesystem::path& file) {
     return status;
 }
 
+std::atomic<std::uint64_t> openings{0};
+
+// The keepers of each file, by the name SQLite gives it (the same for every connection on it).
+class Keepers {
+public:
+    void add(const std::string& name, const std::shared_ptr<LogKeeper::Held>& held) {
+        std::lock_guard lock(mutex_);
+        auto& list = of_file_[name];
+        std::erase_if(list, [](const auto& weak) { return weak.expired(); });
+        list.push_back(held);
+    }
+    std::vector<std::shared_ptr<LogKeeper::Held>> of(const char* name) {
+        std::vector<std::shared_ptr<LogKeeper::Held>> out;
+        std::lock_guard lock(mutex_);
+        const auto found = of_file_.find(name);
+        if (found == of_file_.end()) return out;
+        for (const auto& weak : found->second) {
+            if (auto held = weak.lock()) out.push_back(std::move(held));
+        }
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::vector<std::weak_ptr<LogKeeper::Held>>, std::less<>> of_file_;
+};
+
+Keepers& keepers() {
+    static auto* const one = new Keepers;  // hooks may run as the program ends
+    return *one;
+}
+
 }  // namespace
 
 void LogKeeper::open(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
-    connection_.reset();
+    held_.reset();
     try {
         const auto before = status_of(file);
         Connection conn = Connection::open_existing(file.string());
@@ -26,7 +80,10 @@ void LogKeeper::open(const std::filesystem::path& file) {
         const auto after = status_of(file);
         // The file must be the one opened: a file put in its place meanwhile leaves the keeper empty.
         if (!before || !after || before->st_dev != after->st_dev || before->st_ino != after->st_ino) return;
-        connection_ = std::move(conn);
+        const char* name = sqlite3_db_filename(conn.handle(), "main");
+        const std::string sqlite_name = name ? name : "";
+        held_ = std::make_shared<Held>(std::move(conn), ++openings);
+        if (!sqlite_name.empty()) keepers().add(sqlite_name, held_);
         file_ = file;
         device_ = after->st_dev;
         inode_ = after->st_ino;
@@ -37,29 +94,59 @@ void LogKeeper::open(const std::filesystem::path& file) {
 
 void LogKeeper::close() {
     std::lock_guard lock(mutex_);
-    connection_.reset();
+    held_.reset();
 }
 
 bool LogKeeper::holding() const {
     std::lock_guard lock(mutex_);
-    return connection_.has_value();
+    return held_ != nullptr;
 }
 
 std::optional<FileVersion> LogKeeper::version_of(const std::filesystem::path& file) const {
     std::lock_guard lock(mutex_);
-    if (!connection_ || file != file_) return std::nullopt;
+    if (!held_ || file != file_) return std::nullopt;
     const auto status = status_of(file);
     if (!status || status->st_dev != device_ || status->st_ino != inode_) return std::nullopt;
-    FileVersion version{0, status->st_dev, status->st_ino, status->st_size, status->st_ctim.tv_sec,
-                        status->st_ctim.tv_nsec};
-    try {
-        auto stmt = connection_->prepare("PRAGMA data_version");
-        if (!stmt.step()) return std::nullopt;
-        version.data_version = stmt.int64(0);
-    } catch (const SqliteError&) {
-        return std::nullopt;
+    std::lock_guard held_lock(held_->mutex);
+    const auto data_version = held_->data_version();
+    if (!data_version) return std::nullopt;
+    return FileVersion{held_->opening, held_->log.observe(*data_version)};
+}
+
+std::optional<Touched> LogKeeper::changes_between(const FileVersion& from, const FileVersion& to) const {
+    std::lock_guard lock(mutex_);
+    if (!held_ || from.opening != held_->opening || to.opening != held_->opening) return std::nullopt;
+    std::lock_guard held_lock(held_->mutex);
+    return held_->log.between(from.change, to.change);
+}
+
+std::vector<CommitWitness> before_commit_on(const char* filename) {
+    std::vector<CommitWitness> witnesses;
+    if (filename == nullptr || *filename == '\0') return witnesses;
+    for (const auto& held : keepers().of(filename)) {
+        std::lock_guard lock(held->mutex);
+        const auto data_version = held->data_version();
+        if (!data_version) {
+            held->log.lost_track();
+            continue;
+        }
+        witnesses.push_back({held, held->log.before_commit(*data_version)});
     }
-    return version;
+    return witnesses;
+}
+
+void after_commit_on(const std::vector<CommitWitness>& witnesses, const std::optional<Touched>& rows) {
+    for (const CommitWitness& witness : witnesses) {
+        const auto held = witness.keeper.lock();
+        if (!held) continue;
+        std::lock_guard lock(held->mutex);
+        const auto data_version = held->data_version();
+        if (!data_version) {
+            held->log.lost_track();
+            continue;
+        }
+        held->log.after_commit(witness.token, rows, *data_version);
+    }
 }
 
 }  // namespace kilomark

@@ -5,23 +5,24 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
+#include "change_log.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
 
-// What tells a file's content apart from its content at another moment: SQLite's data version as one
-// long-lived connection sees it (it moves with every commit of every other connection), beside the
-// file's identity on disk and the time of its last write there (a copy written into the file around
-// SQLite moves that one).
+// What tells a file's content apart from its content at another moment: which opening of the keeper
+// read it (a file put in place of the one it held is another file) and the position of the keeper's
+// chain of commits (change_log.h), which moves with every commit of every other connection and with
+// nothing else: a checkpoint, which only copies the log into the file, leaves the data and the version
+// as they were.
 struct FileVersion {
-    std::int64_t data_version = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t changed_seconds = 0, changed_nanoseconds = 0;
+    std::uint64_t opening = 0;
+    std::uint64_t change = 0;
     bool operator==(const FileVersion&) const = default;
 };
 
@@ -50,13 +51,27 @@ public:
     // same file behind it as when it was opened) and SQLite answered. Two equal versions of a file mean
     // nothing was committed to it in between.
     std::optional<FileVersion> version_of(const std::filesystem::path& file) const;
+    // Every row the commits between two versions of the held file touched; nothing when the chain
+    // cannot tell (a gap, a commit no longer kept, another opening).
+    std::optional<Touched> changes_between(const FileVersion& from, const FileVersion& to) const;
+
+    struct Held;  // the connection and its chain, shared with the hooks of the commits on the file
 
 private:
-    mutable std::mutex mutex_;  // the connection has no mutex of its own
-    mutable std::optional<Connection> connection_;  // read under `mutex_` only
+    mutable std::mutex mutex_;
+    std::shared_ptr<Held> held_;
     std::filesystem::path file_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
 };
+
+// For the hooks of a commit on the file SQLite names `filename`: each keeper holding it reads its data
+// version before the commit lands, and again once it has landed, with what it touched.
+struct CommitWitness {
+    std::weak_ptr<LogKeeper::Held> keeper;
+    std::uint64_t token = 0;
+};
+std::vector<CommitWitness> before_commit_on(const char* filename);
+void after_commit_on(const std::vector<CommitWitness>& witnesses, const std::optional<Touched>& rows);
 
 }  // namespace kilomark

@@ -12,6 +12,7 @@
 namespace kilomark {
 
 class ListVersions;  // kept_versions.h
+class RowSource;     // kept_rows.h
 
 // A command's success value: JSON text, or (for a picture) raw bytes with their content type.
 struct Reply {
@@ -24,6 +25,9 @@ struct Reply {
     // When the core answered from memory: the kept text `json_text` is a copy of. The shell keeps what it
     // makes of a kept text for the page as long as the core keeps the text.
     std::shared_ptr<const std::string> kept_text;
+    // When the core answered from a list it keeps as records (kept_records.h): those records. Its text is
+    // then made only for a reader that asks for it.
+    std::shared_ptr<const RowSource> kept_rows;
     // For a kept text of records whose one number `moving_key` moves with the clock: the kept text holds a
     // 0 in each record's place for it, and these are this call's numbers, in record order.
     std::string moving_key;
@@ -55,6 +59,17 @@ struct Reply {
         Reply reply;
         reply.make_json_text = std::move(make_text);
         reply.kept_text = std::move(text);
+        reply.moving_key = std::move(key);
+        reply.moving_numbers = std::move(numbers);
+        return reply;
+    }
+    // The records of a list kept as records, `numbers` (when the records have a `key` that moves with the
+    // clock) in their placeholders; `make_text` writes the whole text.
+    static Reply kept_records(std::shared_ptr<const RowSource> rows, std::function<std::string()> make_text,
+                              std::string key = {}, std::vector<std::int64_t> numbers = {}) {
+        Reply reply;
+        reply.make_json_text = std::move(make_text);
+        reply.kept_rows = std::move(rows);
         reply.moving_key = std::move(key);
         reply.moving_numbers = std::move(numbers);
         return reply;

@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include "change_log.h"
 #include "clock.h"
 #include "command_error.h"
 #include "log_checkpoints.h"
@@ -121,6 +122,7 @@ Connection open_connection(const std::filesystem::path& path) {
         throw CommandError(format_db_error(kConfigureFailed, e));
     }
     checkpoint_in_background(conn);
+    with_db_error(kConfigureFailed, [&] { watch_changes(conn); });
     return conn;
 }
 

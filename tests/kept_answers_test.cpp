@@ -154,6 +154,11 @@ const ChangeCase kChanges[] = {
          s.ok("save_transaction", {{"input", {{"kind", "receipt"}, {"at", days_ago(1)}, {"amount", 70}, {"accountId", 1},
                                               {"partyId", s.owner}, {"paid", true}}}});
      }},
+    {"money moved between accounts", kAccounts,
+     [](Workshop& s) {
+         s.ok("save_transaction", {{"input", {{"kind", "transfer"}, {"at", days_ago(1)}, {"amount", 40}, {"accountId", 1},
+                                              {"toAccountId", 2}, {"paid", true}}}});
+     }},
     {"an account opened", kAccounts,
      [](Workshop& s) { s.ok("save_account", {{"input", {{"name", "بانک ملت"}, {"kind", "bank"}, {"openingBalance", 500}}}}); }},
     {"a product's stock counted", kProducts,
@@ -211,7 +216,7 @@ TEST(KeptAnswers, FromMemoryTheSameAsAFreshComputationAfterEveryKindOfChange) {
     }
 }
 
-TEST(KeptAnswers, ReadOnceWhileNothingChangesAndAgainAfterAnyCommit) {
+TEST(KeptAnswers, ReadWholeOnceThenPatchedAfterTheProgramsCommitsAndReadAgainAfterAnotherPrograms) {
     Workshop shop;
     KeptAnswers& kept = shop.app.kept_answers();
     const std::string reminders = answer(shop, "list_service_dues");
@@ -228,11 +233,20 @@ TEST(KeptAnswers, ReadOnceWhileNothingChangesAndAgainAfterAnyCommit) {
     EXPECT_EQ(kept.service_dues.kept_builds(), 1u) << "nothing changed, so nothing is read again";
     EXPECT_EQ(kept.products.kept_builds(), 1u);
     EXPECT_EQ(kept.vehicles.kept_builds(), 1u);
+    EXPECT_EQ(kept.products.kept_patches(), 0u);
 
-    // Any commit counts, even one that leaves the lists as they were.
+    // A commit of the program's own is followed by the rows it touched alone.
     shop.ok("save_party", {{"input", {{"name", "رضا"}, {"kind", "customer"}}}});
     EXPECT_EQ(answer(shop, "list_service_dues"), reminders);
     EXPECT_EQ(answer(shop, "list_products"), products);
+    EXPECT_EQ(kept.service_dues.kept_builds(), 1u);
+    EXPECT_EQ(kept.products.kept_builds(), 1u);
+    EXPECT_EQ(kept.products.kept_patches(), 1u);
+
+    // A commit of another program's cannot be related: read whole again.
+    write_with_c_interface(shop.database().main_file(), "UPDATE products SET name=name||'!' WHERE id=1");
+    EXPECT_NE(answer(shop, "list_products"), products);
+    EXPECT_EQ(answer(shop, "list_service_dues"), reminders);
     EXPECT_EQ(kept.service_dues.kept_builds(), 2u);
     EXPECT_EQ(kept.products.kept_builds(), 2u);
 
@@ -248,6 +262,7 @@ TEST(KeptAnswers, CallsAtOnceReadTheFileOnceAndAgreeByteForByte) {
     answer(shop, "list_service_dues");
     shop.visit(shop.van, 1, 52'000, {hand_line("تعویض لنت", 1000, 80, {{"nextOdometer", 70'000}})});
     const std::uint64_t builds = shop.app.kept_answers().service_dues.kept_builds();
+    const std::uint64_t patches = shop.app.kept_answers().service_dues.kept_patches();
 
     std::vector<std::future<Outcome>> calls;
     for (int i = 0; i < 12; ++i) calls.push_back(shop.start(i % 2 ? "list_service_dues" : "list_products", "{}"));
@@ -257,7 +272,8 @@ TEST(KeptAnswers, CallsAtOnceReadTheFileOnceAndAgreeByteForByte) {
     FreshProgram fresh(shop);
     const std::string reminders = fresh.call("list_service_dues"), products = fresh.call("list_products");
     for (std::size_t i = 0; i < replies.size(); ++i) EXPECT_EQ(replies[i], i % 2 ? reminders : products) << i;
-    EXPECT_EQ(shop.app.kept_answers().service_dues.kept_builds(), builds + 1);
+    EXPECT_EQ(shop.app.kept_answers().service_dues.kept_builds(), builds);
+    EXPECT_EQ(shop.app.kept_answers().service_dues.kept_patches(), patches + 1) << "patched once for every call";
 }
 
 TEST(KeptAnswers, TheEstimateFollowsTheClockFromMemory) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +42,7 @@ TEST(LogKeeper, VersionMovesWithEveryCommitOfAnotherConnectionAndNothingElse) {
         const char* name;
         std::function<void(const fs::path& file)> step;
         bool moves;
+        std::function<void(const fs::path& file)> before_keeping = nullptr;
     };
     const Case cases[] = {
         {"nothing happened", [](const fs::path&) {}, false},
@@ -59,17 +61,30 @@ TEST(LogKeeper, VersionMovesWithEveryCommitOfAnotherConnectionAndNothingElse) {
              conn.execute("DELETE FROM tarvo_settings WHERE key='passing'");
          },
          true},
-        {"bytes written into the file around SQLite",
+        {"another process committed",
          [](const fs::path& file) {
-             std::ofstream(file, std::ios::binary | std::ios::app) << std::string(4096, '\0');
+             const std::string command = "sqlite3 '" + file.string() + "' \"INSERT INTO tarvo_settings(key, value) VALUES ('by', 'another')\"";
+             ASSERT_EQ(std::system(command.c_str()), 0);
          },
          true},
+        // The file's size and time move; its data does not.
+        {"the log copied into the file",
+         [](const fs::path& file) {
+             const auto before = fs::last_write_time(file);
+             open_connection(file).execute("PRAGMA wal_checkpoint(PASSIVE)");
+             ASSERT_NE(fs::last_write_time(file), before);
+         },
+         false,
+         [](const fs::path& file) {
+             open_connection(file).execute("INSERT INTO tarvo_settings(key, value) VALUES ('in the log', '1')");
+         }},
     };
     for (const Case& c : cases) {
         TempFolder folder;
         const fs::path file = folder.path() / "kilomark.db";
         prepare_database_file(file);
         const LogKeeper keeper(file);
+        if (c.before_keeping) c.before_keeping(file);
         const auto before = keeper.version_of(file);
         ASSERT_TRUE(before) << c.name;
         c.step(file);

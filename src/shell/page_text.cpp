@@ -35,20 +35,21 @@ PageTemplate made_template(const std::string& kept_text, const std::string& movi
 // waits for the first to make it.
 class KeptPageTemplates {
 public:
-    const PageTemplate& get(const std::shared_ptr<const std::string>& source, const std::string& moving_key) {
+    template <typename MakeText>
+    const PageTemplate& get(const std::shared_ptr<const void>& source, const std::string& moving_key, MakeText&& text) {
         std::shared_ptr<Entry> entry = entry_of(source);
-        std::call_once(entry->made, [&] { entry->page = made_template(*source, moving_key); });
+        std::call_once(entry->made, [&] { entry->page = made_template(*text(), moving_key); });
         return entry->page;
     }
 
 private:
     struct Entry {
-        std::weak_ptr<const std::string> source;
+        std::weak_ptr<const void> source;
         std::once_flag made;
         PageTemplate page;
     };
 
-    std::shared_ptr<Entry> entry_of(const std::shared_ptr<const std::string>& source) {
+    std::shared_ptr<Entry> entry_of(const std::shared_ptr<const void>& source) {
         std::lock_guard lock(mutex_);
         for (const auto& entry : entries_) {
             if (entry->source.lock() == source) return entry;
@@ -72,8 +73,10 @@ KeptPageTemplates& kept_page_templates() {
 }  // namespace
 
 std::shared_ptr<const std::string> page_text(Reply reply) {
-    if (!reply.kept_text) return std::make_shared<const std::string>(made_for_page(reply.take_json_text()));
-    const PageTemplate& made = kept_page_templates().get(reply.kept_text, reply.moving_key);
+    if (!reply.kept_text && !reply.kept_rows) return std::make_shared<const std::string>(made_for_page(reply.take_json_text()));
+    const PageTemplate& made =
+        reply.kept_rows ? kept_page_templates().get(reply.kept_rows, reply.moving_key, [&] { return reply.kept_rows->whole_text(); })
+                        : kept_page_templates().get(reply.kept_text, reply.moving_key, [&] { return reply.kept_text; });
     if (reply.moving_key.empty()) return made.text;
     if (made.places && made.places->size() == reply.moving_numbers.size())
         return std::make_shared<const std::string>(with_numbers_at(*made.text, *made.places, reply.moving_numbers));

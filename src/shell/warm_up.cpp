@@ -14,7 +14,7 @@ namespace {
 class MadeReady final : public ReplyChannel {
 public:
     void resolve(Reply reply) override {
-        if (reply.kept_text) page_text(std::move(reply));
+        if (reply.kept_text || reply.kept_rows) page_text(std::move(reply));
     }
     void reject(std::string) override {}
 };

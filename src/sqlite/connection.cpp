@@ -62,6 +62,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
+        companion_ = std::move(other.companion_);
     }
     return *this;
 }

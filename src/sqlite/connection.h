@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -49,7 +50,8 @@ public:
     // Opens an existing file read-write, without URI names; nothing is created.
     static Connection open_existing(const std::string& path);
 
-    Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+    Connection(Connection&& other) noexcept
+        : db_(std::exchange(other.db_, nullptr)), companion_(std::move(other.companion_)) {}
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -67,6 +69,8 @@ public:
     int changes() const { return sqlite3_changes(db_); }
     bool in_transaction() const { return db_ && !sqlite3_get_autocommit(db_); }
     sqlite3* handle() const { return db_; }
+    // Keeps `companion` (what the connection's hooks point at) until the connection has closed.
+    void keep_with(std::shared_ptr<void> companion) { companion_ = std::move(companion); }
 
     [[noreturn]] void throw_last_error() const;
 
@@ -74,6 +78,7 @@ private:
     static Connection open_with_flags(const std::string& path, int flags);
     explicit Connection(sqlite3* db) : db_(db) {}
     sqlite3* db_ = nullptr;
+    std::shared_ptr<void> companion_;  // declared after db_: freed after the close in ~Connection
 };
 
 class Statement {

@@ -20,6 +20,13 @@ const std::string kUpdateAccount = update_sql(kAccountRecord, "accounts", "id=:i
 const std::string kInsertAccount = insert_sql(kAccountRecord, "accounts", {"created_at"});
 const std::string kSelectAccounts =
     "SELECT " + select_list(kAccountRecord) + "\nFROM accounts a WHERE a.active=1 ORDER BY a.kind='bank', a.id";
+const std::string kOneAccount = "SELECT " + select_list(kAccountRecord) + "\nFROM accounts a WHERE a.active=1 AND a.id=?1";
+// The same with the balance left out (0), for a balance moved from the one kept.
+const std::string kOneAccountWithoutBalance =
+    "SELECT " + select_list(kAccountRecord, {{"balance", "0"}}) + "\nFROM accounts a WHERE a.active=1 AND a.id=?1";
+// A kept balance is moved rather than summed again only this far from the 64-bit limits: the sum's
+// own running total, in the expression's order, stays far inside them too.
+constexpr std::int64_t kMovedBalanceBound = std::int64_t{1} << 60;
 constexpr const char* kCountOtherActive = "SELECT COUNT(*) FROM accounts WHERE active=1 AND id!=?1";
 constexpr const char* kIsReferenced =
     "SELECT EXISTS(SELECT 1 FROM transactions WHERE account_id=?1 OR to_account_id=?1)";
@@ -73,13 +80,68 @@ void remove_account(Connection& conn, std::int64_t id) {
     with_db_error(kDeleteFailed, [&] { conn.run(kDeactivateAccount, id); });
 }
 
+namespace {
+
+// One account's record in the list: cash before bank, then by id.
+KeptRecordPtr account_record(const Account& account) {
+    JsonText out;
+    write_account(out, account);
+    KeptRecord record{.group = *account.id, .key = {.a = account.kind == "bank", .b = *account.id}, .text = out.take()};
+    record.basis[0] = account.balance;
+    return kept_record(std::move(record));
+}
+
+std::vector<KeptRecordPtr> account_records(Connection& conn) {
+    std::vector<KeptRecordPtr> records;
+    for (const Account& account : query_accounts(conn)) records.push_back(account_record(account));
+    return records;
+}
+
+void read_account_record(Connection& conn, std::int64_t id, std::vector<KeptRecordPtr>& into) {
+    read_one_record(conn, kOneAccount, id, into, [](const Statement& row) { return account_record(read_account_row(row)); });
+}
+
+// An account whose money rows alone were written: its row read again and its kept balance moved by
+// what they added, instead of summing every money row of the account again. False when it cannot be.
+bool read_moved_account(Connection& conn, const KeptRecords& kept, std::int64_t id, std::int64_t moved,
+                        std::vector<KeptRecordPtr>& into) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].group != id) continue;
+        std::int64_t balance = 0;
+        if (__builtin_add_overflow(kept[i].basis[0], moved, &balance)) return false;
+        if (balance > kMovedBalanceBound || balance < -kMovedBalanceBound) return false;
+        if (kept[i].basis[0] > kMovedBalanceBound || kept[i].basis[0] < -kMovedBalanceBound) return false;
+        read_one_record(conn, kOneAccountWithoutBalance, id, into, [&](const Statement& row) {
+            Account account = read_account_row(row);
+            account.balance = balance;
+            return account_record(account);
+        });
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Read again: the accounts a commit changed, and those its money rows refer to, whose balance moves by
+// those rows' terms.
 Reply list_accounts(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().accounts, app.kept_answers().versions.accounts, [](Connection& conn) {
-        JsonText out;
-        out.begin_array();
-        for (const Account& account : query_accounts(conn)) write_account(out, account);
-        out.end_array();
-        return out.take();
+    return with_db_error("خواندن حسابها ناموفق بود", [&] {
+        auto kept = kept_part(
+            app, app.kept_answers().accounts, 0, [](Connection& conn) { return KeptRecords(account_records(conn)); },
+            [](PatchReads& reads, const KeptRecords& records, const Touched& touched) {
+                const auto& moves = touched.balance_moves();
+                const std::set<std::int64_t>& changed = touched.changed("accounts");
+                return patch_groups(reads, records, touched.touched("accounts"),
+                                    [&](Connection& conn, std::int64_t id, std::vector<KeptRecordPtr>& into) {
+                                        if (!changed.contains(id) && moves) {
+                                            const auto move = moves->find(id);
+                                            if (read_moved_account(conn, records, id, move == moves->end() ? 0 : move->second, into)) return;
+                                        }
+                                        read_account_record(conn, id, into);
+                                    });
+            });
+        return kept_records_reply(std::move(kept), app.kept_answers().versions.accounts);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
+#include "kept_list.h"
 #include "ledger/text_limits.h"
 #include "row_text.h"
 #include "sqlite/column_reads.h"
@@ -42,9 +43,10 @@ std::int64_t write_category(Connection& conn, const Category& category) {
 }
 
 Reply list_categories(const Args&, App& app) {
-    auto conn = open_active_connection(app.database());
-    return Reply::json_written(rows_json(conn, "خواندن دستهها ناموفق بود", kSelectCategories, {}, write_category_row))
-        .versioned_by(app.kept_answers().versions.categories);
+    return kept_text_reply(app, app.kept_answers().categories, app.kept_answers().versions.categories, 0, {}, {"categories"},
+                           [](Connection& conn) {
+                               return rows_json(conn, "خواندن دستهها ناموفق بود", kSelectCategories, {}, write_category_row);
+                           });
 }
 
 Reply save_category(const Args& args, App& app) {

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "command_error.h"
 #include "commands/books/books_commands.h"
+#include "kept_list.h"
 #include "ledger/input_checks.h"
 #include "ledger/text_limits.h"
 #include "row_text.h"
@@ -105,10 +106,12 @@ Reply list_cheques(const Args&, App& app) {
     return Reply::json_written(cheque_list_json(conn, kListTail, {}));
 }
 
+// Read again after a commit that touched a cheque (or a money row of one) or changed a name it shows.
 Reply list_due_cheques(const Args& args, App& app) {
     const auto until = args.integer("until");
-    auto conn = open_active_connection(app.database());
-    return Reply::json_written(cheque_list_json(conn, kDueTail, {until})).versioned_by(app.kept_answers().versions.due_cheques);
+    return kept_text_reply(app, app.kept_answers().due_cheques, app.kept_answers().versions.due_cheques, until,
+                           {"cheques"}, {"parties", "categories", "accounts"},
+                           [&](Connection& conn) { return cheque_list_json(conn, kDueTail, {until}); });
 }
 
 Reply save_cheque(const Args& args, App& app) {

@@ -6,6 +6,8 @@
 #include "command_error.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/transactions.h"
+#include "commands/books/transaction_record.h"
+#include "kept_list.h"
 #include "ledger/input_checks.h"
 #include "write_transaction.h"
 
@@ -17,7 +19,11 @@ constexpr const char* kMarkSeries = "UPDATE transactions SET series_id=?1 WHERE 
 // The unpaid expenses are a handful among years of money rows: one plain pass over the table (21 ms on
 // the ten-year shop's 200 000) beats walking the date index from the shop's first day, a look-up a row
 // (73-95 ms), which the planner would take for the order and the bound ("+" keeps it off the index).
-constexpr const char* kDueTail = "t.kind='expense' AND t.paid=0 AND +t.at<?1 ORDER BY t.at+0, t.id LIMIT 500";
+constexpr const char* kDueWhere = "t.kind='expense' AND t.paid=0 AND +t.at<?1";
+constexpr std::size_t kMostDue = 500;
+const std::string kDueTail = std::string(kDueWhere) + " ORDER BY t.at+0, t.id LIMIT " + std::to_string(kMostDue);
+// One of them, by id.
+const std::string kOneDue = transaction_select_head() + "t.id=?2 AND " + kDueWhere;
 constexpr const char* kPayExpense =
     "UPDATE transactions SET paid=1, account_id=?2, at=?3 WHERE id=?1 AND kind='expense' AND paid=0";
 
@@ -60,11 +66,46 @@ Reply add_monthly_expenses(const Args& args, App& app) {
     return Reply::of(json(insert_expense_series(conn, input, dates, now_unix_seconds())));
 }
 
+namespace {
+
+// One unpaid expense's record in the list, by date, then id; it shows the names of its accounts,
+// category, party and invoice.
+KeptRecordPtr due_expense_record(std::string text) {
+    const auto value = json::parse(text);
+    const std::int64_t id = value.at("id").get<std::int64_t>();
+    KeptRecord record{.group = id, .key = {.a = value.at("at").get<std::int64_t>(), .b = id}, .text = std::move(text)};
+    for (const auto& [key, table] : {std::pair{"accountId", "accounts"}, std::pair{"toAccountId", "accounts"},
+                                     std::pair{"categoryId", "categories"}, std::pair{"partyId", "parties"},
+                                     std::pair{"invoiceId", "invoices"}}) {
+        if (value.at(key).is_number_integer()) record.shows.push_back({table, value.at(key).get<std::int64_t>()});
+    }
+    return kept_record(std::move(record));
+}
+
+}  // namespace
+
+// Read again: the money rows a commit changed and those that show a name it changed.
 Reply list_due_expenses(const Args& args, App& app) {
     const auto until = args.integer("until");
-    auto conn = open_active_connection(app.database());
-    return Reply::json_written(transaction_list_json(conn, kDueTail, {until}))
-        .versioned_by(app.kept_answers().versions.due_expenses);
+    return with_db_error("خواندن تراکنشها ناموفق بود", [&] {
+        auto kept = kept_part(
+            app, app.kept_answers().due_expenses, until,
+            [&](Connection& conn) {
+                return KeptRecords(query_records(conn, transaction_select_head() + kDueTail, {until}, write_transaction_row,
+                                                 due_expense_record),
+                                   kMostDue);
+            },
+            [&](PatchReads& reads, const KeptRecords& records, const Touched& touched) {
+                std::set<std::int64_t> groups = touched.changed("transactions");
+                groups.merge(records.groups_showing(touched, {"accounts", "categories", "parties", "invoices"}));
+                return patch_groups(reads, records, groups, [&](Connection& conn, std::int64_t id, std::vector<KeptRecordPtr>& into) {
+                    for (auto& record : query_records(conn, kOneDue, {until, id}, write_transaction_row, due_expense_record)) {
+                        into.push_back(std::move(record));
+                    }
+                });
+            });
+        return kept_records_reply(std::move(kept), app.kept_answers().versions.due_expenses);
+    });
 }
 
 Reply pay_expense(const Args& args, App& app) {

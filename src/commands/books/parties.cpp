@@ -32,9 +32,6 @@ constexpr const char* kDeleteFailed = "حذف طرفحساب ناموفق بود
 // Deleted parties count: deleting one again is no fault.
 constexpr const char* kPartyExists = "SELECT EXISTS(SELECT 1 FROM parties WHERE id=?1)";
 
-// A balance the three scans cannot give (it leaves 64 bits): the list is then read with the expression.
-struct BalanceNotSummed {};
-
 }  // namespace
 
 std::string phone_digits(std::string_view phone) {
@@ -66,37 +63,56 @@ std::int64_t write_party(Connection& conn, const Party& party, std::int64_t crea
     });
 }
 
-std::string party_list_json(Connection& conn) {
-    return with_db_error("خواندن طرفحسابها ناموفق بود", [&] {
-        if (const auto sums = summed_party_sums(conn)) {
+namespace {
+
+const std::string kOneParty = "SELECT " + select_list(kPartyRecord) + "\nFROM parties p WHERE p.active=1 AND p.id=?1";
+
+// One party's record in the list, ordered by name, then id.
+KeptRecordPtr party_record(std::string text) {
+    const auto value = json::parse(text);
+    const std::int64_t id = value.at("id").get<std::int64_t>();
+    return kept_record({.group = id, .key = {.text = value.at("name").get<std::string>(), .c = id}, .text = std::move(text)});
+}
+
+std::string written_row(const Statement& row) {
+    JsonText out;
+    write_row(out, row, kPartyRecord);
+    return out.take();
+}
+
+std::vector<KeptRecordPtr> party_records(Connection& conn) {
+    if (const auto sums = summed_party_sums(conn)) {
+        std::vector<KeptRecordPtr> records;
+        auto stmt = conn.prepare(kSelectPartiesWithoutBalance);
+        bool summed = true;
+        while (summed && stmt.step()) {
+            Party party = read_row(stmt, kPartyRecord);
+            const auto balance = summed_balance(party.opening_balance, *sums, *party.id);
+            // The expression answers from here on: this row's balance is its first refused read, ahead of
+            // any later row's.
+            summed = balance.has_value();
+            if (!summed) break;
+            party.balance = *balance;
             JsonText out;
-            // Twenty thousand parties run to about 3 MB: room reserved up front spares the copies of a
-            // growing text, and room never written costs no memory.
-            out.text().reserve(4 << 20);
-            auto stmt = conn.prepare(kSelectPartiesWithoutBalance);
-            out.begin_array();
-            try {
-                write_rows(stmt, out, [&](JsonText& to, const Statement& row) {
-                    Party party = read_row(row, kPartyRecord);
-                    const auto balance = summed_balance(party.opening_balance, *sums, *party.id);
-                    // The expression answers from here on: this row's balance is its first refused read,
-                    // ahead of any later row's.
-                    if (!balance) throw BalanceNotSummed{};
-                    party.balance = *balance;
-                    write_record(to, party, kPartyRecord);
-                });
-                out.end_array();
-                return out.take();
-            } catch (const BalanceNotSummed&) {
-            }
+            write_record(out, party, kPartyRecord);
+            records.push_back(kept_record({.group = *party.id, .key = {.text = party.name, .c = *party.id}, .text = out.take()}));
         }
-        JsonText out;
-        auto stmt = conn.prepare(kSelectParties);
-        out.begin_array();
-        write_rows(stmt, out, [](JsonText& to, const Statement& row) { write_row(to, row, kPartyRecord); });
-        out.end_array();
-        return out.take();
-    });
+        if (summed) return records;
+    }
+    std::vector<KeptRecordPtr> records;
+    auto stmt = conn.prepare(kSelectParties);
+    while (stmt.step()) records.push_back(party_record(written_row(stmt)));
+    return records;
+}
+
+void read_party_record(Connection& conn, std::int64_t id, std::vector<KeptRecordPtr>& into) {
+    read_one_record(conn, kOneParty, id, into, [](const Statement& row) { return party_record(written_row(row)); });
+}
+
+}  // namespace
+
+std::string party_list_json(Connection& conn) {
+    return with_db_error("خواندن طرفحسابها ناموفق بود", [&] { return *KeptRecords(party_records(conn)).text(); });
 }
 
 void deactivate_party(Connection& conn, std::int64_t id) {
@@ -116,7 +132,10 @@ void deactivate_party(Connection& conn, std::int64_t id) {
 }
 
 Reply list_parties(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().parties, app.kept_answers().versions.parties, [](Connection& conn) { return party_list_json(conn); });
+    return with_db_error("خواندن طرفحسابها ناموفق بود", [&] {
+        return kept_rows_reply(app, app.kept_answers().parties, app.kept_answers().versions.parties, "parties",
+                               party_records, read_party_record);
+    });
 }
 
 Reply save_party(const Args& args, App& app) {

@@ -18,6 +18,7 @@ namespace kilomark {
 namespace {
 
 constexpr const char* kDeleteProductFailed = "حذف کالا ناموفق بود";
+constexpr const char* kReadProductsFailed = "خواندن کالاها ناموفق بود";
 constexpr const char* kDeactivateProduct = "UPDATE products SET active=0 WHERE id=?1";
 
 const std::string kListProducts =
@@ -51,32 +52,46 @@ std::optional<StockById> summed_stocks(Connection& conn) {
     return stocks;
 }
 
-std::string products_json(Connection& conn) {
+const std::string kOneProduct =
+    "SELECT " + select_list(kProductRecord) + " FROM products pr WHERE pr.active=1 AND pr.id=?1";
+
+// One product's record in the list, ordered by name, then id.
+KeptRecordPtr product_record(const Product& product) {
+    JsonText out;
+    write_record(out, product, kProductRecord);
+    return kept_record({.group = *product.id, .key = {.text = product.name, .c = *product.id}, .text = out.take()});
+}
+
+std::vector<KeptRecordPtr> product_records(Connection& conn) {
     // The stock sums and the products from one moment: a product saved between the two reads would
     // otherwise be listed without its opening stock.
     const ReadSnapshot snapshot(conn);
     const auto stocks = summed_stocks(conn);
     auto stmt = conn.prepare(stocks ? kListProductsWithoutStock : kListProducts);
-    JsonText out;
-    out.begin_array();
+    std::vector<KeptRecordPtr> records;
     while (stmt.step()) {
         Product product = read_row(stmt, kProductRecord);
         if (stocks) {
             const SummedStock* stock = stocks->find(*product.id);
             product.stock = stock ? stock->quantity : 0;
         }
-        write_record(out, product, kProductRecord);
+        records.push_back(product_record(product));
     }
-    out.end_array();
-    return out.take();
+    return records;
+}
+
+// An active product's record, its stock summed through the movements' product index.
+void read_product_record(Connection& conn, std::int64_t id, std::vector<KeptRecordPtr>& into) {
+    read_one_record(conn, kOneProduct, id, into, [](const Statement& row) { return product_record(read_row(row, kProductRecord)); });
 }
 
 }  // namespace
 
-// Kept while the shop is unchanged: the product picker and the products page ask on every opening.
+// Kept between calls: the product picker and the products page ask on every opening.
 Reply list_products(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().products, app.kept_answers().versions.products, [](Connection& conn) {
-        return with_db_error("خواندن کالاها ناموفق بود", [&] { return products_json(conn); });
+    return with_db_error(kReadProductsFailed, [&] {
+        return kept_rows_reply(app, app.kept_answers().products, app.kept_answers().versions.products, "products",
+                               product_records, read_product_record);
     });
 }
 

@@ -1,8 +1,6 @@
 #include "commands/workshop/kept_service_dues.h"
 
 #include <algorithm>
-#include <span>
-#include <string_view>
 
 #include "json_text.h"
 
@@ -10,56 +8,65 @@ namespace kilomark {
 
 namespace {
 
-// Room for one reminder's record: reserved up front, so that the text is not copied as it grows.
-constexpr std::size_t kBytesPerDue = 400;
+// What a record's estimate is worked out from, in KeptRecord::basis.
+enum Basis { kLastAt, kLastOdometer, kDailyKm };
+
+std::int64_t estimate_of(const std::array<std::int64_t, 3>& basis, std::int64_t now) {
+    return estimated_odometer({basis[kLastAt], basis[kLastOdometer]}, basis[kDailyKm], now);
+}
 
 }  // namespace
 
-KeptServiceDues::KeptServiceDues(const ServiceDues& dues) {
-    JsonText out;
-    reserve_long_text(out.text(), dues.size() * kBytesPerDue);
-    places_.reserve(dues.size());
-    gaps_.reserve(dues.size());
-    ends_.reserve(dues.size());
-    due_at_.reserve(dues.size());
-    out.begin_array();
+KeptServiceDues::KeptServiceDues(const ServiceDues& dues)
+    : records_(std::make_shared<const KeptRecords>(records_of(dues))) {}
+
+std::vector<KeptRecordPtr> KeptServiceDues::records_of(const ServiceDues& dues) {
+    std::vector<KeptRecordPtr> records;
+    records.reserve(dues.size());
     for (const ServiceDue& due : dues) {
-        write_service_due(out, due, &places_.emplace_back(TextPlace{0, 1}).at);
-        gaps_.push_back({{due.last_at, due.last_odometer}, due.daily_km});
-        ends_.push_back(out.text().size());
-        due_at_.push_back(due.due_at);
+        JsonText out;
+        KeptRecord record{.group = due.vehicle_id, .key = {.a = due.due_at, .b = due.vehicle_id, .text = due.title}};
+        write_service_due(out, due, &record.number_at);
+        record.text = out.take();
+        if (due.owner->party_id) record.shows.push_back({"parties", *due.owner->party_id});
+        record.basis[kLastAt] = due.last_at;
+        record.basis[kLastOdometer] = due.last_odometer;
+        record.basis[kDailyKm] = due.daily_km;
+        records.push_back(kept_record(std::move(record)));
     }
-    out.end_array();
-    text_ = std::make_shared<const std::string>(out.take());
+    return records;
 }
 
 std::vector<std::int64_t> KeptServiceDues::estimates_at(std::int64_t now) const {
     std::vector<std::int64_t> estimates;
-    estimates.reserve(gaps_.size());
-    for (const Gap& gap : gaps_) estimates.push_back(estimated_odometer(gap.last, gap.daily_km, now));
+    estimates.reserve(records_->size());
+    for (std::size_t i = 0; i < records_->size(); ++i) estimates.push_back(estimate_of(records_->basis(i), now));
     return estimates;
 }
 
-std::string KeptServiceDues::reply_with(const std::vector<std::int64_t>& estimates) const {
-    return with_numbers_at(*text_, places_, estimates);
-}
-
 std::string KeptServiceDues::summary_at(std::int64_t now, std::int64_t until, std::size_t first) const {
-    const auto due_count = static_cast<std::size_t>(std::lower_bound(due_at_.begin(), due_at_.end(), until) - due_at_.begin());
-    const std::size_t shown = std::min(first, due_count);
-    std::vector<std::int64_t> estimates;
-    estimates.reserve(shown);
-    for (std::size_t i = 0; i < shown; ++i) estimates.push_back(estimated_odometer(gaps_[i].last, gaps_[i].daily_km, now));
-    std::string out = "{\"count\":" + std::to_string(gaps_.size()) + ",\"dueCount\":" + std::to_string(due_count) + ",\"first\":";
-    if (shown == 0) {
-        out += "[]";
-    } else {
-        // The array's opening bracket and the first `shown` records, then the bracket that closes it.
-        const std::string_view records = std::string_view(*text_).substr(0, ends_[shown - 1]);
-        out += with_numbers_at(records, std::span(places_).first(shown), estimates);
-        out += ']';
+    const KeptRecords& records = *records_;
+    // The reminders due before `until` lead the list: the first one due at or after it.
+    std::size_t low = 0, high = records.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (records[mid].key.a < until) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
     }
-    out += '}';
+    const std::size_t due_count = low;
+    const std::size_t shown = std::min(first, due_count);
+    std::string out = "{\"count\":" + std::to_string(records.size()) + ",\"dueCount\":" + std::to_string(due_count) + ",\"first\":[";
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) out += ',';
+        const KeptRecord& record = records[i];
+        out.append(record.text, 0, record.number_at);
+        out += std::to_string(estimate_of(records.basis(i), now));
+        out.append(record.text, record.number_at + 1);
+    }
+    out += "]}";
     return out;
 }
 

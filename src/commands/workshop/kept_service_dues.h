@@ -1,6 +1,7 @@
 #pragma once
-// The reminders' reply kept between calls: the text of every record written once, with a gap where
-// each record's estimated odometer goes, the one figure that moves with the clock.
+// The reminders kept between calls, as records: each record's text written once, with a placeholder
+// where its estimated odometer goes, the one figure that moves with the clock. A change re-reads the
+// reminders of the vehicles it touched alone.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "commands/workshop/service_dues.h"
-#include "json_text.h"
+#include "kept_records.h"
 
 namespace kilomark {
 
@@ -16,11 +17,15 @@ class KeptServiceDues {
 public:
     // From the reminders as `gather_service_dues` reads them, in their order.
     explicit KeptServiceDues(const ServiceDues& dues);
+    explicit KeptServiceDues(std::shared_ptr<const KeptRecords> records) : records_(std::move(records)) {}
+
+    // The records of `dues`, each read again by its vehicle.
+    static std::vector<KeptRecordPtr> records_of(const ServiceDues& dues);
 
     // The estimates at `now`, in record order.
     std::vector<std::int64_t> estimates_at(std::int64_t now) const;
     // The reply `write_service_dues` gives for the same reminders with these estimates.
-    std::string reply_with(const std::vector<std::int64_t>& estimates) const;
+    std::string reply_with(const std::vector<std::int64_t>& estimates) const { return records_->text_with(estimates); }
     std::string reply_at(std::int64_t now) const { return reply_with(estimates_at(now)); }
 
     // How many reminders are open, how many of them fall due before `until`, and the first `first` of
@@ -28,20 +33,10 @@ public:
     // kept in due order, so the ones due before `until` lead the list.
     std::string summary_at(std::int64_t now, std::int64_t until, std::size_t first) const;
 
-    // The kept text itself, with a 0 where each estimate goes.
-    const std::shared_ptr<const std::string>& text_with_gaps() const { return text_; }
+    const std::shared_ptr<const KeptRecords>& records() const { return records_; }
 
 private:
-    // What one record's estimate is estimated from.
-    struct Gap {
-        OdometerReading last;
-        std::int64_t daily_km = 0;
-    };
-    std::shared_ptr<const std::string> text_;
-    std::vector<TextPlace> places_;  // in `text_`, each record's placeholder digit
-    std::vector<Gap> gaps_;
-    std::vector<std::size_t> ends_;       // in `text_`, just past each record
-    std::vector<std::int64_t> due_at_;    // each record's due time, rising
+    std::shared_ptr<const KeptRecords> records_;
 };
 
 }  // namespace kilomark

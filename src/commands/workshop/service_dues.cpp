@@ -1,6 +1,7 @@
 #include "commands/workshop/service_dues.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <tuple>
 
@@ -10,6 +11,7 @@
 #include "commands/workshop/kept_service_dues.h"
 #include "commands/workshop/workshop_commands.h"
 #include "json_text.h"
+#include "kept_list.h"
 #include "reply.h"
 #include "sqlite/column_reads.h"
 
@@ -498,17 +500,51 @@ void write_service_dues(JsonText& out, const ServiceDues& dues) {
 
 namespace {
 
-// The reminders of the shop as last read, read again when the shop has changed since.
+// The vehicles whose reminders a commit may have changed: its vehicles, those of its invoices (and of
+// their lines) and those whose owner's row it changed.
+std::set<std::int64_t> vehicles_touched(Connection& conn, const KeptRecords& kept, const Touched& touched) {
+    std::set<std::int64_t> vehicles = touched.touched("vehicles");
+    const std::set<std::int64_t> invoices = touched.touched("invoices");
+    if (!invoices.empty()) {
+        auto stmt = conn.prepare("SELECT vehicle_id FROM invoices WHERE id=?1");
+        for (const std::int64_t invoice : invoices) {
+            stmt.reset();
+            stmt.bind(1, invoice);
+            if (stmt.step()) {
+                if (const auto vehicle = optional_integer_column(stmt, 0)) vehicles.insert(*vehicle);
+            }
+        }
+    }
+    vehicles.merge(kept.groups_showing(touched, {"parties"}));
+    return vehicles;
+}
+
+// The reminders of the shop as last read, brought up to date by the vehicles each commit since touched.
 std::shared_ptr<const KeptServiceDues> kept_service_dues(App& app) {
-    const std::filesystem::path file = app.database().active_file();
-    return app.kept_answers().service_dues.get([&] { return app.log_keeper().version_of(file); },
-                                               [&] {
-                                                   Connection conn = open_connection(file);
-                                                   const ServiceDues dues = gather_service_dues(conn, std::nullopt);
-                                                   // A stored title that is not UTF-8 fails here, as a read of the list.
-                                                   return with_db_error(kReadServiceDuesFailed,
-                                                                        [&] { return KeptServiceDues(dues); });
-                                               });
+    return kept_part(
+        app, app.kept_answers().service_dues, 0,
+        [](Connection& conn) {
+            const ServiceDues dues = gather_service_dues(conn, std::nullopt);
+            // A stored title that is not UTF-8 fails here, as a read of the list.
+            return with_db_error(kReadServiceDuesFailed, [&] { return KeptServiceDues(dues); });
+        },
+        [](PatchReads& reads, const KeptServiceDues& kept, const Touched& touched) -> KeptAnswer<KeptServiceDues>::Patched {
+            const KeptRecords& records = *kept.records();
+            if (touched.touched("vehicles").empty() && touched.touched("invoices").empty() && !touched.any_changed("parties")) {
+                return std::shared_ptr<const KeptServiceDues>();
+            }
+            const std::set<std::int64_t> vehicles =
+                with_db_error(kReadServiceDuesFailed, [&] { return vehicles_touched(reads.conn(), records, touched); });
+            auto patched = patch_groups(reads, records, vehicles, [](Connection& conn, std::int64_t vehicle, std::vector<KeptRecordPtr>& into) {
+                const ServiceDues dues = gather_service_dues(conn, vehicle);
+                for (auto& record : with_db_error(kReadServiceDuesFailed, [&] { return KeptServiceDues::records_of(dues); })) {
+                    into.push_back(std::move(record));
+                }
+            });
+            if (!patched) return std::nullopt;
+            if (!*patched) return std::shared_ptr<const KeptServiceDues>();
+            return std::make_shared<const KeptServiceDues>(std::move(*patched));
+        });
 }
 
 // The most reminders one summary lists: more is what the whole list is for.
@@ -523,8 +559,7 @@ Reply list_service_dues(const Args&, App& app) {
     // reply's own text (17 MB on a ten-year shop) is written only for a reader that asks for it.
     std::vector<std::int64_t> estimates = kept->estimates_at(now);
     auto reply_text = [kept, estimates] { return kept->reply_with(estimates); };
-    return Reply::kept_with_moving(std::move(reply_text), kept->text_with_gaps(), "estimatedOdometer",
-                                   std::move(estimates))
+    return Reply::kept_records(kept->records(), std::move(reply_text), "estimatedOdometer", std::move(estimates))
         .versioned_by(app.kept_answers().versions.service_dues);
 }
 

@@ -25,6 +25,9 @@ constexpr const char* kActiveVisits =
     "SELECT i.vehicle_id, i.id, i.at, i.odometer FROM invoices i"
     " WHERE i.status='active' AND +i.vehicle_id IN (SELECT id FROM vehicles WHERE active=1)";
 constexpr const char* kVisitById = "SELECT vehicle_id, id, at, odometer FROM invoices WHERE id=?1";
+// One active vehicle with the description's own look-ups, through the invoices' vehicle index.
+const std::string kOneVehicle =
+    "SELECT " + select_list(kVehicleRecord) + " FROM " + kVehicleTables + " WHERE v.active=1 AND v.id=?1";
 
 // A vehicle's active invoices: the newest date, their count, and the odometer of the newest one
 // (by date, then id) that has a reading. Kept small: the scan visits them in no order.
@@ -71,38 +74,49 @@ ById<VisitFigures> read_visit_figures(Connection& conn) {
     return figures;
 }
 
-// Room for the whole reply up front, so it is not copied again and again as it grows. The newest
-// vehicle's id bounds the rows when ids are handed out 1, 2, 3, ...; a row takes about 230 bytes.
-// Room not written to is never touched, so a generous guess costs no memory.
-void reserve_rows(JsonText& out, std::int64_t newest_id) {
-    constexpr std::int64_t kRowBytes = 256, kMostRows = std::int64_t{1} << 18;
-    reserve_long_text(out.text(), static_cast<std::size_t>(std::clamp<std::int64_t>(newest_id, 1, kMostRows) * kRowBytes));
+// One vehicle's record in the list, newest first; it shows its owner's name and phone.
+KeptRecordPtr vehicle_record(const Vehicle& v) {
+    JsonText out;
+    write_record(out, v, kVehicleRecord);
+    KeptRecord record{.group = *v.id, .key = {.a = -*v.id}, .text = out.take()};
+    if (v.party_id) record.shows.push_back({"parties", *v.party_id});
+    return kept_record(std::move(record));
 }
 
-std::string active_vehicles_json(Connection& conn) {
+std::vector<KeptRecordPtr> active_vehicle_records(Connection& conn) {
     const auto figures = read_visit_figures(conn);
     auto stmt = conn.prepare(kActiveVehicles);
-    JsonText out;
-    out.begin_array();
-    for (bool first = true; stmt.step(); first = false) {
+    std::vector<KeptRecordPtr> records;
+    while (stmt.step()) {
         Vehicle v = read_row(stmt, kVehicleRecord);
-        if (first) reserve_rows(out, *v.id);
         if (const VisitFigures* f = figures.find(*v.id)) {
             v.last_visit_at = f->last_visit_at;
             if (f->has_odometer) v.last_odometer = newest_reading(conn, *f);
             v.visits = f->visits;
         }
-        write_record(out, v, kVehicleRecord);
+        records.push_back(vehicle_record(v));
     }
-    out.end_array();
-    return out.take();
+    return records;
+}
+
+void read_vehicle_record(Connection& conn, std::int64_t id, std::vector<KeptRecordPtr>& into) {
+    read_one_record(conn, kOneVehicle, id, into, [](const Statement& row) { return vehicle_record(read_row(row, kVehicleRecord)); });
 }
 
 }  // namespace
 
+// Read again: the vehicles a commit touched (their rows, or invoices of theirs) and those whose owner's
+// row it changed.
 Reply list_vehicles(const Args&, App& app) {
-    return kept_list_reply(app, app.kept_answers().vehicles, app.kept_answers().versions.vehicles, [](Connection& conn) {
-        return with_db_error("خواندن خودروها ناموفق بود", [&] { return active_vehicles_json(conn); });
+    return with_db_error("خواندن خودروها ناموفق بود", [&] {
+        auto kept = kept_part(app, app.kept_answers().vehicles, 0,
+                              [](Connection& conn) { return KeptRecords(active_vehicle_records(conn)); },
+                              [](PatchReads& reads, const KeptRecords& records, const Touched& touched) {
+                                  std::set<std::int64_t> groups = touched.touched("vehicles");
+                                  groups.merge(records.groups_showing(touched, {"parties"}));
+                                  return patch_groups(reads, records, groups, read_vehicle_record);
+                              });
+        return kept_records_reply(std::move(kept), app.kept_answers().versions.vehicles);
     });
 }
 
