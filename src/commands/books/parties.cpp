@@ -70,8 +70,8 @@ std::string party_list_json(Connection& conn) {
     return with_db_error("خواندن طرفحسابها ناموفق بود", [&] {
         if (const auto sums = summed_party_sums(conn)) {
             JsonText out;
-            // Twenty thousand parties run to about 3 MB: room reserved up front spares the copies of a
-            // growing text, and room never written costs no memory.
+            // The ten-year shop's parties (`list_parties` in `bench/run.sh`) fit in the room reserved up
+            // front, which spares the copies of a growing text; room never written costs no memory.
             out.text().reserve(4 << 20);
             auto stmt = conn.prepare(kSelectPartiesWithoutBalance);
             out.begin_array();
