@@ -1,7 +1,7 @@
 // Whole records for the interface's tests. Each base below is typed and names every key of its record,
 // so a key added to the record's type fails the type check here, once, where a cast (`as Vehicle`) at
 // each test would let the object go without it.
-import type { ServiceDue, Vehicle } from '$lib/api';
+import type { Product, ServiceDue, Transaction, Vehicle } from '$lib/api';
 
 const VEHICLE: Vehicle = {
   id: 1,
@@ -42,3 +42,47 @@ const SERVICE_DUE: ServiceDue = {
 
 /** A reminder as list_service_dues answers it: `fields` over empty values. */
 export const serviceDueRow = (fields: Partial<ServiceDue>): ServiceDue => ({ ...SERVICE_DUE, ...fields });
+
+const PRODUCT: Product = {
+  id: 1,
+  code: '',
+  name: '',
+  unit: '',
+  salePrice: 0,
+  buyPrice: 0,
+  trackStock: false,
+  lowStock: 0,
+  serviceIntervalKm: 0,
+  serviceName: '',
+  stock: 0,
+  imageVersion: null,
+};
+
+/** A product as list_products answers it: `fields` over empty values. */
+export const productRow = (fields: Partial<Product> & Pick<Product, 'id'>): Product => ({ ...PRODUCT, ...fields });
+
+const TRANSACTION: Transaction = {
+  id: 1,
+  kind: 'expense',
+  at: 0,
+  amount: 1,
+  accountId: null,
+  toAccountId: null,
+  categoryId: null,
+  partyId: null,
+  title: '',
+  note: '',
+  paid: true,
+  seriesId: null,
+  invoiceId: null,
+  invoiceNumber: null,
+  invoiceKind: null,
+  chequeId: null,
+  accountName: null,
+  toAccountName: null,
+  categoryName: null,
+  partyName: null,
+};
+
+/** A money row as list_transactions answers it: `fields` over empty values. */
+export const transactionRow = (fields: Partial<Transaction>): Transaction => ({ ...TRANSACTION, ...fields });
