@@ -9,7 +9,7 @@ packages=(
   libglib2.0-dev libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth dbus-x11 dbus webkit2gtk-driver x11-utils xdotool imagemagick fonts-farsiweb fonts-dejavu-core
-  brotli poppler-utils
+  brotli poppler-utils unzip
   libsoup-3.0-dev minisign libreoffice-calc-nogui python3
   clang libclang-rt-14-dev
 )

@@ -1,12 +1,12 @@
 // The spreadsheet workbook the core writes: byte for byte the workbook of the committed small-shop
 // fixture (made by the page's writer before the core took the work over), the same from the database as
-// from the export document, a container that Python's zipfile reads, and the command around it.
+// from the export document, a container that Python's zipfile reads, lists past a sheet's rows in further
+// sheets read back by Python and LibreOffice, and the command around it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "commands/export/database_records.h"
@@ -14,6 +14,7 @@
 #include "commands/export/workbook_writer.h"
 #include "files/replace_file.h"
 #include "fixture_files.h"
+#include "read_back_tools.h"
 #include "test_support.h"
 
 namespace kilomark {
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
+using testing::python_zip_report;
 
 const fs::path kFixtures = fs::path(KILOMARK_FIXTURES_DIR) / "workbook";
 const char* const kWorkbookListKeys[kExportListCount] = {"accounts", "parties", "products", "invoices",
@@ -66,28 +68,13 @@ std::string read_bytes(const fs::path& path) {
 
 // The workbook as the core writes it, read back whole.
 std::string workbook_of(ExportRecordSource& source, const ExportContext& context, const fs::path& file,
-                        ExportProgress* progress = nullptr) {
+                        ExportProgress* progress = nullptr, const WorkbookLimits& limits = {}) {
     JalaliText dates("UTC");
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     EXPECT_GE(fd, 0);
-    write_workbook(fd, source, context, dates, progress);
+    write_workbook(fd, source, context, dates, progress, limits);
     ::close(fd);
     return read_bytes(file);
-}
-
-// What Python's zipfile makes of a file: the check of every CRC, then each entry's name and size.
-std::string python_zip_report(const fs::path& file) {
-    const std::string command = "python3 -c 'import sys, zipfile\n"
-                                "z = zipfile.ZipFile(sys.argv[1])\n"
-                                "print(z.testzip())\n"
-                                "for i in z.infolist(): print(i.filename, i.file_size, i.compress_type)' '" +
-                                file.string() + "' 2>&1";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char chunk[4096];
-    while (pipe && std::fgets(chunk, sizeof chunk, pipe)) out += chunk;
-    if (pipe) ::pclose(pipe);
-    return out;
 }
 
 TEST(ExportWorkbook, TheSmallShopFixtureByteForByte) {
@@ -127,6 +114,101 @@ TEST(ExportWorkbook, FromTheDatabaseAsFromTheExportDocument) {
     EXPECT_EQ(state["done"], state["total"]);
     EXPECT_EQ(state["sheet"], "گردش کالا") << "the last sheet written";
     EXPECT_EQ(python_zip_report(shop.folder() / "database.xlsx").substr(0, 5), "None\n");
+}
+
+// A list with more rows than a sheet holds goes on in further sheets named after it with their number,
+// each with the header, the frozen first row and a filter of its own rows. Read back by Python and by
+// LibreOffice, each list's rows across its sheets are the rows of its one sheet when nothing is split, in
+// order. Lowered limits bring the small shop past them: a list of exactly a sheet's rows, lists that end
+// part way into a further sheet, an empty list, and in the last case every size and offset in the
+// container's 64-bit form too (which the LibreOffice of Debian 12 cannot open, so Python alone reads it).
+TEST(ExportWorkbook, ListsPastASheetsRowsGoOnInFurtherSheets) {
+    auto fixture = ordered_json::parse(testing::read_text_file(kFixtures / "small-shop.json"));
+    fixture["document"]["cheques"] = ordered_json::array();
+    const ExportContext context{"تعمیرگاه 'پسران'", "تومان", 1'711'627'200};
+    const struct {
+        const char* name;
+        WorkbookLimits limits;
+    } cases[] = {
+        {"whole", {}},
+        {"three-rows", {.sheet_rows = 3}},
+        {"five-rows", {.sheet_rows = 5}},
+        {"three-rows-64-bit", {.sheet_rows = 3, .zip64_from = 1000}},
+    };
+    testing::TempFolder folder;
+    std::vector<fs::path> files;
+    for (const auto& test : cases) {
+        DocumentRecords records(fixture.at("document"));
+        files.push_back(folder.path() / (std::string(test.name) + ".xlsx"));
+        const std::string bytes = workbook_of(records, context, files.back(), nullptr, test.limits);
+        EXPECT_EQ(bytes.find("PK\x06\x06") != std::string::npos, test.limits.zip64_from != kZip64From)
+            << test.name << ": the 64-bit end record only when asked for";
+        const std::string unzip = testing::unzip_test_report(files.back());
+        EXPECT_NE(unzip.find("No errors detected"), std::string::npos) << test.name << ": " << unzip;
+    }
+    const auto as_read = [](const nlohmann::json& read) { return ordered_json::parse(read.dump()); };
+    ordered_json read = as_read(testing::workbook_read_back({files.begin(), files.end() - 1}, folder.path() / "libreoffice"));
+    read.push_back(as_read(testing::workbook_read_back({files.back()})[0]));
+    read.back()["libreoffice"] = read[1]["libreoffice"];  // the same sheets as the three-row case, shown alike
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        ASSERT_TRUE(read[c].contains("sheets")) << cases[c].name << ": " << read[c].dump();
+        EXPECT_TRUE(read[c]["bad"].is_null()) << cases[c].name;
+    }
+
+    const ordered_json& whole = read[0];
+    std::int64_t listed = 0;
+    for (const auto& sheet : whole["sheets"]) listed += static_cast<std::int64_t>(sheet["rows"].size()) - 1;
+    std::int64_t records = kSummaryRows;
+    for (const auto& [key, rows] : fixture["document"].items()) records += static_cast<std::int64_t>(rows.size());
+    EXPECT_EQ(listed, records) << "every record on the unsplit sheets";
+
+    for (std::size_t c = 1; c < std::size(cases); ++c) {
+        const ordered_json& split = read[c];
+        const std::int64_t per_sheet = cases[c].limits.sheet_rows - 1;
+        std::size_t at = 0;
+        for (const auto& list : whole["sheets"]) {
+            const std::string name = list["name"];
+            const auto& header = list["rows"][0];
+            const std::string last_column = header.back()[0];
+            const auto data_rows = static_cast<std::int64_t>(list["rows"].size()) - 1;
+            const std::int64_t sheets =
+                name == "خلاصه" ? 1 : std::max<std::int64_t>(1, (data_rows + per_sheet - 1) / per_sheet);
+            ordered_json rows = ordered_json::array(), shown_rows = ordered_json::array();
+            for (std::int64_t n = 1; n <= sheets; ++n, ++at) {
+                ASSERT_LT(at, split["sheets"].size()) << cases[c].name;
+                const auto& sheet = split["sheets"][at];
+                const std::string sheet_name = n == 1 ? name : name + " (" + std::to_string(n) + ")";
+                const std::string where = std::string(cases[c].name) + ", " + sheet_name;
+                ASSERT_EQ(sheet["name"], sheet_name) << cases[c].name << ", sheet " << at + 1;
+                EXPECT_EQ(sheet["rows"][0], header) << where;
+                EXPECT_TRUE(sheet["frozen"].get<bool>()) << where;
+                const auto here = static_cast<std::int64_t>(sheet["rows"].size()) - 1;
+                if (name != "خلاصه") EXPECT_LE(here, per_sheet) << where;
+                EXPECT_TRUE(here > 0 || data_rows == 0) << where << ": no sheet without rows of its list";
+                const std::string last_row = std::to_string(here + 1);
+                if (here > 0) {
+                    EXPECT_EQ(sheet["filter"], "A1:" + last_column + last_row) << where;
+                    EXPECT_EQ(sheet["filter_name"], "'" + sheet_name + "'!$A$1:$" + last_column + "$" + last_row)
+                        << where;
+                } else {
+                    EXPECT_TRUE(sheet["filter"].is_null() && sheet["filter_name"].is_null()) << where;
+                }
+                for (std::size_t r = 1; r < sheet["rows"].size(); ++r) rows.push_back(sheet["rows"][r]);
+                const auto& csv = split["libreoffice"][sheet_name];
+                ASSERT_FALSE(csv.empty()) << where;
+                EXPECT_EQ(csv[0], whole["libreoffice"][name][0]) << where << ": the header as LibreOffice shows it";
+                for (std::size_t r = 1; r < csv.size(); ++r) shown_rows.push_back(csv[r]);
+            }
+            ordered_json want = list["rows"];
+            want.erase(want.begin());
+            EXPECT_EQ(rows, want) << cases[c].name << ", " << name << ": every row, in order";
+            ordered_json want_shown = whole["libreoffice"][name];
+            want_shown.erase(want_shown.begin());
+            EXPECT_EQ(shown_rows, want_shown) << cases[c].name << ", " << name << ": as LibreOffice reads them";
+        }
+        EXPECT_EQ(at, split["sheets"].size()) << cases[c].name << ": no other sheet";
+    }
+    EXPECT_EQ(read[1]["sheets"].size(), 18u) << "the shop's lists of 2 to 5 rows at two rows a sheet";
 }
 
 // Every row the export reads moves the bar, against a total known before the first: the lists the summary
