@@ -15,6 +15,7 @@ add_library(kilomark_updater STATIC
   src/shell/updater/web_address.cpp
   src/shell/updater/time_limit.cpp
   src/shell/updater/http_fetch.cpp
+  src/shell/updater/network_failure.cpp
   src/shell/updater/program_file.cpp
   src/shell/updater/updater.cpp)
 target_include_directories(kilomark_updater PUBLIC ${PROJECT_SOURCE_DIR}/src/shell)

@@ -10,8 +10,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth dbus-x11 dbus webkit2gtk-driver x11-utils xdotool imagemagick fonts-farsiweb fonts-dejavu-core
   brotli poppler-utils unzip
-  libsoup-3.0-dev minisign libreoffice-calc-nogui python3
+  libsoup-3.0-dev minisign libreoffice-calc-nogui python3 openssl
   clang libclang-rt-14-dev
+  librsvg2-bin desktop-file-utils appstream lintian
 )
 # Node.js may come from elsewhere with its own npm; only take Debian's when there is none.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

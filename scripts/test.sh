@@ -9,6 +9,8 @@ timed "install-deps" ./scripts/install-deps.sh
 ./scripts/build.sh
 
 timed "ctest" ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The Debian package and a release signed with a throw-away key, read back by the updater and validated.
+timed "package and release" ./scripts/test-release.sh
 
 if [ -f ui/package.json ]; then
   # The type checker: a type error in the interface fails the run as a failing test does.

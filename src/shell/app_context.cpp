@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "package_info.h"
 #include "startup.h"
 
 namespace kilomark::shell {
@@ -13,8 +14,9 @@ namespace kilomark::shell {
 AppContext build_app_context(std::span<const AssetEntry> assets) {
     AppContext context;
     context.identifier = kApplicationId;
-    context.product_name = "kilomark-app";
-    context.version = KILOMARK_VERSION;
+    context.product_name = kPackageName;
+    context.version = kProgramVersion;
+    context.description = kPackageDescription;
     context.windows = {
         WindowSpec{.label = kSplashWindow,
                    .page = "splashscreen.html",

@@ -31,6 +31,7 @@ struct AppContext {
     std::string identifier;
     std::string product_name;
     std::string version;
+    std::string description;  // the package's description
     std::vector<WindowSpec> windows;  // splash window first, then the main window
     std::span<const AssetEntry> assets;
 };

@@ -1,9 +1,12 @@
 #include "application.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,8 @@
 
 #include "app_context.h"
 #include "bridge.h"
+#include "close_guard.h"
+#include "hand_over.h"
 #include "commands/export/export_progress.h"
 #include "process_memory.h"
 #include "start_failure_dialog.h"
@@ -34,6 +39,7 @@ struct Program {
     AppContext context;
     bool automation = false;
     bool started = false;
+    bool serving = false;  // started, and past the start's own dialogs
     bool restart = false;
     GtkApplication* application = nullptr;
     SchemeServer server;
@@ -59,11 +65,27 @@ long test_count(const char* variable) {
 // at most) none of them waits for a thread.
 std::size_t command_workers() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 8); }
 
+// Lets go of what would outlive the process: an export still being written is stopped and its file
+// aside removed, so an end leaves nothing behind. The process then ends without waiting for its threads.
+void let_go_of_files(Program& program) {
+    if (!program.app) return;
+    export_progress().request_cancel();
+    program.app->unfinished_files().remove_all();
+    program.app->close_log_keeper();
+}
+
+// Ends the program as closing its window does.
+void end_program(Program& program) {
+    quit_after_restore(G_APPLICATION(program.application), [&program] { let_go_of_files(program); });
+}
+
 void start(Program& program) {
     program.server.assets = program.context.assets;
     WebKitWebContext* web_context = create_web_context(program.server, WebContextOptions{app_data_folder()});
     program.shell = std::make_unique<GtkShell>(program.context, web_context, program.automation);
-    if (program.automation) enable_automation(web_context, *program.shell);
+    if (program.automation) {
+        enable_automation(web_context, *program.shell, [&program] { end_program(program); });
+    }
     program.app = std::make_unique<App>(*program.shell, command_workers());
     program.shell->set_restart([&program] {
         program.restart = true;
@@ -91,7 +113,25 @@ void start(Program& program) {
         }
     }
     program.bridge->set_ready();
+    program.serving = true;
     warm_up_kept_lists(*program.app);
+}
+
+// Under automation the program is its driver's child: a driver that ends, however it ends (one killed
+// before its session started included), ends the program too, never leaving it running on its own.
+// The end is the window's: at once, or after a running restore; a start still showing its failure
+// dialog ends at once.
+void end_with_the_driver(Program& program) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    g_unix_signal_add(
+        SIGTERM,
+        [](gpointer data) -> gboolean {
+            auto& program = *static_cast<Program*>(data);
+            if (!program.serving) end_process(128 + SIGTERM);
+            end_program(program);
+            return G_SOURCE_CONTINUE;
+        },
+        &program);
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine*, gpointer data) {
@@ -120,14 +160,11 @@ void run_application(int argc, char** argv) {
     if (program->automation) allow_test_settings();
     program->application = gtk_application_new(program->context.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
     g_signal_connect(program->application, "command-line", G_CALLBACK(on_command_line), program);
+    register_watching_hand_over(G_APPLICATION(program->application), program->automation);
+    if (program->automation) end_with_the_driver(*program);
     const int status = g_application_run(G_APPLICATION(program->application), argc, argv);
-    if (program->app) {
-        // The process ends without waiting for its threads: an export still being written is stopped
-        // and its file aside removed, so closing the window leaves nothing behind.
-        export_progress().request_cancel();
-        program->app->unfinished_files().remove_all();
-        program->app->close_log_keeper();
-    }
+    hand_over_answered();
+    let_go_of_files(*program);
     if (program->restart) {
         // Leaving the single-instance name first, so the fresh copy becomes the running one.
         g_object_unref(program->application);

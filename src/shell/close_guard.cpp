@@ -32,7 +32,30 @@ gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer view) {
     return TRUE;
 }
 
+struct Quit {
+    GApplication* application;
+    std::function<void()> before_quit;
+};
+
+gboolean quit_when_restored(gpointer data) {
+    if (restore_progress().running()) return G_SOURCE_CONTINUE;
+    auto* quit = static_cast<Quit*>(data);
+    quit->before_quit();
+    g_application_quit(quit->application);
+    return G_SOURCE_REMOVE;
+}
+
 }  // namespace
+
+void quit_after_restore(GApplication* application, std::function<void()> before_quit) {
+    auto* quit = new Quit{application, std::move(before_quit)};
+    if (quit_when_restored(quit) == G_SOURCE_REMOVE) {
+        delete quit;
+        return;
+    }
+    g_timeout_add_full(G_PRIORITY_DEFAULT, kLookEveryMs, quit_when_restored, quit,
+                       [](gpointer data) { delete static_cast<Quit*>(data); });
+}
 
 void close_after_restore(GtkWindow* window, WebKitWebView* view) {
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), view);

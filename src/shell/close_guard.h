@@ -5,6 +5,8 @@
 // backup is in place.
 #include <webkit2/webkit2.h>
 
+#include <functional>
+
 namespace kilomark::shell {
 
 // The page event the main window's page receives when a close waits for a restore.
@@ -12,5 +14,9 @@ inline constexpr const char* kCloseAfterRestoreEvent = "kilomark-close-after-res
 
 // Main thread: makes `window`, which shows `view`, wait for a running restore before it closes.
 void close_after_restore(GtkWindow* window, WebKitWebView* view);
+
+// Main thread: ends the program as closing the main window does, at once or once a running restore has
+// ended; `before_quit` runs first, in the same turn of the loop.
+void quit_after_restore(GApplication* application, std::function<void()> before_quit);
 
 }  // namespace kilomark::shell

@@ -80,24 +80,51 @@ WebKitWebContext* new_context(const std::optional<std::filesystem::path>& data_f
     return context;
 }
 
+struct Automation {
+    GtkShell& shell;
+    std::function<void()> end_program;
+};
+
+// Later on the main loop: not from inside the session's finalization.
+void end_soon(Automation& automation) {
+    g_idle_add_once([](gpointer data) { static_cast<Automation*>(data)->end_program(); }, &automation);
+}
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
+    auto& automation = *static_cast<Automation*>(data);
+    WebKitWebView* view = automation.shell.main_view();
+    // Deleting the session closes its pages: the main page's close ends the program, as closing the
+    // window does. Its files are let go of before the close is answered, as the driver kills the
+    // program it started once the session is gone.
+    if (view && !g_object_get_data(G_OBJECT(view), "kilomark-ends-with-session")) {
+        g_object_set_data(G_OBJECT(view), "kilomark-ends-with-session", GINT_TO_POINTER(1));
+        g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                             static_cast<Automation*>(data)->end_program();
+                         }),
+                         data);
+    }
+    return view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, kAutomationName);
+    webkit_application_info_set_version(info, 1, 0, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
+    // The web context lets go of the session once the driver's connection has closed.
+    g_object_weak_ref(G_OBJECT(session), [](gpointer data, GObject*) { end_soon(*static_cast<Automation*>(data)); },
+                      data);
+}
+
 }  // namespace
 
-void enable_automation(WebKitWebContext* context, GtkShell& shell) {
+void enable_automation(WebKitWebContext* context, GtkShell& shell, std::function<void()> end_program) {
     webkit_web_context_set_automation_allowed(context, TRUE);
-    g_signal_connect(context, "automation-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-                         WebKitApplicationInfo* info = webkit_application_info_new();
-                         webkit_application_info_set_name(info, kAutomationName);
-                         webkit_application_info_set_version(info, 1, 0, 0);
-                         webkit_automation_session_set_application_info(session, info);
-                         webkit_application_info_unref(info);
-                         g_signal_connect(session, "create-web-view",
-                                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer shell) -> WebKitWebView* {
-                                              return static_cast<GtkShell*>(shell)->main_view();
-                                          }),
-                                          data);
-                     }),
-                     &shell);
+    // Lives as long as the process.
+    auto* automation = new Automation{shell, std::move(end_program)};
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), automation);
 }
 
 WebKitWebContext* create_web_context(SchemeServer& server, const WebContextOptions& options) {

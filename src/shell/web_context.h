@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -30,7 +31,10 @@ inline constexpr const char* kAutomationName = "kilomark";
 WebKitWebContext* create_web_context(SchemeServer& server, const WebContextOptions& options);
 
 // Test-only (--automation): lets WebDriver start a session that drives the main window's page. Called
-// before the windows are made.
-void enable_automation(WebKitWebContext* context, GtkShell& shell);
+// before the windows are made. The program lives as long as its session: `end_program` runs on the main
+// thread when the session ends, however it ends, whether the driver closes the main page (a session
+// deleted) or its connection closes (a driver that ended or was killed, which never ends the program
+// itself).
+void enable_automation(WebKitWebContext* context, GtkShell& shell, std::function<void()> end_program);
 
 }  // namespace kilomark::shell

@@ -11,6 +11,7 @@
 #include "navigation_policy.h"
 #include "printing.h"
 #include "software_gl.h"
+#include "window_icon.h"
 
 namespace kilomark::shell {
 
@@ -26,14 +27,10 @@ void make_transparent(GtkWindow* window, WebKitWebView* view) {
     webkit_web_view_set_background_color(view, &clear);
 }
 
-// Both windows use the interface's favicon as their icon, when it has one.
-void set_default_icon(std::span<const AssetEntry> assets) {
-    const AssetEntry* entry = resolve_asset(assets, "/favicon.png");
-    if (!entry || entry->path != "/favicon.png") return;
-    const auto bytes = decode_asset(*entry);
-    if (!bytes) return;
+// Both windows use the program's icon (no window sets one of its own).
+void set_default_icon() {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    if (gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), nullptr) &&
+    if (gdk_pixbuf_loader_write(loader, kWindowIconPng.data(), kWindowIconPng.size(), nullptr) &&
         gdk_pixbuf_loader_close(loader, nullptr)) {
         if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(icon);
     }
@@ -110,7 +107,7 @@ void GtkShell::create_window(GtkApplication* application, const WindowSpec& spec
 
 void GtkShell::create_windows(GtkApplication* application, Bridge& bridge) {
     bridge_ = &bridge;
-    set_default_icon(context_.assets);
+    set_default_icon();
     for (const WindowSpec& spec : context_.windows) {
         if (spec.label == kMainWindow) {
             create_window(application, spec, bridge, main_);

@@ -111,6 +111,10 @@ export async function scriptScaledBySample(driver, { sample, full, scale, margin
   }
 }
 
+// How long a session may take to start. A program that ends before the driver reaches it (one that
+// refused to start) leaves WebKitWebDriver waiting on the new session for ever.
+const SESSION_START_LIMIT_MS = 180000;
+
 // Launches the program through WebKitWebDriver. `env` adds test settings to the program's environment;
 // `binary` runs another copy of the program.
 export async function launch({ home = freshHome(), env = {}, binary = programPath } = {}) {
@@ -122,17 +126,26 @@ export async function launch({ home = freshHome(), env = {}, binary = programPat
   await waitForPort(port, driverProcess);
   const startedAt = Date.now();
   let driver;
+  let timer;
   try {
-    driver = await new Builder()
-      .usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities({
-        browserName: 'kilomark',
-        'webkitgtk:browserOptions': { binary, args: ['--automation'] },
-      })
-      .build();
+    driver = await Promise.race([
+      new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({
+          browserName: 'kilomark',
+          'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+        })
+        .build(),
+      new Promise((_, fail) => {
+        timer = setTimeout(() => fail(new Error('the program started no WebDriver session')), SESSION_START_LIMIT_MS);
+      }),
+    ]);
   } catch (error) {
+    // The program a driver started ends with it.
     driverProcess.kill();
     throw error;
+  } finally {
+    clearTimeout(timer);
   }
   const programPid = childrenOf(driverProcess.pid)[0];
   await driver.manage().setTimeouts({ script: SCRIPT_LIMIT_MS });
@@ -151,7 +164,7 @@ export async function launch({ home = freshHome(), env = {}, binary = programPat
     for (let i = 0; i < 100 && programPid && alive(programPid); i++) await sleep(100);
     driverProcess.kill();
   }
-  return { driver, home, startedAt, programPid, stop };
+  return { driver, home, startedAt, programPid, driverPid: driverProcess.pid, stop };
 }
 
 // Calls a command through the page's bridge exactly as the interface does. Answers {ok, value} or

@@ -4,53 +4,25 @@
 // Persian sentence and leaves no file. The export that succeeds, read back by LibreOffice
 // and Python, is in settings.test.mjs.
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { chmodSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { alive, closeMainWindow, invoke, launch, programPath, waitFor } from './harness.mjs';
-import { go, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
+import { alive, closeMainWindow, launch, programPath, waitFor } from './harness.mjs';
+import { pageHeading, pastFirstRun, screenshot } from './frame-helpers.mjs';
+import { EXPORT, clickButton, command, dataFolder, exportCard, largeShop, progressLine } from './export-helpers.mjs';
 
 const scratch = mkdtempSync(join(tmpdir(), 'kilomark-e2e-workbook-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
-const EXPORT = 'خروجی اکسل';
 const CANCEL = 'لغو خروجی';
 
 const toasts = (driver) =>
   driver.executeScript(`return [...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.textContent.trim())`);
 const toastShown = (driver, text) =>
   waitFor(`the notification "${text}"`, async () => (await toasts(driver)).some((shown) => shown.includes(text)));
-
-async function command(driver, name, args = {}) {
-  const reply = await invoke(driver, name, args);
-  if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
-  return reply.value;
-}
-
-/** The settings page with the export card in the middle of the view, so nothing fixed covers it. */
-async function exportCard(driver) {
-  await go(driver, '#/settings');
-  await waitForHeading(driver, 'تنظیمات');
-  await driver.executeScript(`document.getElementById('settings-excel').scrollIntoView({ block: 'center' })`);
-}
-
-const clickButton = async (driver, text) =>
-  (await driver.findElement(By.xpath(`//button[normalize-space()=${JSON.stringify(text)}]`))).click();
-
-const dataFolder = (home) => join(home.data, 'com.kilomark.app');
-
-/** Enough stock movements that writing their sheet takes seconds, so the export can be cut short in it. */
-async function largeShop(driver, home) {
-  const productId = await command(driver, 'save_product', { input: { name: 'فیلتر روغن', stock: 0 } });
-  execFileSync('sqlite3', [join(dataFolder(home), 'kilomark.db'), `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600000)
-    INSERT INTO stock_movements (product_id, quantity, kind, note, at)
-    SELECT ${Number(productId)}, 1000, 'adjust', 'شمارش انبار', 1700000000 + i FROM n`]);
-}
-
-const progressLine = (driver) => textOf(driver, '[data-export-progress-line]');
 
 const CUT_SHORT = [
   { name: 'a kill', end: ({ programPid }) => process.kill(programPid, 'SIGKILL') },

@@ -18,6 +18,20 @@ TEST(ReleaseDescription, ReadsTheReleaseAndThePackageOfThisPlatform) {
     EXPECT_EQ(release.signature, "c2ln");
 }
 
+TEST(ReleaseDescription, ReadsTheDebianPackageBesideTheProgramFile) {
+    const Release release = parse_release_description(R"({"version": "1.2.0", "platforms": {"linux-x86_64": {
+        "url": "https://example.test/kilomark", "signature": "c2ln",
+        "deb": {"url": "https://example.test/kilomark-app_1.2.0_amd64.deb", "signature": "ZGVi"}}}})",
+                                                       "linux-x86_64");
+    EXPECT_EQ(release.url, "https://example.test/kilomark");
+    EXPECT_EQ(release.deb_url, "https://example.test/kilomark-app_1.2.0_amd64.deb");
+    EXPECT_EQ(release.deb_signature, "ZGVi");
+    const Release without = parse_release_description(
+        R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "http://x.test/k", "signature": "s"}}})",
+        "linux-x86_64");
+    EXPECT_EQ(without.deb_url, "");
+}
+
 TEST(ReleaseDescription, NotesAndDateMayBeMissing) {
     const Release release = parse_release_description(
         R"({"version": "2.0.0", "platforms": {"linux-x86_64": {"url": "http://x.test/k", "signature": "s"}}})",
@@ -33,20 +47,20 @@ TEST(ReleaseDescription, RefusesWhatIsNotADescription) {
         const char* want;
     };
     const Case cases[] = {
-        {"not JSON", "<html>", "the update description is malformed: it is not JSON"},
-        {"not an object", "[1]", "the update description is malformed: it is not a JSON object"},
-        {"no version", R"({"platforms": {}})", "the update description is malformed: \"version\" must be a text"},
+        {"not JSON", "<html>", "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: it is not JSON"},
+        {"not an object", "[1]", "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: it is not a JSON object"},
+        {"no version", R"({"platforms": {}})", "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"version\" must be a text"},
         {"version not a version", R"({"version": "latest", "platforms": {}})",
-         "the update description is malformed: \"latest\" is not a version"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"latest\" is not a version"},
         {"notes of another type", R"({"version": "1.2.0", "notes": 3, "platforms": {}})",
-         "the update description is malformed: \"notes\" must be a text"},
-        {"no platforms", R"({"version": "1.2.0"})", "the update description is malformed: \"platforms\" must be an object"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"notes\" must be a text"},
+        {"no platforms", R"({"version": "1.2.0"})", "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"platforms\" must be an object"},
         {"no package for this platform", R"({"version": "1.2.0", "platforms": {"darwin-aarch64": {}}})",
-         "the update has no package for linux-x86_64"},
+         "سرور بهروزرسانی بستهای برای این سیستم ندارد: linux-x86_64"},
         {"no signature", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "https://x.test/k"}}})",
-         "the update description is malformed: linux-x86_64: \"signature\" must be a text"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: linux-x86_64: \"signature\" must be a text"},
         {"not a web address", R"({"version": "1.2.0", "platforms": {"linux-x86_64": {"url": "file:///bin/sh", "signature": "s"}}})",
-         "the update description is malformed: linux-x86_64: the package address must be a web address"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: linux-x86_64: the package address must be a web address"},
     };
     for (const auto& c : cases) {
         try {
@@ -54,6 +68,30 @@ TEST(ReleaseDescription, RefusesWhatIsNotADescription) {
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const UpdateError& e) {
             EXPECT_EQ(std::string(e.what()), c.want) << c.name;
+        }
+    }
+}
+
+TEST(ReleaseDescription, RefusesADebianPackageWithoutAnAddressAndSignature) {
+    struct Case {
+        const char* name;
+        const char* deb;
+        const char* want_detail;  // what the refusal ends with
+    };
+    const Case cases[] = {
+        {"not an object", R"("https://x.test/k.deb")", "linux-x86_64: \"deb\" must be an object"},
+        {"no signature", R"({"url": "https://x.test/k.deb"})", "linux-x86_64: deb: \"signature\" must be a text"},
+        {"not a web address", R"({"url": "/tmp/k.deb", "signature": "s"})",
+         "linux-x86_64: deb: the package address must be a web address"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"version": "1.2.0", "platforms": {"linux-x86_64": {)") +
+                                 R"("url": "https://x.test/k", "signature": "s", "deb": )" + c.deb + "}}}";
+        try {
+            parse_release_description(text, "linux-x86_64");
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const UpdateError& e) {
+            EXPECT_TRUE(std::string(e.what()).ends_with(c.want_detail)) << c.name << ": " << e.what();
         }
     }
 }

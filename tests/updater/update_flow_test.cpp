@@ -2,12 +2,14 @@
 // progress, the signature check and the install over a copy of a program in a temporary folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 
 #include "update_test_support.h"
+#include "updater/program_file.h"
 #include "updater/updater.h"
 
 namespace kilomark::updater {
@@ -36,13 +38,20 @@ protected:
     void publish(const std::string& version, const std::string& package, const std::string& signature) {
         publish_at(version, server_.url(package), signature);
     }
-    void publish_at(const std::string& version, const std::string& package_url, const std::string& signature) {
-        const nlohmann::json description = {
+    void publish_at(const std::string& version, const std::string& package_url, const std::string& signature,
+                    const nlohmann::json& deb = nullptr) {
+        nlohmann::json description = {
             {"version", version},
             {"notes", "Faster lists"},
             {"pub_date", "2025-02-01T10:00:00Z"},
             {"platforms", {{"linux-x86_64", {{"url", package_url}, {"signature", base64(signature)}}}}}};
+        if (!deb.is_null()) description["platforms"]["linux-x86_64"]["deb"] = deb;
         write_file(site_.path() / "downloads" / "latest.json", description.dump());
+    }
+    // Publishes 1.2.0 with its program file and the Debian package `deb` signed with `deb_signature`.
+    void publish_with_deb(const std::string& deb, const std::string& deb_signature) {
+        publish_at("1.2.0", server_.url("kilomark-1.2.0"), key_.sign(site_ / "kilomark-1.2.0", false, kSigned120),
+                   {{"url", server_.url(deb)}, {"signature", base64(deb_signature)}});
     }
 
     UpdaterSettings settings(std::string endpoint = {}) const {
@@ -73,8 +82,21 @@ protected:
         EXPECT_EQ(std::distance(fs::directory_iterator(install_.path()), fs::directory_iterator()), 1);
     }
 
+    // The settings of a program the package manager installed, whose owner's download folder is `downloads_`.
+    UpdaterSettings packaged_settings() const {
+        auto s = settings();
+        s.packaged = true;
+        s.package_folder = (downloads_ / "Downloads").string();
+        return s;
+    }
+    std::size_t kept_packages() const {
+        const fs::path folder = downloads_ / "Downloads";
+        return fs::exists(folder) ? std::distance(fs::directory_iterator(folder), fs::directory_iterator()) : 0;
+    }
+
     TempFolder site_;
     TempFolder install_;
+    TempFolder downloads_;
     TempFolder keys_;
     MinisignKey key_{keys_.path()};
     HttpServer server_{site_.path()};
@@ -112,6 +134,72 @@ TEST_F(UpdateFlowTest, OffersANewerVersionDownloadsItWithProgressAndInstallsIt) 
     EXPECT_EQ(run({program().string()}).out, "kilomark 1.2.0\n");
 }
 
+TEST_F(UpdateFlowTest, APackagedProgramKeepsTheVerifiedDebianPackageForItsOwner) {
+    constexpr const char* kDeb = "!<arch>\ndebian-binary 1.2.0\n";
+    write_file(site_ / "kilomark-app_1.2.0_amd64.deb", kDeb);
+    publish_with_deb("kilomark-app_1.2.0_amd64.deb", key_.sign(site_ / "kilomark-app_1.2.0_amd64.deb", false, kSigned120));
+
+    const std::string kept = (downloads_ / "Downloads" / "kilomark-app_1.2.0.deb").string();
+    EXPECT_EQ(update_error(packaged_settings()),
+              "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند. بسته نسخه 1.2.0 دانلود و امضای آن "
+              "بررسی شد: \u2066" + kept + "\u2069 — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: "
+              "\u2066sudo apt install \"" + kept + "\"\u2069)؛ اطلاعات فروشگاه دست نمیخورد.");
+    EXPECT_EQ(read_file(kept), kDeb);
+    expect_untouched();
+}
+
+TEST_F(UpdateFlowTest, APackagedProgramKeepsNoPackageThatFailsItsCheck) {
+    write_file(site_ / "kilomark-app_1.2.0_amd64.deb", "deb 1.2.0");
+    write_file(site_ / "kilomark-app_0.9.0_amd64.deb", "deb 0.9.0");
+    write_file(site_ / "tampered.deb", "deb 1.2.0 and more");
+    const std::string good = key_.sign(site_ / "kilomark-app_1.2.0_amd64.deb", false, kSigned120);
+    struct Case {
+        const char* name;
+        std::function<void()> publish;
+        std::function<UpdaterSettings()> settings;
+        std::string want_prefix;
+    };
+    const Case cases[] = {
+        {"the description has no Debian package", [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
+         [&] { return packaged_settings(); },
+         "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند. بسته نسخه 1.2.0 را از فروشنده برنامه بگیرید"},
+        {"package changed after signing", [&] { publish_with_deb("tampered.deb", good); }, [&] { return packaged_settings(); },
+         "the update's signature does not match its package"},
+        {"an older package signed for its own version",
+         [&] { publish_with_deb("kilomark-app_0.9.0_amd64.deb", key_.sign(site_ / "kilomark-app_0.9.0_amd64.deb", false, "kilomark 0.9.0")); },
+         [&] { return packaged_settings(); }, "امضای بسته برای نسخه 1.2.0 نیست (kilomark 0.9.0)؛ چیزی نصب نشد"},
+        {"the download folder cannot be made", [&] { publish_with_deb("kilomark-app_1.2.0_amd64.deb", good); },
+         [&] {
+             auto s = packaged_settings();
+             write_file(downloads_ / "a-file", "");
+             s.package_folder = (downloads_ / "a-file" / "Downloads").string();
+             return s;
+         },
+         "بسته نسخه 1.2.0 در پوشه \u2066" + (downloads_ / "a-file" / "Downloads").string() + "\u2069 ذخیره نشد"},
+    };
+    for (const auto& c : cases) {
+        c.publish();
+        const std::string error = update_error(c.settings());
+        EXPECT_TRUE(error.starts_with(c.want_prefix)) << c.name << ": " << error;
+        EXPECT_EQ(kept_packages(), 0u) << c.name;
+        expect_untouched();
+    }
+}
+
+TEST(InstalledByPackage, TellsAProgramThePackageManagerKeepsFromOneOfTheUsers) {
+    const TempFolder home;
+    EXPECT_TRUE(installed_by_package("/usr/bin/kilomark"));
+    EXPECT_TRUE(installed_by_package("/usr/local/bin/kilomark"));
+    EXPECT_FALSE(installed_by_package((home / "kilomark").string()));
+    // The administrator may write anywhere; another user's program in a folder not theirs is not replaced.
+    if (geteuid() != 0) {
+        fs::create_directories(home / "locked");
+        fs::permissions(home / "locked", fs::perms(0555));
+        EXPECT_TRUE(installed_by_package((home / "locked" / "kilomark").string()));
+        fs::permissions(home / "locked", fs::perms(0755));
+    }
+}
+
 TEST_F(UpdateFlowTest, InstallsAPackageSignedInTheLegacyForm) {
     publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", true, kSigned120));
     EXPECT_EQ(update_error(settings()), "installed");
@@ -145,13 +233,13 @@ TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
          [&] { publish("1.2.0", "tampered", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); }, [&] { return settings(); },
          "the update's signature does not match its package"},
         {"endpoint unreachable", [] {}, [&] { return settings(unreachable_url()); },
-         "the update server could not be reached"},
+         "سرور بهروزرسانی در دسترس نیست؛ اتصال اینترنت را بررسی کنید (http://127.0.0.1:"},
         {"description malformed", [&] { write_file(site_.path() / "downloads" / "latest.json", "{\"version\": 12}"); },
-         [&] { return settings(); }, "the update description is malformed: \"version\" must be a text"},
+         [&] { return settings(); }, "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: \"version\" must be a text"},
         {"description missing", [] {}, [&] { return settings(server_.url("nowhere.json")); },
-         "the update server answered 404"},
+         "فایل بهروزرسانی روی سرور پیدا نشد (http://127.0.0.1:"},
         {"package missing", [&] { publish("1.2.0", "gone", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
-         [&] { return settings(); }, "the update server answered 404"},
+         [&] { return settings(); }, "فایل بهروزرسانی روی سرور پیدا نشد (http://127.0.0.1:"},
         {"no key in this build", [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
          [&] {
              auto s = settings();
@@ -223,7 +311,7 @@ TEST_F(UpdateFlowTest, FetchesNothingInTheClearExceptFromTheLoopbackAddress) {
         {"loopback as user name", disguised, server_.url("kilomark-1.2.0"), kRefused + disguised},
         {"package in the clear", "", clear_package, kRefused + clear_package},
         {"package as a local file", "", "file:///tmp/kilomark-1.2.0",
-         "the update description is malformed: linux-x86_64: the package address must be a web address"},
+         "توضیح نسخه روی سرور بهروزرسانی خوانا نیست: linux-x86_64: the package address must be a web address"},
     };
     for (const auto& c : cases) {
         publish_at("1.2.0", c.package_url, signature);

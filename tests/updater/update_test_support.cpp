@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <glib.h>
+#include <nlohmann/json.hpp>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -121,7 +122,50 @@ while True:
     threading.Thread(target=answer, args=(listener.accept()[0],), daemon=True).start()
 )";
 
+constexpr const char* kAnswerer = R"(
+import json, socket, ssl, sys, threading
+replies = json.loads(sys.argv[1])
+context = None
+if len(sys.argv) > 3:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+listener = socket.create_server(("127.0.0.1", 0))
+print("Answering on port", listener.getsockname()[1], flush=True)
+def answer(connection):
+    try:
+        if context:
+            connection = context.wrap_socket(connection, server_side=True)
+        with connection:
+            request = connection.recv(65536).decode("latin-1")
+            path = request.split(" ")[1] if " " in request else ""
+            connection.sendall(replies.get(path.lstrip("/"), "").encode("latin-1"))
+    except OSError:
+        pass
+while True:
+    threading.Thread(target=answer, args=(listener.accept()[0],), daemon=True).start()
+)";
+
+std::vector<std::string> answerer_args(const std::map<std::string, std::string>& replies, const fs::path& certificate,
+                                       const fs::path& key) {
+    nlohmann::json by_name = nlohmann::json::object();
+    for (const auto& [name, reply] : replies) by_name[name] = reply;
+    std::vector<std::string> args = {"-c", kAnswerer, by_name.dump()};
+    if (!certificate.empty()) args.insert(args.end(), {certificate.string(), key.string()});
+    return args;
+}
+
 }  // namespace
+
+AnsweringServer::AnsweringServer(const std::map<std::string, std::string>& replies, const fs::path& certificate,
+                                 const fs::path& key)
+    : LocalServer(answerer_args(replies, certificate, key)) {}
+
+SelfSignedCertificate::SelfSignedCertificate(const fs::path& folder)
+    : certificate(folder / "certificate.pem"), key(folder / "key.pem") {
+    const auto made = run({KILOMARK_OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1", "-subj",
+                           "/CN=127.0.0.1", "-keyout", key.string(), "-out", certificate.string()});
+    if (made.status != 0) throw std::runtime_error("openssl could not make a certificate: " + made.out);
+}
 
 HttpServer::HttpServer(const fs::path& folder)
     : LocalServer({"-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder.string()}) {}

@@ -81,6 +81,23 @@ public:
     DribblingServer(int length, int interval_ms);
 };
 
+// Answers a GET of a name in `replies` with the bytes given for it, as they are, and closes the
+// connection; over TLS with the certificate and key files given (a self-signed certificate no system
+// trusts).
+class AnsweringServer : public LocalServer {
+public:
+    explicit AnsweringServer(const std::map<std::string, std::string>& replies, const fs::path& certificate = {},
+                             const fs::path& key = {});
+    std::string https_url(const std::string& name) const { return "https" + url(name).substr(4); }
+};
+
+// A self-signed certificate for 127.0.0.1 and its key, made by openssl in `folder`.
+struct SelfSignedCertificate {
+    explicit SelfSignedCertificate(const fs::path& folder);
+    fs::path certificate;
+    fs::path key;
+};
+
 // An address on which nothing listens: a port that was free a moment ago.
 std::string unreachable_url();
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "network_failure.h"
 #include "release_description.h"
 #include "time_limit.h"
 #include "web_address.h"
@@ -25,10 +26,22 @@ struct GErrorFree {
     void operator()(GError* error) const { g_error_free(error); }
 };
 
-[[noreturn]] void fail(const std::string& what, GError* error) {
+// A failure of the network layer: its Persian sentence, then the system's text as detail.
+[[noreturn]] void fail(const std::string& url, GError* error) {
     const std::unique_ptr<GError, GErrorFree> owned(error);
-    throw UpdateError(what + (error ? std::string(": ") + error->message : std::string()));
+    throw UpdateError(failure_text(network_failure_sentence(error->domain, error->code), url, error->message));
 }
+
+// The address the message was last sent to, after any redirect.
+std::string address_of(SoupMessage* message) {
+    gchar* text = g_uri_to_string(soup_message_get_uri(message));
+    std::string address = text ? text : "";
+    g_free(text);
+    return address;
+}
+
+constexpr const char* kCutShort = "دریافت بهروزرسانی نیمهکاره ماند";
+constexpr const char* kTooLarge = "فایل بهروزرسانی از اندازهای که برنامه میپذیرد بزرگتر است";
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kMostRedirects = 5;
@@ -43,14 +56,14 @@ GObjectPtr<GInputStream> send_following_redirects(SoupSession* session, std::str
     for (int redirects = 0;; ++redirects) {
         require_secure_address(url);
         message.reset(soup_message_new(SOUP_METHOD_GET, url.c_str()));
-        if (!message) throw UpdateError("not a valid web address: " + url);
+        if (!message) throw UpdateError("نشانی بهروزرسانی معتبر نیست: " + url);
         soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
         GError* error = nullptr;
         GObjectPtr<GInputStream> body(soup_session_send(session, message.get(), cancellable, &error));
         if (!body) {
             if (g_cancellable_is_cancelled(cancellable)) g_clear_error(&error);
             if (!error) return body;
-            fail("the update server could not be reached (" + url + ")", error);
+            fail(url, error);
         }
         const guint status = soup_message_get_status(message.get());
         if (!is_redirect(status)) return body;
@@ -79,16 +92,19 @@ std::vector<std::uint8_t> http_get(const std::string& url, const FetchLimits& li
     const GObjectPtr<GInputStream> body =
         send_following_redirects(session.get(), url, time_limit.cancellable(), message);
     if (!body) out_of_time(limits);
+    const std::string fetched = address_of(message.get());
     const guint status = soup_message_get_status(message.get());
     if (status != SOUP_STATUS_OK) {
-        throw UpdateError("the update server answered " + std::to_string(status) + " for " + url);
+        const char* reason = soup_message_get_reason_phrase(message.get());
+        throw UpdateError(failure_text(http_status_sentence(status), fetched,
+                                       "HTTP " + std::to_string(status) + (reason && *reason ? std::string(" ") + reason : "")));
     }
 
     SoupMessageHeaders* headers = soup_message_get_response_headers(message.get());
     std::optional<std::uint64_t> length;
     if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
         length = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
-        if (*length > limits.max_bytes) throw UpdateError("the download is larger than the updater accepts");
+        if (*length > limits.max_bytes) throw UpdateError(failure_text(kTooLarge, fetched, {}));
     }
     if (progress.started) progress.started(length);
 
@@ -103,16 +119,22 @@ std::vector<std::uint8_t> http_get(const std::string& url, const FetchLimits& li
             g_clear_error(&error);
             out_of_time(limits);
         }
-        if (read < 0) fail("the download stopped", error);
+        if (read < 0) {
+            const std::unique_ptr<GError, GErrorFree> owned(error);
+            throw UpdateError(failure_text(kCutShort, fetched, error->message));
+        }
         if (read == 0) break;
         if (data.size() + static_cast<std::size_t>(read) > limits.max_bytes) {
-            throw UpdateError("the download is larger than the updater accepts");
+            throw UpdateError(failure_text(kTooLarge, fetched, {}));
         }
         data.insert(data.end(), chunk.begin(), chunk.begin() + read);
         if (progress.chunk) progress.chunk(static_cast<std::size_t>(read));
     }
-    if (!g_input_stream_close(body.get(), nullptr, &error)) fail("the download did not end cleanly", error);
-    if (length && data.size() != *length) throw UpdateError("the download ended early");
+    if (!g_input_stream_close(body.get(), nullptr, &error)) fail(fetched, error);
+    if (length && data.size() != *length) {
+        throw UpdateError(failure_text(kCutShort, fetched,
+                                       std::to_string(data.size()) + " of " + std::to_string(*length) + " bytes"));
+    }
     return data;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 
 namespace kilomark::updater {
 
@@ -13,6 +14,11 @@ const std::string& program_file() {
         return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string("/proc/self/exe");
     }();
     return path;
+}
+
+bool installed_by_package(const std::string& program_file) {
+    const std::filesystem::path folder = std::filesystem::path(program_file).parent_path();
+    return program_file.starts_with("/usr/") || access(folder.c_str(), W_OK) != 0;
 }
 
 void exec_program_file(char** argv) { execv(program_file().c_str(), argv); }

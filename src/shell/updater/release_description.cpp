@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 
 [[noreturn]] void malformed(const std::string& detail) {
-    throw UpdateError("the update description is malformed: " + detail);
+    throw UpdateError("توضیح نسخه روی سرور بهروزرسانی خوانا نیست: " + detail);
 }
 
 std::string required_text(const json& object, const char* key, const std::string& where) {
@@ -25,6 +25,13 @@ std::string optional_text(const json& object, const char* key) {
     if (found == object.end() || found->is_null()) return {};
     if (!found->is_string()) malformed(std::string("\"") + key + "\" must be a text");
     return found->get<std::string>();
+}
+
+// A package's "url": a web address.
+std::string package_address(const json& package, const std::string& where) {
+    std::string url = required_text(package, "url", where);
+    if (!url.starts_with("https://") && !url.starts_with("http://")) malformed(where + "the package address must be a web address");
+    return url;
 }
 
 }  // namespace
@@ -53,13 +60,15 @@ Release parse_release_description(std::string_view json_text, std::string_view p
     const auto platforms = description.find("platforms");
     if (platforms == description.end() || !platforms->is_object()) malformed("\"platforms\" must be an object");
     const auto entry = platforms->find(std::string(platform));
-    if (entry == platforms->end()) throw UpdateError("the update has no package for " + std::string(platform));
+    if (entry == platforms->end()) throw UpdateError("سرور بهروزرسانی بستهای برای این سیستم ندارد: " + std::string(platform));
     if (!entry->is_object()) malformed("the package of " + std::string(platform) + " must be an object");
     const std::string where = std::string(platform) + ": ";
-    release.url = required_text(*entry, "url", where);
+    release.url = package_address(*entry, where);
     release.signature = required_text(*entry, "signature", where);
-    if (!release.url.starts_with("https://") && !release.url.starts_with("http://")) {
-        malformed(where + "the package address must be a web address");
+    if (const auto deb = entry->find("deb"); deb != entry->end()) {
+        if (!deb->is_object()) malformed(where + "\"deb\" must be an object");
+        release.deb_url = package_address(*deb, where + "deb: ");
+        release.deb_signature = required_text(*deb, "signature", where + "deb: ");
     }
     return release;
 }

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <glib.h>
+
+#include <filesystem>
 #include <system_error>
 
 #include "files/replace_file.h"
@@ -42,6 +45,62 @@ void install_program(const std::string& program_file, std::span<const std::uint8
     }
 }
 
+constexpr const char* kPackagedProgram = "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند.";
+
+// A path or command inside a Persian sentence, kept left to right as a whole (between Unicode's
+// left-to-right isolate and its pop), so its slashes and quotes stay where they belong.
+std::string left_to_right(const std::string& text) { return "\u2066" + text + "\u2069"; }
+
+// Downloads the release's program file, or its Debian package, and checks its signature against the
+// trusted key: the signature is good for some release, and it must be for this one, or an older build
+// signed in its day could be installed under a newer version's description.
+std::vector<std::uint8_t> download_verified(const UpdaterSettings& settings, const Release& release, bool deb,
+                                            const std::function<void(const DownloadEvent&)>& on_event) {
+    const std::string& url = deb ? release.deb_url : release.url;
+    if (deb) {
+        if (url.empty()) {
+            throw UpdateError(std::string(kPackagedProgram) + " بسته نسخه " + release.version +
+                              " را از فروشنده برنامه بگیرید و نصب کنید؛ اطلاعات فروشگاه دست نمیخورد.");
+        }
+        require_secure_address(url);
+    }
+    const FetchProgress progress{
+        [&](std::optional<std::uint64_t> length) { on_event({DownloadEvent::Kind::Started, length, 0}); },
+        [&](std::size_t chunk) { on_event({DownloadEvent::Kind::Progress, std::nullopt, chunk}); },
+    };
+    auto package = http_get(url, FetchLimits{settings.timeout_seconds, settings.download_limit, kMaxPackage}, progress);
+    on_event({DownloadEvent::Kind::Finished, std::nullopt, 0});
+    const std::string signed_comment =
+        verify_package(settings.public_key, deb ? release.deb_signature : release.signature, package);
+    if (signed_comment != signed_release_comment(release.version)) {
+        throw UpdateError("امضای بسته برای نسخه " + release.version + " نیست (" + signed_comment +
+                          ")؛ چیزی نصب نشد");
+    }
+    return package;
+}
+
+// A program the package manager installed cannot replace its own file: the verified package is kept in
+// the owner's download folder, and the owner is told how to install it (with the desktop's package
+// installer, which asks for the administrator's password). Always throws.
+[[noreturn]] void hand_package_to_owner(const UpdaterSettings& settings, const Release& release,
+                                        std::span<const std::uint8_t> package) {
+    // The name is made here, not taken from the address: a version holds only letters, digits, '.', '-'
+    // and '+'.
+    const std::filesystem::path file =
+        std::filesystem::path(settings.package_folder) / ("kilomark-app_" + release.version + ".deb");
+    try {
+        std::filesystem::create_directories(settings.package_folder);
+        replace_file(file, package);
+    } catch (const std::exception&) {
+        throw UpdateError("بسته نسخه " + release.version + " در پوشه " + left_to_right(settings.package_folder) +
+                          " ذخیره نشد؛ جای خالی دیسک و اجازه نوشتن در آن پوشه را بررسی کنید.");
+    }
+    throw UpdateError(std::string(kPackagedProgram) + " بسته نسخه " + release.version +
+                      " دانلود و امضای آن بررسی شد: " + left_to_right(file.string()) +
+                      " — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: " +
+                      left_to_right("sudo apt install \"" + file.string() + "\"") + ")؛ اطلاعات فروشگاه دست نمیخورد.");
+}
+
 }  // namespace
 
 UpdaterSettings build_updater_settings(std::string current_version, const UpdateSource& test_source) {
@@ -51,15 +110,18 @@ UpdaterSettings build_updater_settings(std::string current_version, const Update
     settings.current_version = std::move(current_version);
     settings.platform = std::string(platform_key());
     settings.program_file = program_file();
+    settings.packaged = installed_by_package(settings.program_file);
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    settings.package_folder = downloads ? downloads : g_get_home_dir();
     return settings;
 }
 
 std::string signed_release_comment(const std::string& version) { return "kilomark " + version; }
 
 std::optional<Release> check_for_update(const UpdaterSettings& settings) {
-    if (settings.endpoint.empty()) throw UpdateError("this build has no update endpoint");
+    if (settings.endpoint.empty()) throw UpdateError("این ساخت برنامه نشانی بهروزرسانی ندارد");
     const auto current = parse_version(settings.current_version);
-    if (!current) throw UpdateError("the program's own version is no version: " + settings.current_version);
+    if (!current) throw UpdateError("نسخه خود برنامه خوانا نیست: " + settings.current_version);
     const FetchLimits limits{settings.timeout_seconds, std::chrono::seconds(settings.timeout_seconds), kMaxDescription};
     const auto body = http_get(settings.endpoint, limits);
     Release release = parse_release_description(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()),
@@ -79,21 +141,10 @@ void download_and_install(const UpdaterSettings& settings, const Release& releas
         throw UpdateError("نسخه " + release.version + " از نسخه نصبشده " + settings.current_version +
                           " جدیدتر نیست؛ چیزی نصب نشد");
     }
-    const FetchProgress progress{
-        [&](std::optional<std::uint64_t> length) { on_event({DownloadEvent::Kind::Started, length, 0}); },
-        [&](std::size_t chunk) { on_event({DownloadEvent::Kind::Progress, std::nullopt, chunk}); },
-    };
-    const auto package =
-        http_get(release.url, FetchLimits{settings.timeout_seconds, settings.download_limit, kMaxPackage}, progress);
-    on_event({DownloadEvent::Kind::Finished, std::nullopt, 0});
-    const std::string signed_comment = verify_package(settings.public_key, release.signature, package);
-    // The signature is good for some release; it must be for this one, or an older build signed in its
-    // day could be installed under a newer version's description.
-    if (signed_comment != signed_release_comment(release.version)) {
-        throw UpdateError("امضای بسته برای نسخه " + release.version + " نیست (" + signed_comment +
-                          ")؛ چیزی نصب نشد");
+    if (settings.packaged) {
+        hand_package_to_owner(settings, release, download_verified(settings, release, true, on_event));
     }
-    install_program(settings.program_file, package);
+    install_program(settings.program_file, download_verified(settings, release, false, on_event));
 }
 
 }  // namespace kilomark::updater

@@ -19,6 +19,11 @@ struct UpdaterSettings {
     std::string current_version;   // the running program's version
     std::string platform;          // the key under "platforms"
     std::string program_file;      // the file an update replaces
+    // The package manager installed the program (see installed_by_package): an update downloads and
+    // verifies the release's Debian package, keeps it in `package_folder` and tells the owner how to
+    // install it, since the program cannot replace its own file.
+    bool packaged = false;
+    std::string package_folder;    // the user's download folder
     unsigned timeout_seconds = 30;  // the whole check, and each read of the download
     // The whole download. Generous, since a shop's line may be slow: a 60 MB program file over 256 kbit/s
     // takes about half an hour; a server that keeps the download open for longer is given up on.
@@ -50,7 +55,9 @@ std::optional<Release> check_for_update(const UpdaterSettings& settings);
 
 // Downloads the release's package, verifies it and installs it over the program file. Throws
 // UpdateError and installs nothing when any step fails, when the release is not newer than the running
-// version, or when the signature's trusted comment names another version than the release's.
+// version, or when the signature's trusted comment names another version than the release's. For a
+// packaged program it always throws: with a Persian text that says where the verified Debian package was
+// kept and how to install it, or what the owner must do when the release has none.
 void download_and_install(const UpdaterSettings& settings, const Release& release,
                           const std::function<void(const DownloadEvent&)>& on_event);
 

@@ -47,6 +47,8 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
   const summary = observable<ServiceDueSummary>(NO_SUMMARY);
   /** True once the three lists have been stored (nothing due and not yet loaded look alike). */
   const loaded = observable(false);
+  /** How many minute's polls have run: what else a page reads each minute follows it. */
+  const polls = observable(0);
   let newest = 0;
   let followers = 0;
 
@@ -98,6 +100,7 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
 
   function tick(): void {
     todayStart.set(localMidnight(clock()));
+    polls.set(polls.current + 1);
     void refreshDueItems();
   }
 
@@ -123,6 +126,7 @@ export function createDuePoller(clock: () => Date = () => new Date()) {
     dueCheques,
     serviceDues,
     serviceDuesLoaded,
+    polls,
     /** The reminders' counts and the first due, as last read. */
     serviceDueSummary: summary,
     loaded,
