@@ -49,7 +49,7 @@ constexpr CommandEntry kCommands[] = {
     {"list_backup_history", Runs::now, Changes::nothing, list_backup_history},
     // Settings passcode
     {"set_settings_password", Runs::as_task, Changes::settings, set_settings_password},
-    {"verify_settings_password", Runs::as_task, Changes::nothing, verify_settings_password},
+    {"verify_settings_password", Runs::as_task, Changes::settings, verify_settings_password},
     {"get_settings_password_status", Runs::now, Changes::nothing, get_settings_password_status},
     // Invoices
     {"save_invoice", Runs::as_task, Changes::data, save_invoice},
@@ -115,8 +115,8 @@ constexpr CommandEntry kCommands[] = {
     {"bounce_cheque", Runs::as_task, Changes::data, books::bounce_cheque},
     {"reopen_cheque", Runs::as_task, Changes::data, books::reopen_cheque},
     // Sample shop
-    {"open_sample", Runs::as_task, Changes::nothing, open_sample},
-    {"leave_sample", Runs::as_task, Changes::nothing, leave_sample},
+    {"open_sample", Runs::as_task, Changes::settings, open_sample},
+    {"leave_sample", Runs::as_task, Changes::settings, leave_sample},
     {"get_sample_status", Runs::as_task, Changes::nothing, get_sample_status},
 };
 

@@ -14,17 +14,46 @@ namespace {
 
 struct Failure {
     FailureKind kind = FailureKind::other;
-    std::string system_text;  // the words of the error that decided the kind
+    std::string system_text;     // the words of the error that decided the kind
+    const char* persian = "";    // those words said in Persian
 };
+
+// The system's words for the failures an owner can act on, in Persian, by SQLite's primary result code
+// and by errno: the detail the owner reads after the kind's sentence.
+const char* sqlite_words(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL: return "پایگاه داده یا دیسک پر است";
+        case SQLITE_READONLY: return "پایگاه داده فقط خواندنی است";
+        case SQLITE_PERM: return "اجازه دسترسی داده نشد";
+        case SQLITE_CORRUPT: return "ساختار فایل پایگاه داده به هم ریخته است";
+        case SQLITE_NOTADB: return "فایل، پایگاه داده نیست";
+        case SQLITE_BUSY: return "پایگاه داده قفل است";
+        case SQLITE_IOERR: return "خواندن یا نوشتن دیسک ناموفق بود";
+        case SQLITE_CANTOPEN: return "فایل پایگاه داده باز نشد";
+        default: return "";
+    }
+}
+
+const char* errno_words(int error) {
+    switch (error) {
+        case ENOSPC: return "فضای خالی روی دیسک نمانده است";
+        case EDQUOT: return "سهمیه دیسک تمام شده است";
+        case EFBIG: return "فایل بیش از اندازه بزرگ است";
+        case EROFS: return "دیسک فقط خواندنی است";
+        case EACCES:
+        case EPERM: return "اجازه دسترسی داده نشد";
+        default: return "";
+    }
+}
 
 Failure failure_with_text(const std::exception& error) {
     if (const auto* sqlite = dynamic_cast<const SqliteError*>(&error)) {
-        return {failure_of_sqlite(sqlite->code(), sqlite->system_errno()), sqlite->what()};
+        return {failure_of_sqlite(sqlite->code(), sqlite->system_errno()), sqlite->what(), sqlite_words(sqlite->code())};
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         const std::error_condition condition = system->code().default_error_condition();
         if (condition.category() != std::generic_category()) return {};
-        return {failure_of_errno(condition.value()), system->code().message()};
+        return {failure_of_errno(condition.value()), system->code().message(), errno_words(condition.value())};
     }
     if (const auto* command = dynamic_cast<const CommandError*>(&error); command && command->cause()) {
         try {
@@ -98,13 +127,17 @@ const char* failure_sentence(FailureKind kind) {
 
 std::string explained_failure(const std::exception& error) {
     const Failure failure = failure_with_text(error);
-    const std::string text = error.what();
+    std::string text = error.what();
     if (failure.kind == FailureKind::other) return text;
     const std::string sentence = failure_sentence(failure.kind);
     const std::string& words = failure.system_text;
-    if (!words.empty() && text.size() >= words.size() && text.ends_with(words)) {
-        return text.substr(0, text.size() - words.size()) + sentence + " (" + words + ")";
+    // The system's words are told in Persian wherever the command's text repeats them.
+    const std::string persian = *failure.persian ? failure.persian : words;
+    const auto at = words.empty() ? std::string::npos : text.rfind(words);
+    if (at != std::string::npos && at + words.size() == text.size()) {
+        return text.substr(0, at) + sentence + " (" + persian + ")";
     }
+    if (at != std::string::npos) text.replace(at, words.size(), persian);
     return text + "؛ " + sentence;
 }
 

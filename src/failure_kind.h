@@ -20,7 +20,8 @@ FailureKind failure_of(const std::exception& error);
 const char* failure_sentence(FailureKind kind);
 
 // The text a failed command answers: unchanged for `other`; otherwise the command's text with the
-// sentence in front of the system's own words, which follow in parentheses.
+// sentence in front of the system's words, which follow in parentheses said in Persian (the one table of
+// SQLite's result codes and the system's errno values in Persian is in failure_kind.cpp).
 std::string explained_failure(const std::exception& error);
 
 }  // namespace kilomark

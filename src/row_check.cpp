@@ -7,6 +7,7 @@
 #include "command_error.h"
 #include "declared_checks.h"
 #include "row_limits.h"
+#include "setting_keys.h"
 #include "sqlite/column_reads.h"
 #include "sqlite/utf8.h"
 
@@ -103,10 +104,10 @@ void add_rules(const ColumnLimit& limit, const Declared& declared, std::vector<R
     if (declared.type == "BLOB") add_blob_rules(limit, c, or_null, rules);
 }
 
-// Each setting held to what its own command accepts; a key no command writes is refused.
+// Each setting held to what its writer stores (setting_keys.h); a key no writer names is refused.
 void add_setting_rules(std::vector<Rule>& rules) {
     std::string known;
-    for (const SettingLimit& setting : setting_limits()) {
+    for (const SettingKey& setting : setting_keys()) {
         known += (known.empty() ? "'" : ",'") + std::string(setting.key) + "'";
         const std::string other_key = "key IS NOT '" + std::string(setting.key) + "' OR ";
         if (setting.text) {

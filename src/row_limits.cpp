@@ -57,7 +57,7 @@ constexpr TextLimit kDraftSummary{"draft.summary", "خلاصه فاکتور با
 
 constexpr ColumnLimit kRowLimits[] = {
     bytes_within("tarvo_settings", "key", "کلید تنظیم", 64),
-    // Each key's own limit is in kSettingLimits; this is the most any of them takes.
+    // Each key's own limit is in its description (setting_keys.h); this is the most any of them takes.
     bytes_within("tarvo_settings", "value", "مقدار تنظیم", kLongestPathText),
 
     id("backup_history", "id"),
@@ -224,30 +224,10 @@ constexpr RecordLabel kRecordLabels[] = {
     {"invoice_drafts", "فاکتور باز"},
 };
 
-// What each setting's own command writes: the text limit of its field, and its form (a folder as the
-// reads take it, blanks around it trimmed).
-constexpr const char* kZeroOrOne = "value IN ('0', '1')";
-constexpr SettingLimit kSettingLimits[] = {
-    {"tarvo_name", limit::shop_name.label, &limit::shop_name},
-    {"shop_phone", limit::shop_phone.label, &limit::shop_phone},
-    {"shop_address", limit::shop_address.label, &limit::shop_address},
-    {"invoice_note", limit::shop_invoice_note.label, &limit::shop_invoice_note},
-    {"backup_destination", limit::backup_destination.label, &limit::backup_destination,
-     "trim(value) = '' OR substr(ltrim(value), 1, 1) = '/'", "مسیر پوشه پشتیبان باید کامل و از ریشه باشد"},
-    {"currency_unit", "واحد پول", nullptr, "value IN ('rial', 'toman')", "واحد پول ریال یا تومان است"},
-    {"setup_done", "راه اندازی", nullptr, kZeroOrOne, "راه اندازی 0 یا 1 است"},
-    {"welcome_done", "خوش آمد", nullptr, kZeroOrOne, "خوش آمد 0 یا 1 است"},
-    {"sample_open", "اتوسرویس نمونه", nullptr, kZeroOrOne, "اتوسرویس نمونه 0 یا 1 است"},
-    // The passcode's digest: 64 lower-case hexadecimal characters; another value no code could open.
-    {"settings_password_hash", "رمز تنظیمات", nullptr, "length(value) = 64 AND value NOT GLOB '*[^0-9a-f]*'",
-     "رمز تنظیمات به شکلی که این برنامه نگه میدارد نیست"},
-};
-
 }  // namespace
 
 std::span<const ColumnLimit> row_limits() { return kRowLimits; }
 std::span<const RecordLabel> record_labels() { return kRecordLabels; }
-std::span<const SettingLimit> setting_limits() { return kSettingLimits; }
 
 std::string_view record_label(std::string_view table) {
     const auto* found = std::find_if(std::begin(kRecordLabels), std::end(kRecordLabels),

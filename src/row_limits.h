@@ -32,21 +32,9 @@ struct RecordLabel {
     std::string_view label;
 };
 
-// One setting the program writes: its key, its label, the text limit of its field, and the SQL
-// condition on `value` its own command keeps with what is wrong when a stored value does not meet it.
-struct SettingLimit {
-    std::string_view key;
-    std::string_view label;
-    const TextLimit* text = nullptr;
-    std::string_view accepted;  // empty: any text within the limit
-    std::string_view wrong;
-};
-
 // Every column of a fresh shop, table by table in the order of the schema.
 std::span<const ColumnLimit> row_limits();
 std::span<const RecordLabel> record_labels();
-// Every key of tarvo_settings; a key outside this table is refused.
-std::span<const SettingLimit> setting_limits();
 
 // The label of a table's rows ("طرفحساب"); the table's own name when it has none.
 std::string_view record_label(std::string_view table);

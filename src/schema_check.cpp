@@ -66,17 +66,6 @@ const Entries& fresh_shop_entries(std::int64_t version) {
     return by_version.emplace(version, read_entries(scratch)).first->second;
 }
 
-constexpr const char* kHasVersions =
-    "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_migrations')";
-
-// The version the file records: 0 when it records none (a file no migration has run on yet).
-std::int64_t recorded_version(Connection& conn) {
-    auto has_versions = conn.prepare(kHasVersions);
-    has_versions.step_row();
-    if (!has_versions.boolean(0)) return 0;
-    return read_schema_version(conn).value_or(0);
-}
-
 std::string kind_name(const std::string& type) {
     if (type == "table") return "جدول";
     if (type == "index") return "ایندکس";
@@ -114,7 +103,7 @@ void require_shop_schema(Connection& conn, const char* refusal) {
 
 void require_schema_of_its_version(Connection& conn, const char* refusal) {
     const std::string difference = with_db_error(refusal, [&]() -> std::string {
-        const std::int64_t version = recorded_version(conn);
+        const std::int64_t version = recorded_schema_version(conn);
         // A newer file is refused by the migrations before they write; an empty one holds nothing.
         if (version > newest_schema_version() || read_entries(conn).empty()) return "";
         return schema_difference(conn, version);

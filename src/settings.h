@@ -1,10 +1,11 @@
 #pragma once
-// The shop's key-value settings in tarvo_settings.
+// The shop's key-value settings in tarvo_settings, each named by its description (setting_keys.h).
 #include <optional>
 #include <string>
 
 #include "app.h"
 #include "json_args.h"
+#include "setting_keys.h"
 #include "sqlite/connection.h"
 #include "store.h"
 
@@ -12,14 +13,22 @@ namespace kilomark {
 
 inline constexpr const char* kDefaultBusinessName = "کیلومارک";
 
-// Row operations on a connection the caller opened.
-std::optional<std::string> read_setting(Connection& conn, const std::string& key);
+// A connection to the file that keeps `setting` (setting_keys.h) for the shop `db` has open.
+Connection open_setting_file(const Database& db, Setting setting);
+
+// Row operations on a connection the caller opened. query_setting throws SqliteError; the others
+// CommandError.
+std::optional<std::string> query_setting(Connection& conn, Setting setting);
+std::optional<std::string> read_setting(Connection& conn, Setting setting);
 // Inserts or replaces the setting; a failure is answered as `failure`, ": " and SQLite's text.
-void write_setting(Connection& conn, const std::string& key, const std::string& value,
+void write_setting(Connection& conn, Setting setting, const std::string& value,
                    const char* failure = "ذخیره تنظیمات ناموفق بود");
+// Inserts the setting unless the file holds it already.
+void seed_setting(Connection& conn, Setting setting, const std::string& value);
+void delete_setting(Connection& conn, Setting setting, const char* failure);
 // The stored business name as stored; the default one when there is no row or the value is blank.
 std::string read_business_name(Connection& conn);
-std::string read_invoice_setting(Connection& conn, const std::string& key);
+std::string read_invoice_setting(Connection& conn, Setting setting);
 
 struct TarvoData {
     std::string tarvo_name;

@@ -41,12 +41,14 @@ bool is_existing_file(const fs::path& path) {
 void rethrow_as_startup_error(const CommandError& e) { throw StartupError(explained_failure(e), StartupFailure::shop_file); }
 
 // The shop's file as the migrations leave it, refused when it was replaced from outside by a file that
-// carries more or other than the shop's schema (the file itself is left as it is): before the
-// migrations run on it, against the schema of its own version, and after them against the newest.
+// carries more or other than the shop's schema, or one a later version made: before the migrations run
+// on it, against the schema of its own version and read only, so that a refused file and what lies
+// beside it stay byte for byte; after them against the newest.
 void prepare_main_file(const fs::path& main_file) {
     try {
-        {
-            Connection before = open_connection(main_file);
+        if (is_existing_file(main_file)) {
+            Connection before = open_to_look(main_file);
+            refuse_newer_file(before);
             require_schema_of_its_version(before, kShopSchemaRefused);
         }
         prepare_database_file(main_file);

@@ -4,6 +4,7 @@
 #include "command_error.h"
 #include "log_checkpoints.h"
 #include "migrations.h"
+#include "settings.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {
@@ -16,10 +17,6 @@ constexpr const char* kConnectionPragmas =
     "PRAGMA synchronous = NORMAL;"
     "PRAGMA cache_size = -32000;"
     "PRAGMA temp_store = MEMORY;";
-
-constexpr const char* kSeedSettings =
-    "INSERT OR IGNORE INTO tarvo_settings(key, value) VALUES ('tarvo_name', 'کیلومارک');"
-    "INSERT OR IGNORE INTO tarvo_settings(key, value) VALUES ('backup_destination', '');";
 
 constexpr const char* kCreateMigrationsTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations ("
@@ -70,7 +67,38 @@ void refuse_newer_schema(Connection& conn) {
     if (newest.value_or(0) > newest_schema_version()) throw NewerSchemaError();
 }
 
+constexpr const char* kHasVersions =
+    "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_migrations')";
+
+bool exists_beside(const std::filesystem::path& path, const char* suffix) {
+    std::error_code ec;
+    return std::filesystem::exists(path.native() + suffix, ec);
+}
+
 }  // namespace
+
+Connection open_to_look(const std::filesystem::path& path) {
+    // A log or journal beside the file holds part of its content, which an immutable look would not see.
+    const bool companions = exists_beside(path, "-wal") || exists_beside(path, "-journal");
+    try {
+        if (companions) return Connection::open_read_only(path.string());
+        return Connection::open_immutable(path.string());
+    } catch (const SqliteError& e) {
+        throw CommandError(format_db_error("باز کردن پایگاه داده ناموفق بود", e));
+    }
+}
+
+std::int64_t recorded_schema_version(Connection& conn) {
+    auto has_versions = conn.prepare(kHasVersions);
+    has_versions.step_row();
+    if (!has_versions.boolean(0)) return 0;
+    return read_schema_version(conn).value_or(0);
+}
+
+void refuse_newer_file(Connection& conn) {
+    const auto version = with_db_error(kVersionCheckFailed, [&] { return recorded_schema_version(conn); });
+    if (version > newest_schema_version()) throw NewerSchemaError();
+}
 
 NewerSchemaError::NewerSchemaError()
     : CommandError("این فایل را نسخه جدیدتری از کیلومارک ساخته است؛ برای باز کردن آن نسخه جدیدتر برنامه را نصب کنید") {}
@@ -101,6 +129,11 @@ Connection open_active_connection(const Database& db) { return open_connection(d
 Database main_database_of(const std::filesystem::path& data_folder) { return Database{data_folder, nullptr}; }
 
 void prepare_database_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        Connection look = open_to_look(path);
+        refuse_newer_file(look);
+    }
     Connection conn = open_connection(path);
     try {
         auto stmt = conn.prepare("PRAGMA journal_mode = WAL;");
@@ -112,7 +145,8 @@ void prepare_database_file(const std::filesystem::path& path) {
         throw CommandError(format_db_error(kConfigureFailed, e));
     }
     run_migrations(conn);
-    with_db_error("درج دادههای پیشفرض ناموفق بود", [&] { conn.execute(kSeedSettings); });
+    seed_setting(conn, Setting::tarvo_name, kDefaultBusinessName);
+    seed_setting(conn, Setting::backup_destination, "");
 }
 
 void run_migrations(Connection& conn) { run_migrations_up_to(conn, newest_schema_version()); }

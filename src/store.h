@@ -39,7 +39,21 @@ Connection open_connection(const std::filesystem::path& path);
 Connection open_active_connection(const Database& db);
 Database main_database_of(const std::filesystem::path& data_folder);
 
-// WAL journal, migrations and seed rows; closes its connection.
+// Opens an existing file to read it without writing to it or beside it: as immutable when no log or
+// journal lies beside it (no lock taken, no "-shm" made, the header left as it is), else read-only,
+// reading the log it has. CommandError when it cannot be opened.
+Connection open_to_look(const std::filesystem::path& path);
+
+// The version the file records: 0 when it records none (a file no migration has run on yet).
+// SqliteError when it cannot be read.
+std::int64_t recorded_schema_version(Connection& conn);
+
+// Refuses with NewerSchemaError a file whose schema_migrations records a version above this program's;
+// reads only. CommandError when the version cannot be read.
+void refuse_newer_file(Connection& conn);
+
+// WAL journal, migrations and seed rows; closes its connection. An existing file a later version made is
+// refused (NewerSchemaError) before anything is written to it or beside it.
 void prepare_database_file(const std::filesystem::path& path);
 // Applies every migration not yet recorded; the connection stays open. A file that records a version
 // above this program's is refused with NewerSchemaError before anything is written to it.

@@ -39,4 +39,10 @@ std::size_t code_point_count(std::string_view text) {
     return count;
 }
 
+std::string_view first_code_points(std::string_view text, std::size_t most) {
+    std::size_t offset = 0;
+    for (std::size_t count = 0; count < most && offset < text.size(); ++count) code_point_at(text, offset);
+    return text.substr(0, offset);
+}
+
 }  // namespace kilomark

@@ -11,5 +11,7 @@ inline std::string trim(std::string_view text) { return std::string(trim_view(te
 
 // Length in Unicode code points (not bytes).
 std::size_t code_point_count(std::string_view text);
+// The first `most` code points of the text (the whole text when it is shorter).
+std::string_view first_code_points(std::string_view text, std::size_t most);
 
 }  // namespace kilomark

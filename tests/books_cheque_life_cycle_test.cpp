@@ -2,6 +2,8 @@
 
 #include "books_test_support.h"
 #include "commands/books/cheque_life_cycle.h"
+#include "ledger/text_limits.h"
+#include "row_check.h"
 
 namespace kilomark::testing {
 namespace {
@@ -94,6 +96,20 @@ TEST(BooksChequeLifeCycle, ClearBounceReopenAndDelete) {
     EXPECT_EQ(answer(shop.call("bounce_cheque", json{{"id", 1}})), "null");
     EXPECT_EQ(answer(shop.call("delete_cheque", json{{"id", 1}})), "null") << "a bounced cheque can be deleted";
     EXPECT_EQ(query_one(shop, "SELECT COUNT(*) FROM transactions WHERE cheque_id IS NULL OR cheque_id=1"), "0");
+}
+
+// The money row of a cheque with the longest number keeps its title within the title's limit, so the
+// shop stays one a restore takes.
+TEST(BooksChequeLifeCycle, ClearingAChequeWithTheLongestNumberKeepsItsTitleWithinItsLimit) {
+    Shop shop;
+    std::string number;
+    for (std::size_t i = 0; i < text_limit::cheque_number.most; ++i) number += "😀";
+    ASSERT_TRUE(shop.call("save_cheque", json{{"input", {{"kind", "issued"}, {"categoryId", 1}, {"amount", 40}, {"dueAt", 0}, {"number", number}}}}).ok);
+    ASSERT_TRUE(shop.call("clear_cheque", json{{"id", 1}, {"accountId", 1}, {"at", now_unix_seconds() - 60}}).ok);
+    EXPECT_EQ(query_one(shop, "SELECT length(title) FROM transactions WHERE cheque_id=1"),
+              std::to_string(text_limit::transaction_title.most));
+    auto conn = shop.connect();
+    EXPECT_EQ(first_row_out_of_limits(conn), "");
 }
 
 TEST(BooksChequeLifeCycle, ReopeningIsRefusedForAFrozenAccountOrParty) {

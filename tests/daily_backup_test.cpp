@@ -206,9 +206,9 @@ TEST(DailyBackup, ABackupKilledAtAnyStepLeavesTheChangeToTheNextStart) {
     }
 }
 
-// A setting saved (the shop's name on its invoices, the passcode...) is a change the next start backs up
-// whatever the clock says, as a record saved is. Every command the table says changes a setting has a
-// case here.
+// A setting saved (the shop's name on its invoices, the passcode, a wrong code's count, the sample shop's
+// choice...) is a change the next start backs up whatever the clock says, as a record saved is. Every
+// command the table says changes a setting has a case here.
 TEST(DailyBackup, EverySettingSavedMarksTheShopForTheNextBackup) {
     testing::TempFolder target;
     const std::map<std::string, nlohmann::json> cases = {
@@ -218,6 +218,9 @@ TEST(DailyBackup, EverySettingSavedMarksTheShopForTheNextBackup) {
         {"finish_setup", nlohmann::json::object()},
         {"set_backup_destination", {{"destination", target.path().string()}}},
         {"set_settings_password", {{"newPassword", "246813"}}},
+        {"verify_settings_password", {{"password", "246813"}}},
+        {"open_sample", {{"fresh", true}}},
+        {"leave_sample", nlohmann::json::object()},
     };
     std::set<std::string> in_table;
     for (const CommandEntry& entry : command_table()) {

@@ -44,21 +44,21 @@ TEST(FailureSentence, EachCodeGetsItsSentenceBeforeTheSystemText) {
         std::string want;  // after "ذخیره ناموفق بود: "
     };
     const Case cases[] = {
-        {"full", SQLITE_FULL, ENOSPC, "database or disk is full", std::string(kFull) + " (database or disk is full)"},
-        {"write past the size limit", SQLITE_IOERR_WRITE, EFBIG, "disk I/O error", std::string(kFull) + " (disk I/O error)"},
-        {"write on a full disk", SQLITE_IOERR_WRITE, ENOSPC, "disk I/O error", std::string(kFull) + " (disk I/O error)"},
+        {"full", SQLITE_FULL, ENOSPC, "database or disk is full", std::string(kFull) + " (پایگاه داده یا دیسک پر است)"},
+        {"write past the size limit", SQLITE_IOERR_WRITE, EFBIG, "disk I/O error", std::string(kFull) + " (خواندن یا نوشتن دیسک ناموفق بود)"},
+        {"write on a full disk", SQLITE_IOERR_WRITE, ENOSPC, "disk I/O error", std::string(kFull) + " (خواندن یا نوشتن دیسک ناموفق بود)"},
         {"read-only file", SQLITE_READONLY, 0, "attempt to write a readonly database",
-         std::string(kReadOnly) + " (attempt to write a readonly database)"},
-        {"read-only disk", SQLITE_CANTOPEN, EROFS, "unable to open database file", std::string(kReadOnly) + " (unable to open database file)"},
+         std::string(kReadOnly) + " (پایگاه داده فقط خواندنی است)"},
+        {"read-only disk", SQLITE_CANTOPEN, EROFS, "unable to open database file", std::string(kReadOnly) + " (فایل پایگاه داده باز نشد)"},
         {"folder without access", SQLITE_CANTOPEN, EACCES, "unable to open database file",
-         std::string(kNoPermission) + " (unable to open database file)"},
+         std::string(kNoPermission) + " (فایل پایگاه داده باز نشد)"},
         {"damaged page", SQLITE_CORRUPT, 0, "database disk image is malformed",
-         std::string(kDamaged) + " (database disk image is malformed)"},
+         std::string(kDamaged) + " (ساختار فایل پایگاه داده به هم ریخته است)"},
         {"damaged index", SQLITE_CORRUPT_INDEX, 0, "database disk image is malformed",
-         std::string(kDamaged) + " (database disk image is malformed)"},
-        {"not a database", SQLITE_NOTADB, 0, "file is not a database", std::string(kDamaged) + " (file is not a database)"},
-        {"locked by another program", SQLITE_BUSY, 0, "database is locked", std::string(kHeldElsewhere) + " (database is locked)"},
-        {"locked while reading", SQLITE_BUSY_SNAPSHOT, 0, "database is locked", std::string(kHeldElsewhere) + " (database is locked)"},
+         std::string(kDamaged) + " (ساختار فایل پایگاه داده به هم ریخته است)"},
+        {"not a database", SQLITE_NOTADB, 0, "file is not a database", std::string(kDamaged) + " (فایل، پایگاه داده نیست)"},
+        {"locked by another program", SQLITE_BUSY, 0, "database is locked", std::string(kHeldElsewhere) + " (پایگاه داده قفل است)"},
+        {"locked while reading", SQLITE_BUSY_SNAPSHOT, 0, "database is locked", std::string(kHeldElsewhere) + " (پایگاه داده قفل است)"},
         {"constraint", SQLITE_CONSTRAINT_UNIQUE, 0, "UNIQUE constraint failed: t.a", "UNIQUE constraint failed: t.a"},
         {"other I/O failure", SQLITE_IOERR_READ, EIO, "disk I/O error", "disk I/O error"},
         {"missing folder", SQLITE_CANTOPEN, ENOENT, "unable to open database file", "unable to open database file"},
@@ -72,16 +72,27 @@ TEST(FailureSentence, EachCodeGetsItsSentenceBeforeTheSystemText) {
 TEST(FailureSentence, SystemErrorsAndBareFailures) {
     const std::system_error no_space(ENOSPC, std::generic_category());
     EXPECT_EQ(answered("ذخیره فایل ناموفق بود", no_space),
-              std::string("ذخیره فایل ناموفق بود: ") + kFull + " (No space left on device)");
+              std::string("ذخیره فایل ناموفق بود: ") + kFull + " (فضای خالی روی دیسک نمانده است)");
     EXPECT_EQ(explained_failure(std::system_error(EACCES, std::generic_category())),
-              std::string(kNoPermission) + " (Permission denied)");
+              std::string(kNoPermission) + " (اجازه دسترسی داده نشد)");
     EXPECT_EQ(explained_failure(SqliteError(SQLITE_CORRUPT, "database disk image is malformed")),
-              std::string(kDamaged) + " (database disk image is malformed)");
+              std::string(kDamaged) + " (ساختار فایل پایگاه داده به هم ریخته است)");
     // A sentence of the command's own that does not repeat the system text keeps it whole.
     try {
         throw SqliteError(SQLITE_FULL, "database or disk is full");
     } catch (const SqliteError&) {
         EXPECT_EQ(explained_failure(CommandError("ساخت پشتیبان ناموفق بود")), std::string("ساخت پشتیبان ناموفق بود؛ ") + kFull);
+    }
+    // A failed backup recorded in the history, or kept in memory when the history's file is full,
+    // reads as the page's answer does.
+    EXPECT_EQ(answered("ثبت سابقه پشتیبان ناموفق بود", SqliteError(SQLITE_FULL, "database or disk is full")),
+              std::string("ثبت سابقه پشتیبان ناموفق بود: ") + kFull + " (پایگاه داده یا دیسک پر است)");
+    // The system's words inside the command's own text are said in Persian there too.
+    try {
+        throw SqliteError(SQLITE_CORRUPT, "database disk image is malformed");
+    } catch (const SqliteError& e) {
+        EXPECT_EQ(explained_failure(CommandError(std::string("نسخه نوشته شده یکی نیست (") + e.what() + ")")),
+                  std::string("نسخه نوشته شده یکی نیست (ساختار فایل پایگاه داده به هم ریخته است)؛ ") + kDamaged);
     }
     // Outside a catch block there is no cause, and the text stays as it is.
     EXPECT_EQ(explained_failure(CommandError("نام کالا را وارد کنید")), "نام کالا را وارد کنید");

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "command_error.h"
+#include "row_limits.h"
 #include "commands/sales/invoice_amounts.h"
 #include "commands/sales/invoice_write.h"
 #include "ledger/input_checks.h"
@@ -299,8 +300,8 @@ TEST(InvoiceWrite, DateBoundUsesTheGivenClock) {
     } catch (const CommandError& e) {
         EXPECT_STREQ(e.what(), "تاریخ نمیتواند در آینده باشد");
     }
-    input.at = -5'000'000'000;
-    EXPECT_GT(write_invoice(conn, input, now), 0) << "no lower bound";
+    input.at = kEarliestDate;
+    EXPECT_GT(write_invoice(conn, input, now), 0) << "the calendar's first day passes";
     EXPECT_EQ(shop.query("SELECT group_concat(created_at) FROM invoices"), "1700000000,1700000000");
 }
 

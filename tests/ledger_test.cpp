@@ -6,6 +6,7 @@
 #include "command_error.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
+#include "row_limits.h"
 #include "test_support.h"
 
 namespace kilomark {
@@ -47,15 +48,18 @@ TEST(Ledger, AmountDateAndTitleChecks) {
         {"twelve hours ahead passes", [] { check_not_future(1'700'043'200, 1'700'000'000); }, "passes"},
         {"one second more is future", [] { check_not_future(1'700'043'201, 1'700'000'000); },
          "تاریخ نمیتواند در آینده باشد"},
-        {"no lower bound", [] { check_not_future(std::numeric_limits<std::int64_t>::min(), 0); }, "passes"},
-        {"no overflow with a clock far below zero",
-         [] { check_not_future(std::numeric_limits<std::int64_t>::max(), -10); }, "تاریخ نمیتواند در آینده باشد"},
-        {"no overflow near the limit",
-         [] { check_not_future(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max() - 5); },
-         "passes"},
+        {"the calendar's first day passes", [] { check_not_future(kEarliestDate, 0); }, "passes"},
+        {"before the calendar", [] { check_not_future(kEarliestDate - 1, 0); }, "تاریخ باید از سال 1900 تا سال 2199 میلادی باشد"},
+        {"the smallest integer", [] { check_not_future(std::numeric_limits<std::int64_t>::min(), 0); },
+         "تاریخ باید از سال 1900 تا سال 2199 میلادی باشد"},
+        {"the calendar's last day passes", [] { check_calendar_date(kLatestDate); }, "passes"},
+        {"after the calendar", [] { check_calendar_date(kLatestDate + 1); }, "تاریخ باید از سال 1900 تا سال 2199 میلادی باشد"},
         {"spaces only title", [] { require_item_title(" \t\u3000"); }, "شرح قلم را وارد کنید"},
     };
     for (const auto& c : cases) EXPECT_EQ(refusal(c.check), c.want) << c.name;
+    constexpr auto kLargest = std::numeric_limits<std::int64_t>::max();
+    EXPECT_FALSE(within_date_slack(kLargest, -10)) << "no overflow with a clock far below zero";
+    EXPECT_TRUE(within_date_slack(kLargest, kLargest - 5)) << "no overflow near the limit";
     EXPECT_EQ(require_item_title(" x "), "x");
     EXPECT_EQ(require_item_title("\u200cx"), "\u200cx") << "zero width non-joiner is not white space";
 }

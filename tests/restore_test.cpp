@@ -98,6 +98,35 @@ TEST(RestoreBackup, ReplacesTheShopAndKeepsASafetyCopy) {
     EXPECT_EQ(testing::sqlite3_cli(safety, "SELECT name FROM parties;"), "Today\n") << "the safety copy holds the shop as it was";
 }
 
+// The count of wrong passcodes is a setting like any other: a backup made after a wrong code, and after
+// a right one that follows it, restores with the count it held.
+TEST(RestoreBackup, ABackupMadeAfterAWrongPasscodeRestores) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> codes;  // typed in order after the passcode 123456 is set
+        const char* count;               // the count the restored shop holds, before its time
+    };
+    const Case cases[] = {
+        {"one wrong code", {"000000"}, "1 "},
+        {"a wrong code, then the right one", {"000000", "123456"}, "0 0"},
+    };
+    for (const Case& c : cases) {
+        testing::Shop shop;
+        testing::TempFolder backups;
+        testing::store_backup_destination(shop, backups.path().string());
+        ASSERT_TRUE(shop.call("set_settings_password", nlohmann::json{{"newPassword", "123456"}}).ok) << c.name;
+        for (const char* code : c.codes) ASSERT_TRUE(shop.call("verify_settings_password", nlohmann::json{{"password", code}}).ok);
+        const testing::Outcome backup = shop.call("run_backup_now");
+        ASSERT_TRUE(backup.ok) << c.name << ": " << backup.error;
+        const testing::Outcome restored = shop.call("restore_backup", source_arg(backup.value()["destination"].get<std::string>()));
+        ASSERT_TRUE(restored.ok) << c.name << ": " << restored.error;
+        EXPECT_EQ(restored.value()["success"], true) << c.name << ": " << restored.json;
+        auto conn = shop.connect();
+        EXPECT_TRUE(scalar(conn, "SELECT value FROM tarvo_settings WHERE key='settings_password_wrong_codes'").starts_with(c.count))
+            << c.name;
+    }
+}
+
 TEST(RestoreBackup, VersionTenBackupEndsAtTheCurrentSchema) {
     testing::TempFolder files;
     const fs::path backup = files.path() / "old.db";
@@ -324,7 +353,7 @@ TEST(RestoreBackup, GivesUpOnAShopAnotherProgramKeepsLocked) {
         FAIL() << "the copy went through a locked shop";
     } catch (const CommandError& error) {
         EXPECT_EQ(explained_failure(error), "بازیابی نسخه پشتیبان ناموفق بود: فایل پایگاه داده در دست برنامه دیگری است؛ "
-                                            "آن برنامه را ببندید و دوباره امتحان کنید (database is locked)");
+                                            "آن برنامه را ببندید و دوباره امتحان کنید (پایگاه داده قفل است)");
     }
     EXPECT_EQ(column(shop, "SELECT x FROM t"), (std::vector<std::string>{"kept"}));
 }

@@ -7,9 +7,11 @@
 #include <map>
 #include <set>
 
+#include "database_dump.h"
 #include "ledger/input_checks.h"
 #include "row_check.h"
 #include "row_limits.h"
+#include "setting_keys.h"
 #include "sqlite/column_reads.h"
 #include "store.h"
 #include "test_support.h"
@@ -77,13 +79,65 @@ TEST(RowLimits, SettingsAreTheProgramsOwn) {
     prepare_database_file(folder.path() / "shop.db");
     Connection conn = open_connection(folder.path() / "shop.db");
     std::set<std::string_view> keys;
-    for (const SettingLimit& setting : setting_limits()) {
+    for (const SettingKey& setting : setting_keys()) {
         EXPECT_TRUE(keys.insert(setting.key).second) << setting.key;
         EXPECT_TRUE(setting.text || !setting.accepted.empty()) << setting.key << " takes anything";
         EXPECT_EQ(setting.accepted.empty(), setting.wrong.empty()) << setting.key;
     }
     auto stored = conn.prepare("SELECT key FROM tarvo_settings");
     while (stored.step()) EXPECT_TRUE(keys.contains(text_column(stored, 0))) << text_column(stored, 0);
+}
+
+// The writers keep every date within the years the restore accepts: a date one second beyond either end
+// is refused with the calendar's sentence and writes nothing; the end itself is taken.
+TEST(RowLimits, WritersKeepDatesWithinTheCalendar) {
+    using nlohmann::json;
+    const auto income = [](std::int64_t at) {
+        return json{{"input", {{"kind", "income"}, {"at", at}, {"amount", 1000}, {"accountId", 1}}}};
+    };
+    const auto expense_ahead = [](std::int64_t at) {
+        return json{{"input", {{"kind", "expense"}, {"at", at}, {"amount", 1000}, {"paid", false}}}};
+    };
+    const auto cheque = [](std::int64_t due) {
+        return json{{"input", {{"kind", "received"}, {"amount", 1000}, {"dueAt", due}}}};
+    };
+    const auto series = [](std::int64_t at) {
+        return json{{"input", {{"kind", "expense"}, {"at", 1'700'000'000}, {"amount", 1000}, {"paid", false}}},
+                    {"dates", {1'700'000'000, at}}};
+    };
+    const auto sale = [](std::int64_t at) {
+        return json{{"input", {{"kind", "sale"}, {"at", at}, {"items", {{{"title", "روغن"}, {"quantity", 1000}, {"unitPrice", 10}}}},
+                                  {"payments", {{{"accountId", 1}, {"amount", 10}}}}}}};
+    };
+    struct Case {
+        const char* command;
+        json (*args)(std::int64_t);
+        std::int64_t end;  // the calendar's end the case reaches
+        std::int64_t beyond;
+    };
+    const Case cases[] = {
+        {"save_transaction", +income, kEarliestDate, kEarliestDate - 1},
+        {"save_transaction", +expense_ahead, kLatestDate, kLatestDate + 1},
+        {"save_transaction", +expense_ahead, kEarliestDate, kEarliestDate - 1},
+        {"save_cheque", +cheque, kLatestDate, kLatestDate + 1},
+        {"save_cheque", +cheque, kEarliestDate, kEarliestDate - 1},
+        {"add_monthly_expenses", +series, kEarliestDate, kEarliestDate - 1},
+        {"save_invoice", +sale, kEarliestDate, kEarliestDate - 1},
+    };
+    for (const Case& c : cases) {
+        testing::Shop shop;
+        const std::string before = [&] {
+            auto conn = shop.connect();
+            return testing::dump_database(conn);
+        }();
+        const testing::Outcome refused = shop.call(c.command, c.args(c.beyond));
+        EXPECT_EQ(refused.error, "تاریخ باید از سال 1900 تا سال 2199 میلادی باشد") << c.command << " " << c.beyond;
+        auto conn = shop.connect();
+        EXPECT_EQ(testing::dump_database(conn), before) << c.command << " " << c.beyond;
+        const testing::Outcome taken = shop.call(c.command, c.args(c.end));
+        EXPECT_TRUE(taken.ok) << c.command << " " << c.end << ": " << taken.error;
+        EXPECT_EQ(first_row_out_of_limits(conn), "") << c.command << " " << c.end;
+    }
 }
 
 }  // namespace

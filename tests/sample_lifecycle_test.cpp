@@ -125,6 +125,19 @@ TEST(SampleShop, OpenRebuildReopenAndLeave) {
     EXPECT_EQ(real_shop(shop), real_before);
 }
 
+// A wrong passcode typed while the sample shop is open is counted in the sample shop's own file, which
+// opens again after it.
+TEST(SampleShop, ReopensAfterAWrongPasscodeTypedInIt) {
+    Shop shop;
+    ASSERT_EQ(answer(shop, "open_sample", json{{"fresh", true}}), "null");
+    ASSERT_EQ(answer(shop, "set_settings_password", json{{"newPassword", "123456"}}), "null");
+    ASSERT_EQ(answer(shop, "verify_settings_password", json{{"password", "000000"}}), "false");
+    EXPECT_TRUE(sample_scalar(shop, "SELECT value FROM tarvo_settings WHERE key='settings_password_wrong_codes'").starts_with("1 "));
+    ASSERT_EQ(answer(shop, "leave_sample"), "null");
+    EXPECT_EQ(answer(shop, "open_sample", json{{"fresh", false}}), "null");
+    EXPECT_TRUE(shop.database().sample_active());
+}
+
 TEST(SampleShop, LeavingWithoutASampleFileRecordsTheChoice) {
     Shop shop;
     EXPECT_EQ(answer(shop, "leave_sample"), "null");

@@ -215,8 +215,16 @@ TEST(SetupApp, FolderFailuresEndStartUpWithTheStepsMessage) {
     }
 }
 
+// Runs `sql` on the shop, then leaves the write-ahead log for the rollback journal, as a file copied in
+// from elsewhere may be.
+void in_rollback_journal(const fs::path& shop, const std::string& sql) {
+    Connection conn = Connection::open(shop.string());
+    conn.execute((sql + "; PRAGMA journal_mode = DELETE;").c_str());
+}
+
 // A shop file that cannot be opened, or that a later version made, stops the start with a sentence the
-// owner can act on, says whether a backup can take its place, and is left exactly as it was.
+// owner can act on, says whether a backup can take its place, and is left exactly as it was: its bytes
+// (journal mode and change counter included) and no log, index or journal beside it.
 TEST(SetupApp, UnopenableOrNewerShopStopsTheStartAndStaysUntouched) {
     struct Case {
         const char* name;
@@ -232,13 +240,20 @@ TEST(SetupApp, UnopenableOrNewerShopStopsTheStartAndStaysUntouched) {
              std::fstream file(shop, std::ios::in | std::ios::out | std::ios::binary);
              file << std::string(100, 'Z');
          },
-         StartupFailure::shop_file, "فایل پایگاه داده آسیب دیده است و خوانده نمیشود (file is not a database)"},
+         StartupFailure::shop_file, "فایل پایگاه داده آسیب دیده است و خوانده نمیشود (فایل، پایگاه داده نیست)"},
         {"made by a later version",
          [](const fs::path& shop) {
              Connection conn = Connection::open(shop.string());
              conn.execute("INSERT INTO schema_migrations(version, applied_at) VALUES (9999, 1)");
          },
          StartupFailure::newer_shop, "این فایل را نسخه جدیدتری از کیلومارک ساخته است"},
+        // The start would switch such a file to the write-ahead log before reading its version.
+        {"made by a later version, in the rollback journal",
+         [](const fs::path& shop) { in_rollback_journal(shop, "INSERT INTO schema_migrations VALUES (9999, 1)"); },
+         StartupFailure::newer_shop, "این فایل را نسخه جدیدتری از کیلومارک ساخته است"},
+        {"a trigger of its own, in the rollback journal",
+         [](const fs::path& shop) { in_rollback_journal(shop, "CREATE TRIGGER spy AFTER INSERT ON parties BEGIN SELECT 1; END"); },
+         StartupFailure::shop_file, "ساختار پایگاه داده برنامه با ساختار این نسخه یکی نیست"},
     };
     for (const Case& c : cases) {
         TempFolder home;
@@ -263,6 +278,9 @@ TEST(SetupApp, UnopenableOrNewerShopStopsTheStartAndStaysUntouched) {
         }
         std::ifstream after_file(shop, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after_file), {}), before) << c.name;
+        for (const char* beside : {"-wal", "-shm", "-journal"}) {
+            EXPECT_FALSE(fs::exists(shop.native() + beside)) << c.name << ": " << beside << " left beside the file";
+        }
         EXPECT_TRUE(shell.listeners.empty()) << c.name << ": a start tried again would listen twice";
     }
 }

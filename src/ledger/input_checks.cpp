@@ -2,6 +2,7 @@
 
 #include "command_error.h"
 #include "ledger/text_limits.h"
+#include "row_limits.h"
 #include "text.h"
 
 namespace kilomark {
@@ -44,7 +45,13 @@ bool within_date_slack(std::int64_t date, std::int64_t now) {
     return ahead <= future_date_slack;
 }
 
+std::int64_t check_calendar_date(std::int64_t date) {
+    if (date < kEarliestDate || date > kLatestDate) throw CommandError("تاریخ باید از سال 1900 تا سال 2199 میلادی باشد");
+    return date;
+}
+
 std::int64_t check_not_future(std::int64_t date, std::int64_t now) {
+    check_calendar_date(date);
     if (!within_date_slack(date, now)) throw CommandError("تاریخ نمیتواند در آینده باشد");
     return date;
 }

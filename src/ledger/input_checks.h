@@ -35,6 +35,10 @@ std::int64_t check_nonnegative_amount(std::int64_t amount, std::string_view labe
 std::int64_t check_nonnegative_within(std::int64_t value, std::int64_t most, std::string_view label);
 // Whether `date` lies at most future_date_slack after `now` (equality included, no lower bound).
 bool within_date_slack(std::int64_t date, std::int64_t now);
+// A date within the years the pages' calendars show (kEarliestDate to kLatestDate, row_limits.h): a
+// restore refuses a row dated outside them.
+std::int64_t check_calendar_date(std::int64_t date);
+// A calendar date at most future_date_slack after `now`.
 std::int64_t check_not_future(std::int64_t date, std::int64_t now);
 // The trimmed title; refuses one that is empty after trimming.
 std::string require_item_title(std::string_view title);

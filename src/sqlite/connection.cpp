@@ -10,6 +10,34 @@ Connection Connection::open_read_only(const std::string& path) {
     return open_with_flags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
 }
 
+namespace {
+
+// The path as an SQLite URI: every byte but letters, digits and "/-._" percent-encoded.
+std::string file_uri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '.' || c == '_';
+        if (plain) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0x0f];
+        }
+    }
+    return uri;
+}
+
+}  // namespace
+
+Connection Connection::open_immutable(const std::string& path) {
+    if (path.find('\0') != std::string::npos) throw SqliteError(SQLITE_CANTOPEN, "path contains a NUL character");
+    return open_with_flags(file_uri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+}
+
 Connection Connection::open_existing(const std::string& path) {
     return open_with_flags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }

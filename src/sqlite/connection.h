@@ -42,6 +42,10 @@ public:
     // builds with URI names on by default still read a name that begins with "file:" as a URI, so
     // callers that must rule that out pass an absolute path.
     static Connection open_read_only(const std::string& path);
+    // Opens an existing file read-only as immutable: no lock is taken and nothing is written to it or
+    // beside it, and a log beside it is not read. The path is passed as a URI of its own, so any name
+    // works.
+    static Connection open_immutable(const std::string& path);
     // Opens an existing file read-write, without URI names; nothing is created.
     static Connection open_existing(const std::string& path);
 

@@ -5,14 +5,10 @@
 #include <cstdlib>
 
 #include "command_error.h"
-#include "sqlite/column_reads.h"
+#include "settings.h"
 #include "text.h"
 
 namespace kilomark {
-
-namespace {
-constexpr const char* kReadDestination = "SELECT value FROM tarvo_settings WHERE key='backup_destination'";
-}
 
 std::optional<std::filesystem::path> documents_folder() {
     if (const char* xdg = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS); xdg && *xdg) {
@@ -23,11 +19,10 @@ std::optional<std::filesystem::path> documents_folder() {
 }
 
 std::string resolve_backup_destination(const Database& db) {
-    Connection conn = open_active_connection(db);
+    Connection conn = open_setting_file(db, Setting::backup_destination);
     std::string stored;
     try {
-        auto stmt = conn.prepare(kReadDestination);
-        if (stmt.step()) stored = text_column(stmt, 0);
+        stored = query_setting(conn, Setting::backup_destination).value_or("");
     } catch (const SqliteError& e) {
         throw CommandError(e.what());
     }

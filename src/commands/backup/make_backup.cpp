@@ -1,6 +1,7 @@
 #include "commands/backup/make_backup.h"
 
 #include "command_error.h"
+#include "failure_kind.h"
 #include "commands/backup/backup_history.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/shop_changes.h"
@@ -30,7 +31,7 @@ BackupResult make_backup(const Database& db, const std::optional<std::filesystem
         } catch (const CommandError& e) {
             // The copy is whole and in the folder's order; the failure is shown, kept in memory when the
             // history cannot take that row either.
-            record_failed_backup(db, path_text(target), now, e.what());
+            record_failed_backup(db, path_text(target), now, explained_failure(e));
             throw;
         }
     } catch (...) {

@@ -65,7 +65,7 @@ Connection stage_restored_content(Connection& backup, const std::filesystem::pat
 }
 
 void record_restore(Connection& staged, const RestoreRecord& record) {
-    write_setting(staged, "sample_open", "0");
+    write_setting(staged, Setting::sample_open, "0");
     record_backup_history(staged, record.source_text, record.created_at, record.message);
 }
 

@@ -63,7 +63,7 @@ fs::path make_stamped_copy(const Database& db, const fs::path& folder, const Cop
         }
     } catch (const CommandError& e) {
         // Shown on the backup card; the daily rule and pruning count successful copies only.
-        record_failed_backup(db, path_text(folder / backup_file_name(kind.prefix, stamp)), now, e.what());
+        record_failed_backup(db, path_text(folder / backup_file_name(kind.prefix, stamp)), now, explained_failure(e));
         throw;
     }
     const fs::path written_in = copy.parent_path();

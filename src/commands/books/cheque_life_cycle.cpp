@@ -9,7 +9,9 @@
 #include "commands/books/cheques.h"
 #include "commands/books/transaction_record.h"
 #include "ledger/input_checks.h"
+#include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
+#include "text.h"
 #include "write_transaction.h"
 
 namespace kilomark::books {
@@ -45,7 +47,11 @@ const char* clearing_kind(const StoredCheque& cheque) {
     return cheque.party_id ? "payment" : "expense";
 }
 
-std::string clearing_title(const std::string& number) { return number.empty() ? "چک" : "چک شماره " + number; }
+// Within the title's limit whatever the number's length, so the row is one a restore takes.
+std::string clearing_title(const std::string& number) {
+    const std::string title = number.empty() ? "چک" : "چک شماره " + number;
+    return std::string(first_code_points(title, text_limit::transaction_title.most));
+}
 
 std::optional<std::int64_t> first_optional_integer(Connection& conn, const char* sql, std::int64_t id) {
     auto stmt = conn.prepare(sql);

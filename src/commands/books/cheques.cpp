@@ -54,6 +54,7 @@ std::optional<std::int64_t> checked_category(Connection& conn, const Cheque& che
 std::int64_t write_cheque(Connection& conn, const Cheque& cheque, std::int64_t created_at) {
     const char* category_kind = category_kind_of(cheque.kind);
     check_positive_amount(cheque.amount, "مبلغ چک");
+    check_calendar_date(cheque.due_at);
     const auto category_id = checked_category(conn, cheque, category_kind);
     if (cheque.id && read_cheque_status(conn, *cheque.id) != "pending") {
         throw CommandError("فقط چک در جریان قابل ویرایش است");

@@ -38,6 +38,7 @@ struct CheckedRefs {
 
 CheckedRefs check_kind_rules(Connection& conn, const Transaction& row, std::int64_t now) {
     CheckedRefs refs;
+    check_calendar_date(row.at);  // an expense entered ahead may carry any date of the calendar
     if (row.kind == "income") {
         check_not_future(row.at, now);
         refs.account_id = require_account(conn, row.account_id, "حساب");

@@ -20,26 +20,26 @@ namespace fs = std::filesystem;
 constexpr const char* kSampleDamaged = "فایل اتوسرویس نمونه آسیب دیده است";
 
 struct SettingValue {
-    const char* key;
+    Setting setting;
     const char* value;
 };
 
 // Written in this order into a freshly built sample shop.
 constexpr SettingValue kSampleSettings[] = {
-    {"tarvo_name", "اتوسرویس آوا (نمونه)"},
-    {"shop_phone", "021 6604 2112"},
-    {"shop_address", "تهران، خیابان آزادی، نبش کوچه بهار، پلاک 112"},
-    {"invoice_note",
+    {Setting::tarvo_name, "اتوسرویس آوا (نمونه)"},
+    {Setting::shop_phone, "021 6604 2112"},
+    {Setting::shop_address, "تهران، خیابان آزادی، نبش کوچه بهار، پلاک 112"},
+    {Setting::invoice_note,
      "لطفاً برای سرویس بعدی، در کیلومتر نوشتهشده روی فاکتور مراجعه کنید. اجرت پس از انجام کار برگشت داده نمیشود."},
-    {"currency_unit", "toman"},
-    {"setup_done", "1"},
+    {Setting::currency_unit, "toman"},
+    {Setting::setup_done, "1"},
 };
 
 // Demonstration records and settings, then every page moved from the log into the file itself.
 void write_sample_shop(const fs::path& building, std::int64_t now) {
     Connection conn = open_connection(building);
     load_demo_data(conn, now);
-    for (const SettingValue& setting : kSampleSettings) write_setting(conn, setting.key, setting.value);
+    for (const SettingValue& setting : kSampleSettings) write_setting(conn, setting.setting, setting.value);
     try {
         conn.execute("PRAGMA wal_checkpoint(TRUNCATE);");
     } catch (const SqliteError& e) {
@@ -102,7 +102,7 @@ void build_sample_shop(const fs::path& folder, const SampleFlag& flag, bool fres
 void prepare_existing_sample(const fs::path& sample) {
     constexpr const char* kSchemaRefused = "ساختار اتوسرویس نمونه با ساختار این برنامه یکی نیست";
     {
-        Connection before = open_connection(sample);
+        Connection before = open_to_look(sample);  // a refused file stays as it was
         require_schema_of_its_version(before, kSchemaRefused);
     }
     prepare_database_file(sample);  // brings an older sample file up to the current schema

@@ -14,8 +14,8 @@ namespace {
 // The first-run choice is due only for a user who never chose, never finished the setup of the real
 // shop, and whose real file holds no shop records.
 bool welcome_due(Connection& main) {
-    if (read_setting(main, "welcome_done") == "1") return false;
-    if (read_setting(main, "setup_done") == "1") return false;
+    if (read_setting(main, Setting::welcome_done) == "1") return false;
+    if (read_setting(main, Setting::setup_done) == "1") return false;
     try {
         check_database_empty(main);
         return true;

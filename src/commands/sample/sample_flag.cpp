@@ -12,15 +12,15 @@ constexpr const char* kSaveSettingsFailed = "ذخیره تنظیمات نامو�
 }
 
 bool read_sample_open(Connection& main_conn) {
-    const auto value = read_setting(main_conn, "sample_open");
+    const auto value = read_setting(main_conn, Setting::sample_open);
     return value && *value == "1";
 }
 
 void store_sample_choice(const std::filesystem::path& main_file, const char* sample_open) {
     Connection main = open_connection(main_file);
     WriteTransaction transaction(main, kSaveSettingsFailed);
-    write_setting(main, "sample_open", sample_open);
-    write_setting(main, "welcome_done", "1");
+    write_setting(main, Setting::sample_open, sample_open);
+    write_setting(main, Setting::welcome_done, "1");
     transaction.commit();
 }
 

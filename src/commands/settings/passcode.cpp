@@ -14,10 +14,6 @@ namespace kilomark {
 
 namespace {
 
-constexpr const char* kReadDigest = "SELECT value FROM tarvo_settings WHERE key = 'settings_password_hash'";
-constexpr const char* kDeleteDigest = "DELETE FROM tarvo_settings WHERE key = 'settings_password_hash'";
-// The wrong codes in a row and the time of the last one, as "<count> <Unix milliseconds>".
-constexpr const char* kWrongCodesKey = "settings_password_wrong_codes";
 
 bool is_six_ascii_digits(std::string_view text) {
     return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -25,7 +21,7 @@ bool is_six_ascii_digits(std::string_view text) {
 
 WrongCodes read_wrong_codes(Connection& conn) {
     WrongCodes wrong;
-    if (const auto text = read_setting(conn, kWrongCodesKey)) {
+    if (const auto text = read_setting(conn, Setting::settings_password_wrong_codes)) {
         long long count = 0, at = 0;
         if (std::sscanf(text->c_str(), "%lld %lld", &count, &at) != 2 || count < 0) return wrong;
         wrong.in_a_row = static_cast<int>(std::min<long long>(count, 1000));
@@ -38,11 +34,11 @@ WrongCodes read_wrong_codes(Connection& conn) {
 bool check_and_record(const Database& db, std::string_view code, std::int64_t now) {
     const auto stored = read_settings_password_hash(db);
     const bool right = !stored || passcode_digest(code) == *stored;
-    Connection conn = open_active_connection(db);
+    Connection conn = open_setting_file(db, Setting::settings_password_wrong_codes);
     const WrongCodes before = read_wrong_codes(conn);
     if (right && before.in_a_row == 0) return true;
     const std::string value = right ? "0 0" : std::to_string(before.in_a_row + 1) + " " + std::to_string(now);
-    write_setting(conn, kWrongCodesKey, value, "ذخیره شمار رمزهای نادرست ناموفق بود");
+    write_setting(conn, Setting::settings_password_wrong_codes, value, "ذخیره شمار رمزهای نادرست ناموفق بود");
     return right;
 }
 
@@ -52,7 +48,7 @@ Reply after_the_wait(App& app, std::string code, std::function<Reply(bool right)
     return Reply::later([&app, code = std::move(code), then = std::move(then)](std::shared_ptr<ReplyChannel> reply) {
         PasscodeWait& wait = app.passcode_wait();
         wait.enqueue({[&app] {
-                          Connection conn = open_active_connection(app.database());
+                          Connection conn = open_setting_file(app.database(), Setting::settings_password_wrong_codes);
                           return read_wrong_codes(conn);
                       },
                       [&app, &wait, code, then, reply] {
@@ -62,14 +58,14 @@ Reply after_the_wait(App& app, std::string code, std::function<Reply(bool right)
 }
 
 Reply store_passcode(const Database& db, const std::string& next) {
-    Connection conn = open_active_connection(db);
+    Connection conn = open_setting_file(db, Setting::settings_password_hash);
     const std::string trimmed = trim(next);
     if (trimmed.empty()) {
-        with_db_error("حذف رمز عبور ناموفق بود", [&] { conn.execute(kDeleteDigest); });
+        delete_setting(conn, Setting::settings_password_hash, "حذف رمز عبور ناموفق بود");
         return Reply::null();
     }
     if (!is_six_ascii_digits(trimmed)) throw CommandError("کد عبور باید دقیقاً 6 رقم عددی باشد");
-    write_setting(conn, "settings_password_hash", passcode_digest(trimmed), "ذخیره رمز عبور ناموفق بود");
+    write_setting(conn, Setting::settings_password_hash, passcode_digest(trimmed), "ذخیره رمز عبور ناموفق بود");
     return Reply::null();
 }
 
@@ -104,11 +100,9 @@ std::string passcode_digest(std::string_view trimmed_passcode) {
 }
 
 std::optional<std::string> read_settings_password_hash(const Database& db) {
-    Connection conn = open_active_connection(db);
+    Connection conn = open_setting_file(db, Setting::settings_password_hash);
     try {
-        auto stmt = conn.prepare(kReadDigest);
-        if (!stmt.step()) return std::nullopt;
-        std::string value = trim(text_column_view(stmt, 0));
+        std::string value = trim(query_setting(conn, Setting::settings_password_hash).value_or(""));
         if (value.empty()) return std::nullopt;
         return value;
     } catch (const SqliteError& e) {

@@ -14,8 +14,8 @@
 namespace kilomark {
 
 Reply finish_setup(const Args&, App& app) {
-    Connection conn = open_active_connection(app.database());
-    write_setting(conn, "setup_done", "1", "ذخیره تنظیمات اولیه ناموفق بود");
+    Connection conn = open_setting_file(app.database(), Setting::setup_done);
+    write_setting(conn, Setting::setup_done, "1", "ذخیره تنظیمات اولیه ناموفق بود");
     return Reply::null();
 }
 
@@ -30,8 +30,8 @@ Reply set_invoice_details(const Args& args, App& app) {
 Reply set_tarvo_name(const Args& args, App& app) {
     std::string name = trimmed_within(args.text("name"), text_limit::shop_name);
     if (name.empty()) name = kDefaultBusinessName;
-    Connection conn = open_active_connection(app.database());
-    write_setting(conn, "tarvo_name", name, "ذخیره نام برنامه ناموفق بود");
+    Connection conn = open_setting_file(app.database(), Setting::tarvo_name);
+    write_setting(conn, Setting::tarvo_name, name, "ذخیره نام برنامه ناموفق بود");
     if (app.shell().has_main_window()) app.shell().set_main_window_title(name);
     return Reply::of(json(name));
 }
@@ -47,8 +47,8 @@ Reply set_window_title(const Args& args, App& app) {
 Reply set_currency_unit(const Args& args, App& app) {
     const auto unit = args.text("unit");
     if (unit != "rial" && unit != "toman") throw CommandError("واحد پول نامعتبر است");
-    Connection conn = open_active_connection(app.database());
-    write_setting(conn, "currency_unit", unit, "ذخیره واحد پول ناموفق بود");
+    Connection conn = open_setting_file(app.database(), Setting::currency_unit);
+    write_setting(conn, Setting::currency_unit, unit, "ذخیره واحد پول ناموفق بود");
     return Reply::null();
 }
 
@@ -68,8 +68,8 @@ Reply set_backup_destination(const Args& args, App& app) {
     if (!destination.empty() && !std::filesystem::path(destination).is_absolute()) {
         throw CommandError("مسیر پوشه پشتیبان باید کامل و از ریشه باشد، مثل /home/ali/backups");
     }
-    Connection conn = open_connection(app.database().main_file());
-    write_setting(conn, "backup_destination", destination, "ذخیره مقصد پشتیبان ناموفق بود");
+    Connection conn = open_setting_file(app.database(), Setting::backup_destination);
+    write_setting(conn, Setting::backup_destination, destination, "ذخیره مقصد پشتیبان ناموفق بود");
     return Reply::null();
 }
 
