@@ -1,14 +1,22 @@
 #pragma once
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 namespace kilomark {
 
+// A row ById can keep: `operator[]` hands out a default row for any id asked, so the row itself says
+// whether it was stored, by a `bool known` the writer sets.
+template <class T>
+concept KnownRow = requires(T row) {
+    { row.known } -> std::same_as<bool&>;
+};
+
 // Rows by id: a vector indexed by id for the ids a shop hands out (1, 2, 3, ...), a map for any id
 // outside that range.
-template <typename T>
+template <KnownRow T>
 class ById {
 public:
     // `dense` false keeps every id in the map: for a handful of rows with high ids.
@@ -27,7 +35,7 @@ public:
             return slot < rows_.size() && rows_[slot].known ? &rows_[slot] : nullptr;
         }
         const auto found = sparse_.find(id);
-        return found == sparse_.end() ? nullptr : &found->second;
+        return found != sparse_.end() && found->second.known ? &found->second : nullptr;
     }
 
 private:

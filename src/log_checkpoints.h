@@ -2,8 +2,8 @@
 // The shop's write-ahead log is copied into its file on a thread of its own, not by the save that filled it.
 //
 // SQLite's own checkpoint runs inside the commit that takes the log past its mark, and ends with a flush of
-// the whole file to the disk: the sale that happened to cross the mark waited for that flush (87-123 ms on
-// the ten-year shop, also with no backup running; bench `backup_save_wait`). Within a command, each
+// the whole file to the disk: the sale that happened to cross the mark waited for that flush, also with no
+// backup running (`build/bench/backup_save_wait` measures it). Within a command, each
 // connection that open_connection makes leaves the checkpoint until the command has answered, and then
 // hands it to one background thread, which copies what it can without waiting for readers or writers
 // (SQLite's passive checkpoint). Not before the answer: a command may still rename or replace the file it

@@ -15,9 +15,9 @@ constexpr int kKeptFreeMemory = 64 << 20;
 // Heaps the allocator may make, for every thread of the process together. Its default is one per thread up
 // to eight per core: each command worker then grows a heap of its own to the largest list it ever built,
 // keeps up to kKeptFreeMemory of it free, and what lies scattered between live blocks is never given back,
-// not even by a trim. Two heaps serve the workers and the web view's threads alike: through a clerk's day on
-// the ten-year shop the program's own memory stayed near 200-230 MB where one heap per worker reached 540
-// (bench/README.md, "a clerk's day").
+// not even by a trim. Two heaps serve the workers and the web view's threads alike and keep the program's
+// own memory far lower through a clerk's day on the ten-year shop (`bench/ui/clerk_day.sh`,
+// bench/README.md, "a clerk's day").
 constexpr int kHeaps = 2;
 
 }  // namespace

@@ -24,10 +24,10 @@ void stop_sqlite_memory_counting();
 // The two above, as the program sets them when it starts (and the benchmarks, to measure what it does).
 // The shop's file is read through SQLite's own page cache, not a memory map of it: every command opens
 // its own connection, and a connection maps the file afresh, faults in each page it reads and unmaps at
-// its close. Measured across every command a screen waits on (bench/README.md, "the shop file's memory
-// map"), the map made the short commands 3-9 times slower (a vehicle file, a party's statement, a sale's
-// save) and a save during a backup wait longer, and gained no clear time on the whole-table reads (the
-// reminders, the year's report, the export).
+// its close. The map made the short commands several times slower (a vehicle file, a party's statement, a
+// sale's save) and a save during a backup wait longer, and gained no clear time on the whole-table reads
+// (the reminders, the year's report, the export): `bench/run.sh` across every command a screen waits on
+// (bench/README.md, "the shop file's memory map").
 void set_up_memory_as_the_program();
 
 // Hands the memory the heaps keep for reuse back to the system once no command has run for `quiet`.

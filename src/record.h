@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "args.h"
+#include "record_reader.h"
 #include "columns.h"
 #include "json_text.h"
 #include "row_text.h"
@@ -178,7 +179,7 @@ void write_record(JsonText& out, const Record& record, const RecordDescription<R
 // A record the page sent (an object, or an array where the description allows it), read key by key in
 // the description's order: the first key that fails is the one refused. Failures throw ValueError.
 template <class Record, std::size_t N>
-Record read_record(const json& value, const RecordDescription<Record, N>& description) {
+Record read_record(SentValue value, const RecordDescription<Record, N>& description) {
     std::optional<RecordReader> reader;
     if (description.array == Array::every_key) {
         reader.emplace(value, description.name, description.keys, RecordReader::ArrayLength::every_key);

@@ -13,8 +13,6 @@ std::atomic<bool> allowed = false;
 
 void allow_test_settings() { allowed = true; }
 
-bool test_settings_allowed() { return allowed; }
-
 const char* test_setting(const char* name) {
     if (!allowed) return nullptr;
     const char* value = std::getenv(name);

@@ -8,8 +8,6 @@ namespace kilomark {
 // Called once at start, before any setting is read, when the program runs under automation.
 void allow_test_settings();
 
-bool test_settings_allowed();
-
 // The setting's value, or null when it is unset, empty, or test settings are not allowed.
 const char* test_setting(const char* name);
 

@@ -98,7 +98,7 @@ TEST(Args, LongByteArraysSurviveTheirCompactForm) {
 }
 
 TEST(Args, RecordReader) {
-    auto account = [](const json& v) {
+    auto account = [](SentValue v) {
         RecordReader r(v, "Account");
         json out;
         out["id"] = r.optional_integer("id") ? json(*r.optional_integer("id")) : json(nullptr);
@@ -154,7 +154,7 @@ TEST(Args, RecordReaderArrayForms) {
         {"neither form is refused", Length::every_key, "5", bad + "invalid type: integer `5`, expected struct Pair"},
     };
     for (const auto& c : cases) {
-        auto pair = [&](const json& v) {
+        auto pair = [&](SentValue v) {
             const RecordReader r(v, "Pair", keys, c.length);
             return json::array({r.text("name"), r.integer_or("count", 7)});
         };

@@ -323,6 +323,14 @@ TEST(InvoiceWrite, RecordsAcceptTheArrayFormAndRefuseBadTypes) {
     const std::string repeated = shop.refused_text(
         "save_invoice", R"({"input": {"kind": "sale", "kind": "sale", "at": 1, "items": []}})");
     EXPECT_NE(repeated.find("duplicate field `kind`"), std::string::npos) << repeated;
+    // A line and a payment are records of the same arguments: a key they repeat is refused too.
+    const std::string repeated_in_line = shop.refused_text(
+        "save_invoice", R"({"input": {"kind": "sale", "at": 1, "items": [{"title": "x", "quantity": 1000, "quantity": 1, "unitPrice": 5}]}})");
+    EXPECT_NE(repeated_in_line.find("duplicate field `quantity`"), std::string::npos) << repeated_in_line;
+    const std::string repeated_in_payment = shop.refused_text(
+        "save_invoice", R"({"input": {"kind": "sale", "at": 1, "items": [{"title": "x", "quantity": 1000, "unitPrice": 5}],)"
+                        R"( "payments": [{"accountId": 1, "amount": 5, "amount": 6}]}})");
+    EXPECT_NE(repeated_in_payment.find("duplicate field `amount`"), std::string::npos) << repeated_in_payment;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "command_error.h"
 #include "migrations.h"
+#include "older_versions.h"
 #include "store.h"
 #include "test_support.h"
 
@@ -27,14 +28,8 @@ std::string read_file(const std::string& path) {
 
 // A file as an older version of the program left it: migrations 1..version applied and recorded.
 void make_old_file(const std::filesystem::path& path, std::uint64_t version, const std::string& rows_fixture) {
+    testing::write_file_at_version(path, version);
     auto conn = open_connection(path);
-    conn.execute("PRAGMA journal_mode = WAL;");
-    conn.execute("CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
-    for (const auto& m : migrations()) {
-        if (m.version > version) break;
-        conn.execute(m.sql);
-        conn.run("INSERT INTO schema_migrations(version, applied_at) VALUES (?1, 1)", static_cast<std::int64_t>(m.version));
-    }
     if (!rows_fixture.empty()) conn.execute(read_file(std::string(KILOMARK_FIXTURES_DIR) + "/" + rows_fixture).c_str());
 }
 

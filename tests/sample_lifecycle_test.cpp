@@ -9,6 +9,7 @@
 #include "database_dump.h"
 #include "fixture_files.h"
 #include "forged_shop_files.h"
+#include "older_versions.h"
 #include "sqlite_cli.h"
 #include "test_support.h"
 
@@ -83,13 +84,16 @@ TEST(SampleShop, OpenRebuildReopenAndLeave) {
     EXPECT_EQ(answer(shop, "get_tarvo_data"),
               R"j({"tarvoName":"اتوسرویس آوا (نمونه)","shopPhone":"021 6604 2112","shopAddress":"تهران، خیابان آزادی، نبش کوچه بهار، پلاک 112","invoiceNote":"لطفاً برای سرویس بعدی، در کیلومتر نوشتهشده روی فاکتور مراجعه کنید. اجرت پس از انجام کار برگشت داده نمیشود.","currencyUnit":"toman","setupDone":true})j");
 
-    // A record the user adds to the sample shop, and a schema from before the migration that made the drafts' table (14).
+    // A record the user adds to the sample shop, and the file taken back to the version before the
+    // migration that made the drafts' table: every later migration is undone, whichever they are.
+    const std::uint64_t before_drafts = testing::version_before_migration_with("CREATE TABLE invoice_drafts");
     {
         auto conn = open_connection(shop.database().sample_file());
-        conn.execute("INSERT INTO accounts(name, kind, created_at) VALUES ('صندوق دوم', 'cash', 5);"
-                     "DROP TABLE invoice_drafts; DELETE FROM schema_migrations WHERE version=14;");
+        conn.execute("INSERT INTO accounts(name, kind, created_at) VALUES ('صندوق دوم', 'cash', 5);");
     }
-    ASSERT_EQ(answer(shop, "open_sample", {{"fresh", false}}), "null");
+    testing::take_back_to_version(shop.database().sample_file(), before_drafts);
+    ASSERT_EQ(answer(shop, "open_sample", {{"fresh", false}}), "null")
+        << "reopening the sample file of version " << before_drafts << " and migrating it";
     EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM accounts WHERE name='صندوق دوم'"), "1");
     EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM schema_migrations"), testing::newest_version_text());
     EXPECT_EQ(sample_scalar(shop, "SELECT count(*) FROM sqlite_master WHERE name='invoice_drafts'"), "1");

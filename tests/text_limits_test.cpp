@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 
 #include "books_test_support.h"
 
@@ -161,6 +165,29 @@ TEST(TextLimits, EveryStoredTextRefusesANul) {
         EXPECT_EQ(refused.error, f.refusal.substr(0, f.refusal.find(" حداکثر")) + " نویسه NUL نمیپذیرد");
         EXPECT_EQ(query_one(shop, rows_sql), rows) << "no row written";
     }
+}
+
+// Every limit of the core's table (src/ledger/text_limits.h) is tried by a row of fields(), so a text
+// field added with its limit is held here too; the few held elsewhere are named with where.
+TEST(TextLimits, EveryLimitOfTheTableHasItsRow) {
+    const std::set<std::string> held_elsewhere = {
+        "vehicle.plate",     // a longer plate is an invalid plate (tests/vehicles_test.cpp)
+        "shop.address",      // the shop's texts: tests/settings_test.cpp
+        "shop.invoiceNote",
+        "window.title",      // TheWindowTitleIsHeldToTheShopNamesLength below
+    };
+    std::ifstream header(std::string(KILOMARK_SOURCE_DIR) + "/src/ledger/text_limits.h");
+    const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
+    const std::regex row(R"re(TextLimit \w+\{"([\w.]+)", "([^"]*)", (\d+)\};)re");
+    std::size_t limits = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it, ++limits) {
+        const std::string key = (*it)[1];
+        if (held_elsewhere.contains(key)) continue;
+        const std::string refusal = (*it)[2].str() + " حداکثر " + (*it)[3].str() + " نویسه است";
+        const bool has_row = std::ranges::any_of(fields(), [&](const Field& f) { return f.refusal == refusal; });
+        EXPECT_TRUE(has_row) << key << " (\"" << refusal << "\") has no row in fields() of this file";
+    }
+    EXPECT_GT(limits, 20u) << "the limits are read from the core's table";
 }
 
 TEST(TextLimits, TheWindowTitleIsHeldToTheShopNamesLength) {

@@ -46,11 +46,11 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // WebKit gives back what the page no longer uses (its compiled code, its caches, and the script engine's
 // old garbage with the elements it still holds) only under memory pressure, by default from 1.5 GB up.
-// A busy hour of page changes and dialogs leaves hundreds of MB of it behind (bench/README.md, "memory").
-// So the web process is checked every 30 s, and above this it gives all of that back at once: one pause
-// of the page of about 100 ms on the ten-year shop. That shop's page holds 95-135 MB once released, after
-// up to 300 sales; the ceiling stays clear of it, or the check would give back (and pause) every 30 s at
-// rest.
+// A busy hour of page changes and dialogs leaves a great deal of it behind. So the web process is checked
+// every 30 s, and above this it gives all of that back at once, in one pause of the page. The ceiling
+// stays clear of what the ten-year shop's page holds once released after a day of sales, or the check
+// would give back (and pause) every 30 s at rest: `bench/ui/memory_with_use.sh` and `bench/ui/clerk_day.sh`
+// measure both (bench/README.md, "memory" and "a clerk's day").
 constexpr guint kReleaseAboveMegabytes = 150;
 constexpr double kCheckEverySeconds = 30;
 

@@ -2,7 +2,7 @@
 
 namespace kilomark::books {
 
-Account read_account(const json& value) { return read_record(value, kAccountRecord); }
+Account read_account(SentValue value) { return read_record(value, kAccountRecord); }
 
 Account read_account_row(const Statement& stmt) { return read_row(stmt, kAccountRecord); }
 

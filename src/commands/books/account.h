@@ -36,7 +36,7 @@ inline constexpr auto kAccountRecord = describe_record<Account>(
     }));
 
 // The `input` of save_account; `balance` is type-checked and ignored.
-Account read_account(const json& value);
+Account read_account(SentValue value);
 // The columns of the description.
 Account read_account_row(const Statement& stmt);
 // As its reply record, keys in the order above.

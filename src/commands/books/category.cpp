@@ -2,7 +2,7 @@
 
 namespace kilomark::books {
 
-Category read_category(const json& value) { return read_record(value, kCategoryRecord); }
+Category read_category(SentValue value) { return read_record(value, kCategoryRecord); }
 
 void write_category_row(JsonText& out, const Statement& stmt) { write_row(out, stmt, kCategoryRecord); }
 

@@ -27,7 +27,7 @@ inline constexpr auto kCategoryRecord = describe_record<Category>(
         {"kind", "kind", &Category::kind, Sent::required, Saved::on_insert},
     }));
 
-Category read_category(const json& value);
+Category read_category(SentValue value);
 // The current row of the description's columns as its reply record.
 void write_category_row(JsonText& out, const Statement& stmt);
 

@@ -2,7 +2,7 @@
 
 namespace kilomark::books {
 
-Cheque read_cheque(const json& value) { return read_record(value, kChequeRecord); }
+Cheque read_cheque(SentValue value) { return read_record(value, kChequeRecord); }
 
 const std::string& cheque_select_head() {
     static const std::string head = "SELECT " + select_list(kChequeRecord) +

@@ -51,7 +51,7 @@ inline constexpr auto kChequeRecord = describe_record<Cheque>(
          &Cheque::account_name},
     }));
 
-Cheque read_cheque(const json& value);
+Cheque read_cheque(SentValue value);
 // The cheques' query up to its condition: a caller appends the condition and order.
 const std::string& cheque_select_head();
 // The current row of that query as its reply record, keys in that order.

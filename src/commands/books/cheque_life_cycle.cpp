@@ -7,6 +7,7 @@
 #include "command_error.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/cheques.h"
+#include "commands/books/transaction_record.h"
 #include "ledger/input_checks.h"
 #include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
@@ -19,9 +20,6 @@ namespace {
 
 constexpr const char* kSelectCheque =
     "SELECT kind, party_id, category_id, amount, number, status FROM cheques WHERE id=?1";
-constexpr const char* kInsertClearing =
-    "INSERT INTO transactions(kind, at, amount, account_id, category_id, party_id, cheque_id, title, created_at)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 constexpr const char* kMarkCleared = "UPDATE cheques SET status='cleared', settled_at=?2 WHERE id=?1";
 constexpr const char* kMarkBounced =
     "UPDATE cheques SET status='bounced', settled_at=?2 WHERE id=?1 AND status='pending'";
@@ -79,8 +77,15 @@ void record_cheque_clearing(Connection& conn, std::int64_t id, std::int64_t acco
     if (!cheque) throw CommandError("چک پیدا نشد");
     if (cheque->status != "pending") throw CommandError(kNotPending);
     with_db_error(kClearFailed, [&] {
-        conn.run(kInsertClearing, clearing_kind(*cheque), at, cheque->amount, account_id, cheque->category_id,
-                 cheque->party_id, id, clearing_title(cheque->number), now);
+        Transaction clearing;
+        clearing.kind = clearing_kind(*cheque);
+        clearing.at = at;
+        clearing.amount = cheque->amount;
+        clearing.account_id = account_id;
+        clearing.category_id = cheque->category_id;
+        clearing.party_id = cheque->party_id;
+        clearing.title = clearing_title(cheque->number);
+        insert_transaction(conn, clearing, {.invoice_id = std::nullopt, .cheque_id = id}, now);
         conn.run(kMarkCleared, id, at);
     });
     tx.commit();

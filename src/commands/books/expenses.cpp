@@ -16,9 +16,10 @@ namespace kilomark::books {
 namespace {
 
 constexpr const char* kMarkSeries = "UPDATE transactions SET series_id=?1 WHERE id=?2";
-// The unpaid expenses are a handful among years of money rows: one plain pass over the table (21 ms on
-// the ten-year shop's 200 000) beats walking the date index from the shop's first day, a look-up a row
-// (73-95 ms), which the planner would take for the order and the bound ("+" keeps it off the index).
+// The unpaid expenses are a handful among years of money rows: one plain pass over the table beats walking
+// the date index from the shop's first day, a look-up a row, which the planner would take for the order
+// and the bound ("+" keeps it off the index). `bench/ui/first_home.sh` measures it (bench/README.md,
+// "first home page").
 constexpr const char* kDueWhere = "t.kind='expense' AND t.paid=0 AND +t.at<?1";
 constexpr std::size_t kMostDue = 500;
 const std::string kDueTail = std::string(kDueWhere) + " ORDER BY t.at+0, t.id LIMIT " + std::to_string(kMostDue);

@@ -2,6 +2,6 @@
 
 namespace kilomark::books {
 
-Party read_party(const json& value) { return read_record(value, kPartyRecord); }
+Party read_party(SentValue value) { return read_record(value, kPartyRecord); }
 
 }  // namespace kilomark::books

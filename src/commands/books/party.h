@@ -38,6 +38,6 @@ inline constexpr auto kPartyRecord = describe_record<Party>(
     }));
 
 // The `input` of save_party; `balance` is type-checked and ignored.
-Party read_party(const json& value);
+Party read_party(SentValue value);
 
 }  // namespace kilomark::books

@@ -2,7 +2,20 @@
 
 namespace kilomark::books {
 
-Transaction read_transaction(const json& value) { return read_record(value, kTransactionRecord); }
+Transaction read_transaction(SentValue value) { return read_record(value, kTransactionRecord); }
+
+std::int64_t insert_transaction(Connection& conn, const Transaction& row, const TransactionOrigin& origin,
+                                std::int64_t now) {
+    // The origin's columns are answered only (Saved::never) for a save from the page; named here, they are
+    // bound from the struct like the saved ones.
+    static const std::string sql =
+        insert_sql(kTransactionRecord, "transactions", {"invoice_id", "cheque_id", "created_at"});
+    Transaction saved = row;
+    saved.invoice_id = origin.invoice_id;
+    saved.cheque_id = origin.cheque_id;
+    prepare_record(conn, sql, saved, kTransactionRecord).bind(":created_at", now).step();
+    return conn.last_insert_rowid();
+}
 
 const std::string& transaction_select_head() {
     static const std::string head = "SELECT " + select_list(kTransactionRecord) +

@@ -63,7 +63,18 @@ inline constexpr auto kTransactionRecord = describe_record<Transaction>(
         {"partyName", "p.name", &Transaction::party_name},
     }));
 
-Transaction read_transaction(const json& value);
+Transaction read_transaction(SentValue value);
+
+// What a money row belongs to when the books' own save did not make it: the invoice it pays or the cheque
+// it clears. A save from the page never carries one.
+struct TransactionOrigin {
+    std::optional<std::int64_t> invoice_id;
+    std::optional<std::int64_t> cheque_id;
+};
+// The one INSERT of a money row: every column the description saves, from `row`, then its origin and the
+// time it was made. Returns the new row's id.
+std::int64_t insert_transaction(Connection& conn, const Transaction& row, const TransactionOrigin& origin,
+                                std::int64_t now);
 // The money rows' query up to its condition: a caller appends the condition and order.
 const std::string& transaction_select_head();
 // The current row of that query as its reply record, keys in that order.

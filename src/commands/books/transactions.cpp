@@ -17,7 +17,6 @@ namespace kilomark::books {
 namespace {
 
 const std::string kUpdateTransaction = update_sql(kTransactionRecord, "transactions", "id=:id");
-const std::string kInsertTransaction = insert_sql(kTransactionRecord, "transactions", {"created_at"});
 constexpr const char* kSelectGuard =
     "SELECT kind, invoice_id, cheque_id, account_id, to_account_id, party_id FROM transactions WHERE id=?1";
 constexpr const char* kListTail = "t.at>=?1 AND t.at<?2 ORDER BY t.at DESC, t.id DESC LIMIT 5000";
@@ -95,8 +94,7 @@ std::int64_t write_transaction(Connection& conn, const Transaction& row, std::in
             prepare_record(conn, kUpdateTransaction, saved, kTransactionRecord).step();
             return *row.id;
         }
-        prepare_record(conn, kInsertTransaction, saved, kTransactionRecord).bind(":created_at", now).step();
-        return conn.last_insert_rowid();
+        return insert_transaction(conn, saved, {}, now);
     });
 }
 

@@ -16,7 +16,7 @@ constexpr std::array<const char*, 2> kPaymentKeys = {"accountId", "amount"};
 constexpr std::array<const char*, 9> kInvoiceKeys = {"kind",     "partyId", "at",        "items",   "discountAmount",
                                                      "payments", "note",    "vehicleId", "odometer"};
 
-InvoiceItemInput read_item(const json& value) {
+InvoiceItemInput read_item(SentValue value) {
     const RecordReader r(value, "InvoiceItemInput", kItemKeys, kArrayLength);
     InvoiceItemInput item;
     item.product_id = r.optional_integer("productId");
@@ -28,7 +28,7 @@ InvoiceItemInput read_item(const json& value) {
     return item;
 }
 
-InvoicePaymentInput read_payment(const json& value) {
+InvoicePaymentInput read_payment(SentValue value) {
     const RecordReader r(value, "InvoicePaymentInput", kPaymentKeys, kArrayLength);
     InvoicePaymentInput payment;
     payment.account_id = r.integer("accountId");
@@ -38,7 +38,7 @@ InvoicePaymentInput read_payment(const json& value) {
 
 }  // namespace
 
-InvoiceInput read_invoice_input(const json& value) {
+InvoiceInput read_invoice_input(SentValue value) {
     const RecordReader r(value, "InvoiceInput", kInvoiceKeys, kArrayLength);
     InvoiceInput input;
     input.kind = r.text("kind");

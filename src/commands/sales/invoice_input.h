@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json_args.h"
+#include "record_reader.h"
 
 namespace kilomark {
 
@@ -36,6 +37,6 @@ struct InvoiceInput {
 };
 
 // Each record is an object or an array of its values in key order. Failures throw ValueError.
-InvoiceInput read_invoice_input(const json& value);
+InvoiceInput read_invoice_input(SentValue value);
 
 }  // namespace kilomark

@@ -5,6 +5,7 @@
 
 #include "clock.h"
 #include "command_error.h"
+#include "commands/books/transaction_record.h"
 #include "commands/sales/buy_prices.h"
 #include "commands/sales/invoice_amounts.h"
 #include "commands/sales/sales_commands.h"
@@ -33,9 +34,6 @@ constexpr const char* kInsertItem =
     " code, next_odometer, service_name, deduction) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 constexpr const char* kInsertMovement =
     "INSERT INTO stock_movements(product_id, quantity, kind, invoice_id, at) VALUES (?1, ?2, ?3, ?4, ?5)";
-constexpr const char* kInsertPayment =
-    "INSERT INTO transactions(kind, at, amount, account_id, party_id, invoice_id, created_at)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 
 // A line after its checks, kept in input order until the writes.
 struct PreparedLine {
@@ -211,12 +209,14 @@ void update_purchase_buy_prices(Connection& conn, const CheckedInvoice& invoice,
 void insert_payments(Connection& conn, const InvoiceInput& input, bool is_sale, std::int64_t invoice_id,
                      std::int64_t now) {
     as_invoice_error([&] {
-        auto insert_payment = conn.prepare(kInsertPayment);
+        books::Transaction row;
+        row.kind = is_sale ? "receipt" : "payment";
+        row.at = input.at;
+        row.party_id = input.party_id;
         for (const auto& payment : input.payments) {
-            insert_payment.reset();
-            insert_payment.bind_all(is_sale ? "receipt" : "payment", input.at, payment.amount, payment.account_id,
-                                    input.party_id, invoice_id, now);
-            insert_payment.step();
+            row.amount = payment.amount;
+            row.account_id = payment.account_id;
+            books::insert_transaction(conn, row, {.invoice_id = invoice_id, .cheque_id = std::nullopt}, now);
         }
     });
 }

@@ -2,6 +2,6 @@
 
 namespace kilomark {
 
-Product read_product(const json& value) { return read_record(value, kProductRecord); }
+Product read_product(SentValue value) { return read_record(value, kProductRecord); }
 
 }  // namespace kilomark

@@ -46,6 +46,6 @@ inline constexpr auto kProductRecord = describe_record<Product>(
         {"imageVersion", "(SELECT version FROM product_images pi WHERE pi.product_id=pr.id)", &Product::image_version},
     }));
 
-Product read_product(const json& value);
+Product read_product(SentValue value);
 
 }  // namespace kilomark

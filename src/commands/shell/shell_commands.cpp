@@ -4,7 +4,7 @@ namespace kilomark {
 
 namespace {
 
-FileFilter read_filter(const json& value) {
+FileFilter read_filter(SentValue value) {
     RecordReader r(value, "FileFilter");
     FileFilter filter;
     filter.name = r.text_or("name", "");
@@ -12,10 +12,11 @@ FileFilter read_filter(const json& value) {
     return filter;
 }
 
-std::vector<FileFilter> read_filters(const json& value) {
-    if (!value.is_array()) throw ValueError{"invalid type: " + ValueReader::describe(value) + ", expected a sequence"};
+std::vector<FileFilter> read_filters(SentValue value) {
+    const json& list = value.value();
+    if (!list.is_array()) throw ValueError{"invalid type: " + ValueReader::describe(list) + ", expected a sequence"};
     std::vector<FileFilter> filters;
-    for (const json& filter : value) filters.push_back(read_filter(filter));
+    for (const json& filter : list) filters.push_back(read_filter(value.inner(filter)));
     return filters;
 }
 

@@ -57,7 +57,7 @@ void write_invoice_draft_row(JsonText& out, const Statement& row) { write_row(ou
 
 }  // namespace
 
-InvoiceDraft read_invoice_draft(const json& value) {
+InvoiceDraft read_invoice_draft(SentValue value) {
     const RecordReader r(value, "InvoiceDraft");
     InvoiceDraft draft;
     draft.vehicle_id = r.integer("vehicleId");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "json_args.h"
+#include "record_reader.h"
 #include "ledger/input_checks.h"
 #include "sqlite/connection.h"
 
@@ -27,7 +28,7 @@ struct InvoiceDraft {
 
 
 // Failures throw ValueError.
-InvoiceDraft read_invoice_draft(const json& value);
+InvoiceDraft read_invoice_draft(SentValue value);
 
 // Checks and stores (replacing the vehicle's earlier one) an open invoice stamped `now`. No transaction
 // of its own: the checks and the one upsert are separate statements. CommandError on failure.

@@ -2,6 +2,6 @@
 
 namespace kilomark {
 
-Vehicle read_vehicle(const json& value) { return read_record(value, kVehicleRecord); }
+Vehicle read_vehicle(SentValue value) { return read_record(value, kVehicleRecord); }
 
 }  // namespace kilomark

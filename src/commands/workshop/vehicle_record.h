@@ -53,6 +53,6 @@ inline constexpr auto kVehicleRecord = describe_record<Vehicle>(
 // The tables a vehicle's columns are read from.
 inline constexpr const char* kVehicleTables = "vehicles v LEFT JOIN parties p ON p.id=v.party_id";
 
-Vehicle read_vehicle(const json& value);
+Vehicle read_vehicle(SentValue value);
 
 }  // namespace kilomark

@@ -6,14 +6,15 @@ import { runInNewContext } from 'node:vm';
 import { describe, expect, it } from 'vitest';
 import { applyListReply, type HeldList } from './keptLists';
 import type { Vehicle } from './types';
+import { vehicleRow } from '../../test/records';
 import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 import { vehiclesById } from '$lib/workshop/vehiclesById';
 
 setFlagsFromString('--expose-gc');
 const collectGarbage = runInNewContext('gc') as () => void;
 
-const vehicle = (id: number, visit = 0) =>
-  ({ id, plate: `${10 + (id % 80)} ب ${100 + id} ایران ${id % 90}`, model: 'پژو', partyName: `مالک ${id}`, partyPhone: `0912${id}`, lastVisitAt: visit }) as Vehicle;
+const vehicle = (id: number, visit = 0): Vehicle =>
+  vehicleRow({ id, plate: `${10 + (id % 80)} ب ${100 + id} ایران ${id % 90}`, model: 'پژو', partyName: `مالک ${id}`, partyPhone: `0912${id}`, lastVisitAt: visit });
 
 const LENGTH = 2000;
 const SALES = 40;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Transaction } from '$lib/api/types';
+import { transactionRow } from '../../test/records';
 import {
   balanceDirectionLabel,
   chequeStatusLabels,
@@ -43,7 +44,7 @@ describe('balanceDirectionLabel', () => {
 });
 
 describe('describeTransaction', () => {
-  const row = (fields: Partial<Transaction>) => ({ kind: 'expense', at: 0, amount: 1, ...fields }) as Transaction;
+  const row = (fields: Partial<Transaction>): Transaction => transactionRow(fields);
   it.each([
     {
       name: 'a sale payment with a title still shows the invoice',

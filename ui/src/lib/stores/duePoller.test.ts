@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { DATA_CHANGED_EVENT } from '$lib/api';
 import type { ServiceDue } from '$lib/api';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
+import { serviceDueRow } from '../../test/records';
 import { createDuePoller, localMidnight, serviceWindowEnd } from './duePoller.svelte';
 
 afterEach(() => {
@@ -13,7 +14,7 @@ afterEach(() => {
 const lateEvening = new Date(2025, 2, 20, 23, 59, 30);
 const midnight = new Date(2025, 2, 20).getTime() / 1000;
 
-const due = (dueAt: number) => ({ dueAt }) as ServiceDue;
+const due = (dueAt: number): ServiceDue => serviceDueRow({ dueAt });
 
 /** The core's summary of `rows` (in due order), as get_service_due_summary answers it. */
 const summaryOf = (rows: ServiceDue[]) => (args: Record<string, unknown>) => {

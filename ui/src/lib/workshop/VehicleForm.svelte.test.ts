@@ -7,6 +7,7 @@ import { toast } from '$lib/components/toast';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import VehicleForm from './VehicleForm.svelte';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
+import { vehicleRow } from '../../test/records';
 
 afterEach(() => {
   unmountAll();
@@ -63,10 +64,10 @@ describe('VehicleForm year field', () => {
 
   it('shows an edited vehicle\'s year and sends null once it is emptied', async () => {
     const shell = installFakeShell({ save_vehicle: (args) => (args.input as Vehicle).id });
-    const vehicle = {
+    const vehicle = vehicleRow({
       id: 9, plate: '12ب345-67', model: 'پراید', year: 1388, color: 'صورتی', note: '', partyId: 3,
       partyName: 'علی', partyPhone: null, lastVisitAt: null, lastOdometer: null, visits: 2,
-    } as Vehicle;
+    });
     const form = mountForm({ vehicle });
     expect(form.year.value).toBe('1388');
     form.type(form.year, '');

@@ -8,6 +8,7 @@ import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import VehiclePicker from './VehiclePicker.svelte';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
+import { vehicleRow } from '../../test/records';
 
 beforeEach(() => {
   Element.prototype.scrollIntoView ??= () => {};
@@ -18,11 +19,7 @@ afterEach(() => {
   lookupCache.vehicles.set([]);
 });
 
-const vehicle = (id: number, plate: string, model: string) =>
-  ({
-    id, plate, model, year: null, color: '', note: '', partyId: null, partyName: null, partyPhone: null,
-    lastVisitAt: null, lastOdometer: null, visits: 0,
-  }) as Vehicle;
+const vehicle = (id: number, plate: string, model: string): Vehicle => vehicleRow({ id, plate, model });
 
 async function openPicker(vehicles: Vehicle[]) {
   lookupCache.vehicles.set(vehicles);

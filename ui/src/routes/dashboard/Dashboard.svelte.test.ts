@@ -11,6 +11,7 @@ import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
 import DashboardInFrame from './DashboardInFrame.test.svelte';
 import { mountInBody, settleAfterTimer as settle, unmountAll } from '../../test/mounted';
+import { vehicleRow } from '../../test/records';
 
 // Every dialog is a stand-in that shows what it was given.
 vi.mock('$lib/lazyComponent.svelte', async () => {
@@ -177,8 +178,8 @@ describe('the amount masks', () => {
 });
 
 describe('the plate search', () => {
-  const vehicle = (id: number, plate: string, partyId: number | null = null) =>
-    ({ id, plate, model: 'پژو 206', partyId, partyName: null, partyPhone: null, lastVisitAt: null, lastOdometer: null }) as unknown as Vehicle;
+  const vehicle = (id: number, plate: string, partyId: number | null = null): Vehicle =>
+    vehicleRow({ id, plate, model: 'پژو 206', partyId });
 
   function plateFields(page: Element) {
     const byLabel = <E extends HTMLElement>(label: string) => page.querySelector<E>(`[aria-label="${label}"]`)!;

@@ -1,10 +1,11 @@
 // What the reception cards say of a vehicle or an invoice beyond what fits: a match card's whole model and
 // owner as tooltips, and today's invoices with the plate and the number apart.
 import { afterEach, describe, expect, it } from 'vitest';
-import type { InvoiceListRow, Vehicle } from '$lib/api';
+import type { InvoiceListRow } from '$lib/api';
 import MatchCard from './MatchCard.svelte';
 import TodayInvoicesCard from './TodayInvoicesCard.svelte';
 import { mountInBody, unmountAll } from '../../test/mounted';
+import { vehicleRow } from '../../test/records';
 import WithTooltips from '../../test/WithTooltips.svelte';
 
 afterEach(unmountAll);
@@ -14,7 +15,7 @@ const LONG_OWNER = 'محمدرضا'.repeat(30);
 
 describe('a match card', () => {
   it('gives the whole model and owner as tooltips', () => {
-    const vehicle = { id: 1, plate: '12 ب 345 ایران 67', model: ` ${LONG_MODEL} `, partyName: LONG_OWNER, lastVisitAt: null } as unknown as Vehicle;
+    const vehicle = vehicleRow({ id: 1, plate: '12 ب 345 ایران 67', model: ` ${LONG_MODEL} `, partyName: LONG_OWNER });
     const { target } = mountInBody(MatchCard, { vehicle, hasOpenInvoice: false, onfile: () => {}, oninvoice: () => {} });
     expect(target.querySelector('[data-match-model]')?.getAttribute('title')).toBe(LONG_MODEL);
     expect(target.querySelector('[data-match-owner]')?.getAttribute('title')).toBe(LONG_OWNER);

@@ -4,12 +4,13 @@ import { describe, expect, it } from 'vitest';
 import type { ListReply } from '$lib/api/bridge';
 import { applyListReply, type HeldList } from '$lib/api/keptLists';
 import type { Vehicle } from '$lib/api/types';
+import { vehicleRow } from '../../test/records';
 import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 import { vehiclesById } from '$lib/workshop/vehiclesById';
 
 const TODAY = 1_800_000_000;
-const vehicle = (id: number, over: Partial<Vehicle> = {}) =>
-  ({
+const vehicle = (id: number, over: Partial<Vehicle> = {}): Vehicle =>
+  vehicleRow({
     id,
     plate: `${10 + id} ب ${100 + id} ایران ${id % 90}`,
     model: id % 2 ? 'پژو' : 'سمند',
@@ -17,7 +18,7 @@ const vehicle = (id: number, over: Partial<Vehicle> = {}) =>
     partyPhone: `0912${id}`,
     lastVisitAt: id % 3 ? TODAY - 100 : TODAY + id,
     ...over,
-  }) as Vehicle;
+  });
 const start = [6, 5, 4, 3, 2, 1].map((id) => vehicle(id));
 
 // Each change as the core sends it; applied one after another, each to the list the one before left.

@@ -1,30 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import type { ReportMoneyRow, Transaction } from '$lib/api';
 import { isEditable, monthCards, paidRows, unpaidRows, type RowFilter } from './moneyFigures';
+import { transactionRow } from '../../test/records';
 
 // A full reply row; the keys the figures do not read hold neutral values.
-const row = (id: number, kind: Transaction['kind'], amount: number, paid = true, at = 1000 - id): Transaction => ({
-  id,
-  kind,
-  at,
-  amount,
-  accountId: null,
-  toAccountId: null,
-  categoryId: null,
-  partyId: null,
-  title: '',
-  note: '',
-  paid,
-  seriesId: null,
-  invoiceId: null,
-  invoiceNumber: null,
-  invoiceKind: null,
-  chequeId: null,
-  accountName: null,
-  toAccountName: null,
-  categoryName: null,
-  partyName: null,
-});
+const row = (id: number, kind: Transaction['kind'], amount: number, paid = true, at = 1000 - id): Transaction =>
+  transactionRow({ id, kind, at, amount, paid });
 
 const reportRow = (kind: ReportMoneyRow['kind'], amount: number): ReportMoneyRow => ({
   kind,

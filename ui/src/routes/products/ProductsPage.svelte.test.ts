@@ -8,6 +8,7 @@ import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import ProductsPage from './ProductsPage.svelte';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
+import { productRow } from '../../test/records';
 
 afterEach(() => {
   unmountAll();
@@ -22,10 +23,7 @@ function mountPage() {
 }
 
 const product = (id: number, fields: Partial<Product>): Product =>
-  ({
-    id, code: String(id), name: `کالا ${id}`, unit: 'عدد', salePrice: 0, buyPrice: 0, trackStock: true,
-    lowStock: 0, serviceIntervalKm: 0, serviceName: '', stock: 0, imageVersion: null, ...fields,
-  }) as Product;
+  productRow({ id, code: String(id), name: `کالا ${id}`, unit: 'عدد', trackStock: true, ...fields });
 
 describe('ProductsPage', () => {
   it('offers the ready-made list only once an empty product list has arrived', () => {

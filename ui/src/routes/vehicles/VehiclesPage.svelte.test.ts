@@ -8,6 +8,7 @@ import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import VehiclesPage from './VehiclesPage.svelte';
 import { mountInBody, settle, settleAfterTimer, unmountAll } from '../../test/mounted';
 import { installFakeShell } from '../../test/fakeShell';
+import { serviceDueRow, vehicleRow } from '../../test/records';
 
 afterEach(() => {
   unmountAll();
@@ -26,18 +27,13 @@ function holdDues(rows: ServiceDue[]) {
 const today = new Date(2024, 2, 10).getTime() / 1000;
 const DAY = 86400;
 
-const vehicle = (id: number, plate: string): Vehicle =>
-  ({
-    id, plate, model: `خودرو ${id}`, year: null, color: '', note: '', partyId: null, partyName: null,
-    partyPhone: null, lastVisitAt: null, lastOdometer: null, visits: 0,
-  }) as Vehicle;
+const vehicle = (id: number, plate: string): Vehicle => vehicleRow({ id, plate, model: `خودرو ${id}` });
 
 const due = (itemId: number, plate: string, dueAt: number): ServiceDue =>
-  ({
-    vehicleId: itemId, plate, model: '', partyId: null, partyName: null, partyPhone: null, title: 'تعویض روغن',
-    invoiceId: 1, itemId, doneAt: today - 30 * DAY, odometer: null, nextOdometer: 15000, lastOdometer: 10000,
-    estimatedOdometer: 12000, dailyKm: 40, dueAt,
-  }) as ServiceDue;
+  serviceDueRow({
+    vehicleId: itemId, plate, title: 'تعویض روغن', itemId, doneAt: today - 30 * DAY, nextOdometer: 15000,
+    lastOdometer: 10000, estimatedOdometer: 12000, dailyKm: 40, dueAt,
+  });
 
 function mountPage() {
   const { target } = mountInBody(VehiclesPage);
