@@ -9,17 +9,23 @@ import { latinDigits } from './text';
 /** Thousandths per unit: 1.5 units travel as 1500. */
 export const QTY_SCALE = 1000;
 
+/** The largest amount a 64-bit figure holds: the core keeps a line or a sum that does not fit at it. */
+export const LARGEST_FIGURE = 2n ** 63n - 1n;
+
+/** An exact figure held at the largest 64-bit figure, as the core holds one that does not fit. */
+export const heldFigure = (amount: bigint) => (amount > LARGEST_FIGURE ? LARGEST_FIGURE : amount);
+
 /**
- * The money value of a quantity (thousandths) at a price per whole unit,
- * rounded half up: round(Q × P / 1000) without forming Q × P, the core's rule
- * for a line amount. Both arguments are non-negative.
+ * The money value of a quantity (thousandths) at a price per whole unit, the core's rule for a line
+ * amount, exactly: Q × P / 1000 rounded half up, held at the largest 64-bit figure when it does not fit.
+ * Both arguments are non-negative.
  */
+export const lineAmount = (quantity: number, unitPrice: number): bigint =>
+  heldFigure((BigInt(quantity) * BigInt(unitPrice) + 500n) / BigInt(QTY_SCALE));
+
+/** `lineAmount` as a number, for sums that stay within what a double holds exactly. */
 export function multiplyThousandths(quantity: number, unitPrice: number): number {
-  const whole = Math.floor(quantity / QTY_SCALE);
-  const rest = quantity % QTY_SCALE;
-  const priceHigh = Math.floor(unitPrice / QTY_SCALE);
-  const priceLow = unitPrice % QTY_SCALE;
-  return whole * unitPrice + rest * priceHigh + Math.floor((rest * priceLow + 500) / QTY_SCALE);
+  return Number(lineAmount(quantity, unitPrice));
 }
 
 /**

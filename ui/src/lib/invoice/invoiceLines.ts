@@ -1,7 +1,7 @@
 // The invoice form's lines and the figures derived from them: gross and net,
 // the total, next-service kilometres and the stock left of each product.
 import type { Id, InvoiceKind, Product } from '$lib/api/types';
-import { QTY_SCALE } from '$lib/format/quantity';
+import { heldFigure, lineAmount, QTY_SCALE } from '$lib/format/quantity';
 
 export interface FormLine {
   key: number;
@@ -20,21 +20,12 @@ export interface FormLine {
 
 export type StockProduct = Pick<Product, 'id' | 'trackStock' | 'stock'>;
 
-/** The largest amount a 64-bit figure holds: the core keeps a line or a sum that does not fit at it. */
-export const LARGEST_FIGURE = 2n ** 63n - 1n;
-const held = (amount: bigint) => (amount > LARGEST_FIGURE ? LARGEST_FIGURE : amount);
-
-/**
- * A line's money as the core works it out, exactly: quantity (thousandths) × unit price, rounded half up
- * to whole units, held at the largest 64-bit figure when it does not fit. Figures past what a double holds
- * stay exact, so a total past the limit is shown as it is and refused as such.
- */
-export const lineGross = (line: FormLine): bigint =>
-  held((BigInt(Math.max(0, line.quantity)) * BigInt(line.unitPrice) + 500n) / BigInt(QTY_SCALE));
+/** A line's money as the core works it out, exactly (`lineAmount`), so a total past the limit is shown as it is. */
+export const lineGross = (line: FormLine): bigint => lineAmount(Math.max(0, line.quantity), line.unitPrice);
 export const lineNet = (line: FormLine): bigint => lineGross(line) - BigInt(line.deduction);
 /** The lines' nets added as the core adds them: a sum that does not fit is held at the largest figure. */
 export const invoiceTotal = (lines: readonly FormLine[]): bigint =>
-  lines.reduce((sum, line) => held(sum + lineNet(line)), 0n);
+  lines.reduce((sum, line) => heldFigure(sum + lineNet(line)), 0n);
 
 /** The kilometre at which the line's work is due again; 0 when none (or without a vehicle). */
 export function nextKilometre(line: FormLine, vehicleChosen: boolean, odometer: number): number {
