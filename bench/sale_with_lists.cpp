@@ -4,6 +4,7 @@
 // the ten-year shop in one run, so that the two figures come from one machine at one moment; the goal is
 // the ten-year figure within three times the 1% figure, and under 50 ms.
 //   build/bench/sale_with_lists [sales]     (KILOMARK_BENCH_SCALES: the scales, default "0.01 1")
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -34,6 +35,12 @@ double cpu_ms() {
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The heap's bytes in use, every arena.
+double heap_mb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
 }
 
 struct Answer {
@@ -163,7 +170,15 @@ Figures measure(double scale, int sales) {
                 if (const Answer answer = page.call(name, args); !answer.ok) throw std::runtime_error(name + ": " + answer.text);
             }
         };
-        ask_lists();  // the page's first reading
+        // The page's first reading; with KILOMARK_BENCH_MEMORY=1, the heap each list holds once read.
+        const bool memory = std::getenv("KILOMARK_BENCH_MEMORY") != nullptr;
+        const double heap_before = heap_mb();
+        for (const auto& [name, args] : lists) {
+            const double before = heap_mb();
+            if (const Answer answer = page.call(name, args); !answer.ok) throw std::runtime_error(name + ": " + answer.text);
+            if (memory) std::printf("  scale %g: %-24s holds %7.2f MB of heap\n", scale, name.c_str(), heap_mb() - before);
+        }
+        if (memory) std::printf("  scale %g: every list read: %.2f MB; ", scale, heap_mb() - heap_before);
         std::vector<double> per_sale, saves;
         for (int i = -2; i < sales; ++i) {  // two sales to settle first
             const std::string input = [&] {
@@ -178,6 +193,7 @@ Figures measure(double scale, int sales) {
             per_sale.push_back(cpu_ms() - start);
             saves.push_back(saved_at - start);
         }
+        if (memory) std::printf("after the sales: %.2f MB\n", heap_mb() - heap_before);
         std::sort(per_sale.begin(), per_sale.end());
         std::sort(saves.begin(), saves.end());
         figures = {per_sale[per_sale.size() / 2], per_sale.front(), per_sale.back(), saves[saves.size() / 2],

@@ -70,7 +70,7 @@ void read_one_record(Connection& conn, const std::string& sql, std::int64_t id, 
 
 // The reply of a list kept as records, a content of the list whose versions are `versions`.
 inline Reply kept_records_reply(std::shared_ptr<const KeptRecords> kept, ListVersions& versions) {
-    auto text = [kept] { return *kept->text(); };
+    auto text = [kept] { return kept->text_with({}); };
     return Reply::kept_records(std::move(kept), std::move(text)).versioned_by(versions);
 }
 

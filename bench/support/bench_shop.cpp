@@ -11,7 +11,7 @@ namespace {
 
 class FutureChannel : public ReplyChannel {
 public:
-    void resolve(Reply reply) override { promise.set_value({true, std::move(reply.json_text)}); }
+    void resolve(Reply reply) override { promise.set_value({true, reply.take_json_text()}); }
     void reject(std::string error) override { promise.set_value({false, std::move(error)}); }
     std::promise<CallResult> promise;
 };

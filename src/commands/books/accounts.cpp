@@ -106,11 +106,11 @@ void read_account_record(Connection& conn, std::int64_t id, std::vector<KeptReco
 bool read_moved_account(Connection& conn, const KeptRecords& kept, std::int64_t id, std::int64_t moved,
                         std::vector<KeptRecordPtr>& into) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i].group != id) continue;
+        if (kept[i].group() != id) continue;
         std::int64_t balance = 0;
-        if (__builtin_add_overflow(kept[i].basis[0], moved, &balance)) return false;
+        if (__builtin_add_overflow(kept[i].basis()[0], moved, &balance)) return false;
         if (balance > kMovedBalanceBound || balance < -kMovedBalanceBound) return false;
-        if (kept[i].basis[0] > kMovedBalanceBound || kept[i].basis[0] < -kMovedBalanceBound) return false;
+        if (kept[i].basis()[0] > kMovedBalanceBound || kept[i].basis()[0] < -kMovedBalanceBound) return false;
         read_one_record(conn, kOneAccountWithoutBalance, id, into, [&](const Statement& row) {
             Account account = read_account_row(row);
             account.balance = balance;

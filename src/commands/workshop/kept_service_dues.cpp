@@ -40,7 +40,7 @@ std::vector<KeptRecordPtr> KeptServiceDues::records_of(const ServiceDues& dues) 
 std::vector<std::int64_t> KeptServiceDues::estimates_at(std::int64_t now) const {
     std::vector<std::int64_t> estimates;
     estimates.reserve(records_->size());
-    for (std::size_t i = 0; i < records_->size(); ++i) estimates.push_back(estimate_of(records_->basis(i), now));
+    for (std::size_t i = 0; i < records_->size(); ++i) estimates.push_back(estimate_of((*records_)[i].basis(), now));
     return estimates;
 }
 
@@ -50,7 +50,7 @@ std::string KeptServiceDues::summary_at(std::int64_t now, std::int64_t until, st
     std::size_t low = 0, high = records.size();
     while (low < high) {
         const std::size_t mid = low + (high - low) / 2;
-        if (records[mid].key.a < until) {
+        if (records[mid].key().a < until) {
             low = mid + 1;
         } else {
             high = mid;
@@ -61,10 +61,10 @@ std::string KeptServiceDues::summary_at(std::int64_t now, std::int64_t until, st
     std::string out = "{\"count\":" + std::to_string(records.size()) + ",\"dueCount\":" + std::to_string(due_count) + ",\"first\":[";
     for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) out += ',';
-        const KeptRecord& record = records[i];
-        out.append(record.text, 0, record.number_at);
-        out += std::to_string(estimate_of(records.basis(i), now));
-        out.append(record.text, record.number_at + 1);
+        const PackedRecord& record = records[i];
+        out += record.text().substr(0, record.number_at());
+        out += std::to_string(estimate_of(record.basis(), now));
+        out += record.text().substr(record.number_at() + 1);
     }
     out += "]}";
     return out;
