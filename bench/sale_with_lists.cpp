@@ -170,13 +170,17 @@ Figures measure(double scale, int sales) {
                 if (const Answer answer = page.call(name, args); !answer.ok) throw std::runtime_error(name + ": " + answer.text);
             }
         };
-        // The page's first reading; with KILOMARK_BENCH_MEMORY=1, the heap each list holds once read.
+        // The page's first reading; with KILOMARK_BENCH_MEMORY=1, each list's processor time and the heap
+        // it holds once read.
         const bool memory = std::getenv("KILOMARK_BENCH_MEMORY") != nullptr;
         const double heap_before = heap_mb();
         for (const auto& [name, args] : lists) {
-            const double before = heap_mb();
+            const double before = heap_mb(), start = cpu_ms();
             if (const Answer answer = page.call(name, args); !answer.ok) throw std::runtime_error(name + ": " + answer.text);
-            if (memory) std::printf("  scale %g: %-24s holds %7.2f MB of heap\n", scale, name.c_str(), heap_mb() - before);
+            if (memory) {
+                std::printf("  scale %g: %-24s read in %7.1f ms, holds %7.2f MB of heap\n", scale, name.c_str(), cpu_ms() - start,
+                            heap_mb() - before);
+            }
         }
         if (memory) std::printf("  scale %g: every list read: %.2f MB; ", scale, heap_mb() - heap_before);
         std::vector<double> per_sale, saves;

@@ -43,21 +43,37 @@ void KeptRecordPtr::release() noexcept {
     }
 }
 
-KeptRecords::KeptRecords(std::vector<KeptRecordPtr> records, std::optional<std::size_t> limit)
-    : records_(std::move(records)), limit_(limit) {
-    hashes_.reserve(records_.size());
-    groups_.reserve(records_.size());
-    for (const auto& record : records_) {
+KeptRecords::KeptRecords(std::vector<KeptRecordPtr> records, std::optional<std::size_t> limit) : limit_(limit) {
+    records_.reserve(records.size());
+    hashes_.reserve(records.size());
+    groups_.reserve(records.size());
+    for (const auto& record : records) {
+        records_.push_back(record.get());
         hashes_.push_back(record->hash());
         groups_.push_back(record->group());
     }
+    batched_ = records.size();
+    batches_.push_back(std::make_shared<const std::vector<KeptRecordPtr>>(std::move(records)));
+    take_bases();
+}
+
+void KeptRecords::compact_if_worth_it() {
+    // A record replaced stays in its batch until the list is compacted: at most a sixteenth of the list
+    // (and a few) is held so, and a compaction reaches every record once.
+    constexpr std::size_t kMostBatches = 128;
+    if (batched_ <= records_.size() + records_.size() / 16 + 64 && batches_.size() <= kMostBatches) return;
+    std::vector<KeptRecordPtr> held;
+    held.reserve(records_.size());
+    for (const PackedRecord* record : records_) held.push_back(KeptRecordPtr::sharing(record));
+    batches_.assign(1, std::make_shared<const std::vector<KeptRecordPtr>>(std::move(held)));
+    batched_ = records_.size();
 }
 
 std::set<std::int64_t> KeptRecords::groups_showing(const Touched& touched, std::initializer_list<const char*> tables) const {
     std::set<std::int64_t> groups;
     const bool any = std::any_of(tables.begin(), tables.end(), [&](const char* table) { return touched.any_changed(table); });
     if (!any) return groups;
-    for (const auto& record : records_) {
+    for (const PackedRecord* record : records_) {
         for (const ShownRow& shown : record->shows()) {
             if (touched.changed(shown.table).contains(shown.id)) groups.insert(record->group());
         }
@@ -76,11 +92,11 @@ std::optional<std::shared_ptr<const KeptRecords>> KeptRecords::patched(const std
     places.reserve(read.size());
     for (const KeptRecordPtr& record : read) {
         const auto after = std::upper_bound(records_.begin(), records_.end(), record->key(),
-                                            [](const SortKeyView& key, const KeptRecordPtr& kept) { return key < kept->key(); });
+                                            [](const SortKeyView& key, const PackedRecord* kept) { return key < kept->key(); });
         places.push_back(static_cast<std::size_t>(after - records_.begin()));
     }
     auto patched = std::make_shared<KeptRecords>(std::vector<KeptRecordPtr>{}, limit_);
-    std::vector<KeptRecordPtr>& out = patched->records_;
+    std::vector<const PackedRecord*>& out = patched->records_;
     std::vector<std::size_t> origin;  // each record's place in this list; kAdded for one read again
     out.reserve(records_.size() + read.size());
     origin.reserve(records_.size() + read.size());
@@ -93,7 +109,7 @@ std::optional<std::shared_ptr<const KeptRecords>> KeptRecords::patched(const std
         while (next < read.size() && places[next] == i) {
             patched->hashes_.push_back(read[next]->hash());
             patched->groups_.push_back(read[next]->group());
-            out.push_back(std::move(read[next++]));
+            out.push_back(read[next++].get());
             origin.push_back(kAdded);
         }
         if (i == records_.size()) break;
@@ -116,6 +132,13 @@ std::optional<std::shared_ptr<const KeptRecords>> KeptRecords::patched(const std
         patched->groups_.resize(*limit_);
         std::sort(edit.removed.begin(), edit.removed.end());
     }
+    // The bases side by side as the records are: carried for a record kept, read for one read again.
+    bool any_basis = !bases_.empty();
+    for (std::size_t at = 0; at < origin.size() && !any_basis; ++at) any_basis = origin[at] == kAdded && out[at]->basis() != kNoBasis;
+    if (any_basis) {
+        patched->bases_.reserve(out.size());
+        for (std::size_t at = 0; at < out.size(); ++at) patched->bases_.push_back(origin[at] == kAdded ? out[at]->basis() : basis(origin[at]));
+    }
     // Full and a record gone: the first one past the limit, which is not kept, would move up.
     if (limit_ && records_.size() >= *limit_ && out.size() < *limit_) return std::nullopt;
     for (std::size_t at = 0; at < origin.size(); ++at) {
@@ -123,19 +146,31 @@ std::optional<std::shared_ptr<const KeptRecords>> KeptRecords::patched(const std
     }
     // Nothing moved, or each group read again as it was: the same content.
     const bool same = out.size() == records_.size() &&
-                      std::equal(out.begin(), out.end(), records_.begin(), [](const KeptRecordPtr& a, const KeptRecordPtr& b) {
+                      std::equal(out.begin(), out.end(), records_.begin(), [](const PackedRecord* a, const PackedRecord* b) {
                           return a == b || a->same_as(*b);
                       });
     if (same) return std::shared_ptr<const KeptRecords>();
     patched->edit_ = std::move(edit);
+    patched->batches_ = batches_;
+    patched->batched_ = batched_ + read.size();
+    patched->batches_.push_back(std::make_shared<const std::vector<KeptRecordPtr>>(std::move(read)));
+    patched->compact_if_worth_it();
     return patched;
+}
+
+void KeptRecords::take_bases() {
+    const bool any = std::any_of(records_.begin(), records_.end(),
+                                 [](const PackedRecord* record) { return record->basis() != kNoBasis; });
+    if (!any) return;
+    bases_.reserve(records_.size());
+    for (const PackedRecord* record : records_) bases_.push_back(record->basis());
 }
 
 std::shared_ptr<const std::string> KeptRecords::text() const { return std::make_shared<const std::string>(text_with({})); }
 
 std::string KeptRecords::text_with(const std::vector<std::int64_t>& numbers) const {
     std::size_t length = 2;
-    for (const auto& record : records_) length += record->text().size() + 21;
+    for (const PackedRecord* record : records_) length += record->text().size() + 21;
     std::string out;
     reserve_long_text(out, length);
     out += '[';

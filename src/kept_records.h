@@ -102,7 +102,16 @@ public:
 
     const PackedRecord& operator*() const { return *record_; }
     const PackedRecord* operator->() const { return record_; }
+    const PackedRecord* get() const { return record_; }
     bool operator==(const KeptRecordPtr& other) const { return record_ == other.record_; }
+
+    // Another reference to a record one is held to.
+    static KeptRecordPtr sharing(const PackedRecord* record) noexcept {
+        record->references_.fetch_add(1, std::memory_order_relaxed);
+        KeptRecordPtr shared;
+        shared.record_ = record;
+        return shared;
+    }
 
 private:
     void release() noexcept;
@@ -118,8 +127,9 @@ public:
     explicit KeptRecords(std::vector<KeptRecordPtr> records, std::optional<std::size_t> limit = std::nullopt);
     // Moved only as it is made, before anyone reads it.
     KeptRecords(KeptRecords&& other) noexcept
-        : RowSource(other), records_(std::move(other.records_)), hashes_(std::move(other.hashes_)),
-          groups_(std::move(other.groups_)), limit_(other.limit_), edit_(std::move(other.edit_)) {}
+        : RowSource(other), records_(std::move(other.records_)), batches_(std::move(other.batches_)),
+          batched_(other.batched_), hashes_(std::move(other.hashes_)),
+          groups_(std::move(other.groups_)), bases_(std::move(other.bases_)), limit_(other.limit_), edit_(std::move(other.edit_)) {}
 
     std::size_t size() const override { return records_.size(); }
     std::string_view record(std::size_t i) const override { return records_[i]->text(); }
@@ -128,6 +138,8 @@ public:
     const ListEdit* edit() const override { return edit_ ? &*edit_ : nullptr; }
     std::shared_ptr<const std::string> whole_text() const override { return text(); }
     const PackedRecord& operator[](std::size_t i) const { return *records_[i]; }
+    // Record i's basis, read without reaching the record.
+    const std::array<std::int64_t, 3>& basis(std::size_t i) const { return bases_.empty() ? kNoBasis : bases_[i]; }
 
     // The groups of the records that show a row `touched` changed, for each table named in `tables`.
     std::set<std::int64_t> groups_showing(const Touched& touched, std::initializer_list<const char*> tables) const;
@@ -145,10 +157,23 @@ public:
     std::string text_with(const std::vector<std::int64_t>& numbers) const;
 
 private:
-    std::vector<KeptRecordPtr> records_;
+    // Sets the bases side by side from the records, when any has one.
+    void take_bases();
+    // Holds the records in one batch of their own, when the batches hold too many records no longer
+    // listed or are too many.
+    void compact_if_worth_it();
+
+    // The records in list order, held by `batches_`: a patch copies these pointers, not a count in each
+    // record it carries over, so it never reaches the records it does not touch.
+    std::vector<const PackedRecord*> records_;
+    std::vector<std::shared_ptr<const std::vector<KeptRecordPtr>>> batches_;
+    std::size_t batched_ = 0;  // how many records the batches hold, listed or not
     // Of each record, side by side: a patch reads these, not the records it carries over.
     std::vector<std::uint64_t> hashes_;
     std::vector<std::int64_t> groups_;
+    // Empty when no record has a basis (a list whose records carry no moving number).
+    std::vector<std::array<std::int64_t, 3>> bases_;
+    static constexpr std::array<std::int64_t, 3> kNoBasis{};
     std::optional<std::size_t> limit_;
     std::optional<ListEdit> edit_;
 };

@@ -5,13 +5,18 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
+#include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "clock.h"
 #include "commands/workshop/kept_service_dues.h"
 #include "commands/workshop/service_dues.h"
+#include "kept_records.h"
 #include "kept_versions.h"
 #include "sales_fixture.h"
 #include "shop_steps.h"
@@ -468,6 +473,57 @@ TEST(ListVersions, TheHeldVersionIsReadFromDigitsOnly) {
                                                          {"12a", 0},  {" 12", 0},  {"1e3", 0}, {"18446744073709551616", 0},
                                                          {"18446744073709551615", UINT64_MAX}};
     for (const auto& [text, version] : cases) EXPECT_EQ(held_version(text), version) << text;
+}
+
+// A record of the model list below: its group, its place (by `a`, then its group) and a text that changes
+// with its version.
+KeptRecordPtr model_record(std::int64_t group, std::int64_t a, int version) {
+    const std::string text = R"({"id":)" + std::to_string(group) + R"(,"a":)" + std::to_string(a) + R"(,"v":)" + std::to_string(version) + "}";
+    return kept_record({.group = group, .key = {.a = a, .b = group}, .text = text, .basis = {version, 0, 0}});
+}
+
+// A long run of patches, past the points where the records replaced are let go (the list compacted):
+// each patched list reads as the same list built afresh, and a content kept from long before still
+// reads as it did.
+TEST(KeptRecords, ManyPatchesReadAsTheListBuiltAfreshAndOlderContentsStayWhole) {
+    std::mt19937 random(64);
+    std::map<std::int64_t, std::pair<std::int64_t, int>> model;  // group -> (a, version)
+    const auto built_afresh = [&] {
+        std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, KeptRecordPtr>> sorted;
+        for (const auto& [group, row] : model) sorted.push_back({{row.first, group}, model_record(group, row.first, row.second)});
+        std::sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<KeptRecordPtr> records;
+        for (auto& [key, record] : sorted) records.push_back(std::move(record));
+        return KeptRecords(std::move(records));
+    };
+    for (std::int64_t group = 1; group <= 40; ++group) model[group] = {static_cast<std::int64_t>(random() % 10), 0};
+    auto kept = std::make_shared<const KeptRecords>(built_afresh());
+    std::shared_ptr<const KeptRecords> early;
+    std::string early_text;
+    for (int patch = 1; patch <= 400; ++patch) {
+        std::set<std::int64_t> groups;
+        std::vector<KeptRecordPtr> read;
+        for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) {
+            const std::int64_t group = 1 + static_cast<std::int64_t>(random() % 60);
+            if (!groups.insert(group).second) continue;
+            if (random() % 4 == 0) {
+                model.erase(group);  // gone, or never there
+                continue;
+            }
+            model[group] = {static_cast<std::int64_t>(random() % 10), patch};
+            read.push_back(model_record(group, model[group].first, patch));
+        }
+        auto patched = kept->patched(groups, std::move(read));
+        ASSERT_TRUE(patched.has_value()) << "patch " << patch;
+        if (*patched) kept = *patched;
+        ASSERT_EQ(*kept->text(), *built_afresh().text()) << "patch " << patch;
+        for (std::size_t i = 0; i < kept->size(); ++i) ASSERT_EQ(kept->basis(i)[0], model[(*kept)[i].group()].second);
+        if (patch == 50) {
+            early = kept;
+            early_text = *early->text();
+        }
+    }
+    EXPECT_EQ(*early->text(), early_text);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::vector<KeptRecordPtr> KeptServiceDues::records_of(const ServiceDues& dues) 
 std::vector<std::int64_t> KeptServiceDues::estimates_at(std::int64_t now) const {
     std::vector<std::int64_t> estimates;
     estimates.reserve(records_->size());
-    for (std::size_t i = 0; i < records_->size(); ++i) estimates.push_back(estimate_of((*records_)[i].basis(), now));
+    for (std::size_t i = 0; i < records_->size(); ++i) estimates.push_back(estimate_of(records_->basis(i), now));
     return estimates;
 }
 
@@ -63,7 +63,7 @@ std::string KeptServiceDues::summary_at(std::int64_t now, std::int64_t until, st
         if (i > 0) out += ',';
         const PackedRecord& record = records[i];
         out += record.text().substr(0, record.number_at());
-        out += std::to_string(estimate_of(record.basis(), now));
+        out += std::to_string(estimate_of(records.basis(i), now));
         out += record.text().substr(record.number_at() + 1);
     }
     out += "]}";
