@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/workshop/service_dues.h"
-#include "json_text.h"
+#include "records/json_text.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -5,14 +5,14 @@
 #include <unordered_map>
 #include <tuple>
 
-#include "clock.h"
-#include "command_error.h"
-#include "by_id.h"
+#include "app/kept_list.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/reply.h"
 #include "commands/workshop/kept_service_dues.h"
 #include "commands/workshop/workshop_commands.h"
-#include "json_text.h"
-#include "kept_list.h"
-#include "reply.h"
+#include "records/by_id.h"
+#include "records/json_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "json_text.h"
+#include "records/json_text.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {
