@@ -11,6 +11,7 @@
 
 #include "clock.h"
 #include "commands/workshop/kept_service_dues.h"
+#include "commands/workshop/service_due_scan.h"
 #include "commands/workshop/service_dues.h"
 #include "kept_versions.h"
 #include "sales_fixture.h"

@@ -13,6 +13,8 @@
 
 namespace kilomark {
 
+class App;
+
 class KeptServiceDues {
 public:
     // From the reminders as `gather_service_dues` reads them, in their order.
@@ -38,5 +40,8 @@ public:
 private:
     std::shared_ptr<const KeptRecords> records_;
 };
+
+// The reminders of the shop as last read, brought up to date by the vehicles each commit since touched.
+std::shared_ptr<const KeptServiceDues> kept_service_dues(App& app);
 
 }  // namespace kilomark
