@@ -2,7 +2,8 @@
 // default account, the product picker, an open invoice read back, the focus
 // when opened for a vehicle, and closing that keeps the lines.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { InvoiceDetail, InvoiceDraft, InvoiceDraftInput, InvoiceInput, Product } from '$lib/api/types';
+import type { InvoiceDetail, InvoiceDraft, InvoiceDraftInput, InvoiceInput } from '$lib/api/types/invoices';
+import type { Product } from '$lib/api/types/products';
 import { deferred } from '../../test/fakeShell';
 import { invoiceOf } from './testInvoice';
 import { mountInBody, settle, settleAfterFrame, unmountAll } from '../../test/mounted';
