@@ -286,7 +286,7 @@ TEST(KeptAnswers, TheEstimateFollowsTheClockFromMemory) {
         JsonText out;
         const ServiceDues computed = compute_service_dues(conn, std::nullopt, now);
         write_service_dues(out, computed);
-        EXPECT_EQ(kept.reply_at(now), out.text()) << now;
+        EXPECT_EQ(kept.reply_with(kept.estimates_at(now)), out.text()) << now;
     }
 }
 

@@ -28,7 +28,6 @@ public:
     std::vector<std::int64_t> estimates_at(std::int64_t now) const;
     // The reply `write_service_dues` gives for the same reminders with these estimates.
     std::string reply_with(const std::vector<std::int64_t>& estimates) const { return records_->text_with(estimates); }
-    std::string reply_at(std::int64_t now) const { return reply_with(estimates_at(now)); }
 
     // How many reminders are open, how many of them fall due before `until`, and the first `first` of
     // those with their estimates at `now`: {"count", "dueCount", "first": [records]}. The records are

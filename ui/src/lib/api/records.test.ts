@@ -117,7 +117,10 @@ describe('records described in the core', () => {
   });
 
   it.each([...records.keys()])('%s has the same keys, kinds and required keys as the page', (name) => {
-    const page = pageRecord(name, rows.has(name));
-    expect(rows.has(name) ? page.map((m) => ({ ...m, required: true })) : page).toEqual(records.get(name));
+    // A reply-only row, or a record the page never sends (no `<Name>Input`), is answered whole: every key
+    // in every reply, so only keys, order, nulls and kinds are compared.
+    const replyOnly = rows.has(name) || !new RegExp(`export interface ${name}Input \\{`).test(typesText);
+    const answered = (members: Member[]) => (replyOnly ? members.map((m) => ({ ...m, required: true })) : members);
+    expect(answered(pageRecord(name, replyOnly))).toEqual(answered(records.get(name) ?? []));
   });
 });

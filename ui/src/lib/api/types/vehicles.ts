@@ -61,7 +61,7 @@ export interface VisitItem {
   nextOdometer: number | null;
 }
 
-export interface VehicleVisit {
+export interface VehicleVisitRow {
   invoiceId: Id;
   number: number;
   at: UnixSeconds;
@@ -69,6 +69,9 @@ export interface VehicleVisit {
   totalAmount: number;
   status: InvoiceStatus;
   note: string;
+}
+
+export interface VehicleVisit extends VehicleVisitRow {
   items: VisitItem[];
 }
 
