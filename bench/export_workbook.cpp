@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "app/process_memory.h"
 #include "bench_shop.h"
 #include "process_status.h"
-#include "process_memory.h"
 
 namespace {
 

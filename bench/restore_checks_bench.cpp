@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "checks/integrity_check.h"
+#include "checks/row_check.h"
+#include "checks/schema_check.h"
 #include "commands/backup/restore.h"
 #include "commands/backup/restore_checks.h"
-#include "integrity_check.h"
-#include "row_check.h"
-#include "schema_check.h"
-#include "store.h"
+#include "store/store.h"
 #include "ten_year_shop.h"
 
 namespace {

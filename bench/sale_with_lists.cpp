@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "app/app.h"
+#include "app/process_memory.h"
 #include "bench_shop.h"
-#include "dispatcher.h"
-#include "kept_versions.h"
-#include "process_memory.h"
-#include "store.h"
+#include "dispatch/dispatcher.h"
+#include "kept/kept_versions.h"
+#include "store/store.h"
 #include "ten_year_shop.h"
 
 namespace {

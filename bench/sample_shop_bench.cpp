@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands/sample/sample_build.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "bench_shop.h"
 #include "commands/workshop/service_due_scan.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark::bench {
 namespace {

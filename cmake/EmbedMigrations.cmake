@@ -2,7 +2,7 @@
 function(embed_migrations dir out)
   file(GLOB files CONFIGURE_DEPENDS ${dir}/[0-9][0-9][0-9][0-9]_*.sql)
   list(SORT files)
-  set(body "// Generated from migrations/*.sql; do not edit.\n#include \"migrations.h\"\n\nnamespace kilomark {\n\nconst std::vector<Migration>& migrations() {\n    static const std::vector<Migration> table = {\n")
+  set(body "// Generated from migrations/*.sql; do not edit.\n#include \"store/migrations.h\"\n\nnamespace kilomark {\n\nconst std::vector<Migration>& migrations() {\n    static const std::vector<Migration> table = {\n")
   foreach(f ${files})
     get_filename_component(name ${f} NAME)
     string(SUBSTRING ${name} 0 4 digits)

@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "args.h"
+#include "args/args.h"
 #include "books_test_support.h"
-#include "dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 namespace kilomark {
 namespace {

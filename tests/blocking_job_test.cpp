@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "blocking_job.h"
+#include "app/blocking_job.h"
 #include "test_support.h"
 
 namespace kilomark {

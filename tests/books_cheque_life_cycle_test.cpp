@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "books_test_support.h"
+#include "checks/row_check.h"
 #include "commands/books/cheque_life_cycle.h"
 #include "ledger/text_limits.h"
-#include "row_check.h"
 
 namespace kilomark::testing {
 namespace {

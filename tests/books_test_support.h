@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "clock.h"
+#include "base/clock.h"
 #include "test_support.h"
 
 namespace kilomark::testing {

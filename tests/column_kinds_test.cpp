@@ -8,8 +8,8 @@
 #include <string>
 
 #include "commands/export/row_lists.h"
-#include "row_text.h"
-#include "store.h"
+#include "records/row_text.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "ledger/input_checks.h"
+#include "ledger/row_limits.h"
 #include "ledger/text_limits.h"
-#include "row_limits.h"
 #include "shop_steps.h"
 
 namespace kilomark::testing {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "test_support.h"
 
 namespace kilomark::testing {

@@ -14,11 +14,11 @@
 #include "commands/backup/daily_rule.h"
 #include "commands/backup/shop_changes.h"
 #include "commands/backup/step_hook.h"
-#include "dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "documents_home.h"
-#include "startup.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"
+#include "start/startup.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -4,7 +4,7 @@
 
 #include "commands/sample/demo/demo_master.h"
 #include "commands/sample/demo/demo_money.h"
-#include "store.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace kilomark {

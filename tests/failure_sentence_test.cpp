@@ -7,9 +7,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/failure_kind.h"
 #include "damaged_shop.h"
-#include "failure_kind.h"
 #include "shop_steps.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 #include "forged_shop_files.h"
 
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark::testing {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "clock.h"
-#include "command_error.h"
-#include "row_limits.h"
+#include "base/clock.h"
+#include "base/command_error.h"
 #include "commands/sales/invoice_amounts.h"
 #include "commands/sales/invoice_write.h"
 #include "ledger/input_checks.h"
+#include "ledger/row_limits.h"
 #include "sales_fixture.h"
 
 namespace kilomark {

@@ -9,11 +9,11 @@
 #include <future>
 #include <vector>
 
-#include "clock.h"
+#include "base/clock.h"
 #include "commands/workshop/kept_service_dues.h"
 #include "commands/workshop/service_due_scan.h"
 #include "commands/workshop/service_dues.h"
-#include "kept_versions.h"
+#include "kept/kept_versions.h"
 #include "sales_fixture.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"

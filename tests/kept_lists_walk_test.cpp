@@ -6,9 +6,9 @@
 #include <future>
 #include <map>
 
-#include "clock.h"
+#include "base/clock.h"
 #include "command_walk.h"
-#include "kept_versions.h"
+#include "kept/kept_versions.h"
 
 namespace kilomark {
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <thread>
 
-#include "launcher.h"
-#include "test_settings.h"
+#include "app/launcher.h"
+#include "app/test_settings.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <limits>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
-#include "row_limits.h"
+#include "ledger/row_limits.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "log_checkpoints.h"
-#include "store.h"
+#include "store/log_checkpoints.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace kilomark {

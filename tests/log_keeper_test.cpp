@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "log_keeper.h"
+#include "store/log_keeper.h"
 #include "test_support.h"
 
 namespace kilomark {

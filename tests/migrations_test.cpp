@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "command_error.h"
-#include "migrations.h"
+#include "base/command_error.h"
 #include "older_versions.h"
-#include "store.h"
+#include "store/migrations.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace kilomark {

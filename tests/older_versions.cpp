@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "migrations.h"
-#include "store.h"
+#include "store/migrations.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace kilomark::testing {

@@ -4,8 +4,8 @@
 #include <future>
 #include <vector>
 
+#include "app/passcode_wait.h"
 #include "books_test_support.h"
-#include "passcode_wait.h"
 
 namespace kilomark::testing {
 namespace {

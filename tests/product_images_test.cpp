@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "clock.h"
+#include "base/clock.h"
 #include "commands/sales/product_images.h"
 #include "sales_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "process_memory.h"
+#include "app/process_memory.h"
 
 namespace kilomark {
 namespace {

@@ -15,7 +15,7 @@
 #include "commands/books/transaction_record.h"
 #include "commands/sales/product_record.h"
 #include "commands/workshop/vehicle_record.h"
-#include "record.h"
+#include "records/record.h"
 #include "test_support.h"
 
 namespace kilomark {

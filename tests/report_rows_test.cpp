@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shop_steps.h"
 #include "fixture_files.h"
+#include "shop_steps.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "commands/backup/restore_gate.h"
 #include "commands/backup/step_hook.h"
-#include "restore_gate.h"
 #include "sales_fixture.h"
 #include "shop_steps.h"
 

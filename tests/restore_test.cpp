@@ -4,12 +4,12 @@
 #include <fstream>
 #include <future>
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/failure_kind.h"
 #include "commands/backup/copy_order.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/restore.h"
 #include "database_dump.h"
-#include "failure_kind.h"
 #include "fixture_files.h"
 #include "shop_steps.h"
 #include "sqlite_cli.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <map>
 
-#include "declared_checks.h"
+#include "checks/declared_checks.h"
 #include "fixture_files.h"
 #include "forged_shop_files.h"
 #include "ledger/input_checks.h"
-#include "row_limits.h"
+#include "ledger/row_limits.h"
 #include "sqlite/column_reads.h"
 #include "test_support.h"
 

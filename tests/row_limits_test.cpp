@@ -7,13 +7,13 @@
 #include <map>
 #include <set>
 
+#include "checks/row_check.h"
 #include "database_dump.h"
 #include "ledger/input_checks.h"
-#include "row_check.h"
-#include "row_limits.h"
-#include "setting_keys.h"
+#include "ledger/row_limits.h"
 #include "sqlite/column_reads.h"
-#include "store.h"
+#include "store/setting_keys.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace kilomark {

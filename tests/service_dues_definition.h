@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "commands/workshop/service_due_estimate.h"
 #include "commands/workshop/service_dues.h"
 #include "sqlite/column_reads.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/workshop/service_due_scan.h"
-#include "json_text.h"
+#include "records/json_text.h"
 #include "service_dues_definition.h"
 #include "test_support.h"
 

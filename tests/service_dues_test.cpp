@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
 #include "commands/workshop/service_due_estimate.h"
 #include "commands/workshop/service_due_scan.h"
 #include "commands/workshop/service_dues.h"
-#include "json_text.h"
+#include "records/json_text.h"
 #include "sales_fixture.h"
 #include "service_dues_definition.h"
 

@@ -9,7 +9,7 @@
 #include "fixture_files.h"
 #include "forged_shop_files.h"
 #include "sqlite_cli.h"
-#include "startup.h"
+#include "start/startup.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -3,9 +3,9 @@
 #include <future>
 #include <thread>
 
-#include "command_error.h"
+#include "base/command_error.h"
 
-#include "store.h"
+#include "store/store.h"
 #include "test_support.h"
 
 namespace kilomark {

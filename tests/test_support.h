@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "dispatcher.h"
+#include "app/app.h"
+#include "dispatch/dispatcher.h"
 
 namespace kilomark::testing {
 

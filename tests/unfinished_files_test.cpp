@@ -10,7 +10,7 @@
 
 #include "files/replace_file.h"
 #include "fixture_files.h"
-#include "startup.h"
+#include "start/startup.h"
 #include "test_support.h"
 
 namespace kilomark {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "clock.h"
+#include "base/clock.h"
 #include "sales_fixture.h"
 
 namespace kilomark {

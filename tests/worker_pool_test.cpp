@@ -17,9 +17,9 @@
 #include <string_view>
 #include <utility>
 
-#include "dispatcher.h"
+#include "app/worker_pool.h"
+#include "dispatch/dispatcher.h"
 #include "test_support.h"
-#include "worker_pool.h"
 
 namespace kilomark {
 namespace {

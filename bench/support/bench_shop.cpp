@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <future>
 
-#include "process_memory.h"
+#include "app/process_memory.h"
 
 namespace kilomark::bench {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app.h"
-#include "dispatcher.h"
+#include "app/app.h"
+#include "dispatch/dispatcher.h"
 #include "ten_year_shop.h"
 
 namespace kilomark::bench {

@@ -16,7 +16,7 @@
 
 #include "commands/workshop/plate_text.h"
 #include "sqlite/connection.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark::bench {
 

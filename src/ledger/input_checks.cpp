@@ -1,9 +1,9 @@
 #include "ledger/input_checks.h"
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/text.h"
+#include "ledger/row_limits.h"
 #include "ledger/text_limits.h"
-#include "row_limits.h"
-#include "text.h"
 
 namespace kilomark {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

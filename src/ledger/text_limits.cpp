@@ -1,7 +1,7 @@
 #include "ledger/text_limits.h"
 
-#include "command_error.h"
-#include "text.h"
+#include "base/command_error.h"
+#include "base/text.h"
 
 namespace kilomark {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "package_info.h"
-#include "startup.h"
+#include "start/startup.h"
 
 namespace kilomark::shell {
 

@@ -13,15 +13,15 @@
 #include <memory>
 #include <thread>
 
+#include "app/process_memory.h"
+#include "app/test_settings.h"
 #include "app_context.h"
 #include "bridge.h"
 #include "close_guard.h"
-#include "hand_over.h"
 #include "commands/export/export_progress.h"
-#include "process_memory.h"
+#include "hand_over.h"
+#include "start/startup.h"
 #include "start_failure_dialog.h"
-#include "startup.h"
-#include "test_settings.h"
 #include "updater/program_file.h"
 #include "warm_up.h"
 #include "web_context.h"

@@ -2,14 +2,14 @@
 
 #include <string_view>
 
+#include "base/json_args.h"
 #include "bridge_script.h"
 #include "byte_body.h"
-#include "dispatcher.h"
-#include "json_args.h"
+#include "dispatch/dispatcher.h"
 #include "main_thread.h"
 #include "reply_channels.h"
 #include "request_body.h"
-#include "startup.h"
+#include "start/startup.h"
 #include "windows.h"
 
 namespace kilomark::shell {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "app/app.h"
+#include "base/reply.h"
 #include "command_log.h"
-#include "dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "run_key.h"
-#include "reply.h"
 
 namespace kilomark::shell {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "assets.h"
-#include "dispatcher.h"
-#include "json_args.h"
+#include "base/json_args.h"
+#include "dispatch/dispatcher.h"
 #include "run_key.h"
 
 namespace kilomark::shell {

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 namespace kilomark::shell {
 

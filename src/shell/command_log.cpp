@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "test_settings.h"
+#include "app/test_settings.h"
 
 namespace kilomark::shell {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "test_settings.h"
+#include "app/test_settings.h"
 
 namespace kilomark::shell {
 

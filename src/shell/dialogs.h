@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell_port.h"
+#include "app/shell_port.h"
 
 namespace kilomark::shell {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ascii_json.h"
-#include "json_args.h"
+#include "base/json_args.h"
 #include "row_packing.h"
 
 namespace kilomark::shell {

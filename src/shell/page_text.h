@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "kept_versions.h"
-#include "reply.h"
+#include "base/reply.h"
+#include "kept/kept_versions.h"
 
 namespace kilomark::shell {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "test_settings.h"
+#include "app/test_settings.h"
 
 namespace kilomark::shell {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "answer_once.h"
-#include "json_args.h"
+#include "base/json_args.h"
 #include "main_thread.h"
 #include "page_text.h"
 #include "reply_log.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "kept_versions.h"
-#include "reply.h"
+#include "base/reply.h"
+#include "kept/kept_versions.h"
 
 namespace kilomark::shell {
 

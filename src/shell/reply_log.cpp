@@ -3,7 +3,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "test_settings.h"
+#include "app/test_settings.h"
 
 namespace kilomark::shell {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json_text.h"
+#include "records/json_text.h"
 
 namespace kilomark::shell {
 

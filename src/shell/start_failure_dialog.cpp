@@ -2,12 +2,12 @@
 
 #include <gtk/gtk.h>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/failure_kind.h"
 #include "commands/backup/restore.h"
 #include "dialogs.h"
-#include "failure_kind.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark::shell {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "startup.h"
+#include "start/startup.h"
 
 namespace kilomark::shell {
 

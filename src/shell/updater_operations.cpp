@@ -4,7 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "test_settings.h"
+#include "app/test_settings.h"
 #include "updater/updater.h"
 
 namespace kilomark::shell {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "json_args.h"
+#include "base/json_args.h"
 
 namespace kilomark::shell {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "page_text.h"
 
 namespace kilomark::shell {

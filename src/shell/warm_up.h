@@ -3,7 +3,7 @@
 // vehicles, parties, products, accounts) are read once as the program starts, on the worker threads,
 // while the web view is still loading the interface; the home page, which asks for all of them as soon
 // as it is shown, then gets them from memory.
-#include "app.h"
+#include "app/app.h"
 
 namespace kilomark::shell {
 

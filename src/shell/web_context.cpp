@@ -3,8 +3,8 @@
 #include <string>
 
 #include "bridge.h"
-#include "startup.h"
 #include "scheme_response.h"
+#include "start/startup.h"
 #include "windows.h"
 
 namespace kilomark::shell {

@@ -4,9 +4,9 @@
 #include <future>
 #include <memory>
 
+#include "app/launcher.h"
 #include "bridge.h"
 #include "close_guard.h"
-#include "launcher.h"
 #include "main_thread.h"
 #include "navigation_policy.h"
 #include "printing.h"

@@ -9,7 +9,7 @@
 
 #include "app_context.h"
 #include "dialogs.h"
-#include "startup.h"
+#include "start/startup.h"
 #include "updater_operations.h"
 
 namespace kilomark::shell {

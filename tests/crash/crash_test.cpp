@@ -43,7 +43,7 @@
 #include "commands/backup/whole_copy.h"
 #include "commands/sample/sample_files.h"
 #include "shop_checks.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace {
 

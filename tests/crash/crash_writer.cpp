@@ -41,7 +41,8 @@
 #include <thread>
 #include <vector>
 
-#include "clock.h"
+#include "app/app.h"
+#include "base/clock.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/restore.h"
@@ -50,9 +51,8 @@
 #include "commands/sample/sample_commands.h"
 #include "commands/sample/sample_files.h"
 #include "commands/sample/sample_flag.h"
-#include "app.h"
-#include "startup.h"
-#include "store.h"
+#include "start/startup.h"
+#include "store/store.h"
 
 namespace {
 

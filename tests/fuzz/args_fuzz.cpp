@@ -19,11 +19,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app.h"
-#include "passcode_wait.h"
-#include "dispatcher.h"
-#include "kept_versions.h"
-#include "store.h"
+#include "app/app.h"
+#include "app/passcode_wait.h"
+#include "dispatch/dispatcher.h"
+#include "kept/kept_versions.h"
+#include "store/store.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "clock.h"
+#include "app/blocking_job.h"
+#include "base/clock.h"
+#include "base/text.h"
 #include "commands/backup/backup_destination.h"
-#include "blocking_job.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/restore.h"
 #include "commands/backup/restore_progress.h"
 #include "commands/backup/shop_changes.h"
-#include "text.h"
 
 namespace kilomark {
 

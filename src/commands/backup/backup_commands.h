@@ -1,8 +1,8 @@
 #pragma once
 // Safekeeping commands: a backup on request and restoring a backup file.
-#include "app.h"
-#include "args.h"
-#include "reply.h"
+#include "app/app.h"
+#include "args/args.h"
+#include "base/reply.h"
 
 namespace kilomark {
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "command_error.h"
-#include "settings.h"
-#include "text.h"
+#include "base/command_error.h"
+#include "base/text.h"
+#include "store/settings.h"
 
 namespace kilomark {
 

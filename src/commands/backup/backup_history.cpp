@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "commands/backup/path_text.h"
-#include "json_text.h"
-#include "row_text.h"
+#include "records/json_text.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

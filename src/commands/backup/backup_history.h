@@ -7,7 +7,7 @@
 #include "commands/backup/kept_backup_failures.h"
 
 #include "sqlite/connection.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark {
 

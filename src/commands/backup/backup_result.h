@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "json_args.h"
+#include "base/json_args.h"
 
 namespace kilomark {
 

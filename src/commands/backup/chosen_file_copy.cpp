@@ -6,8 +6,8 @@
 
 #include <system_error>
 
-#include "command_error.h"
-#include "failure_kind.h"
+#include "base/command_error.h"
+#include "base/failure_kind.h"
 
 namespace kilomark {
 

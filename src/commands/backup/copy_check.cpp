@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "sqlite/column_reads.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark {
 

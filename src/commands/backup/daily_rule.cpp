@@ -1,10 +1,10 @@
 #include "commands/backup/daily_rule.h"
 
+#include "base/text.h"
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/make_backup.h"
 #include "commands/backup/shop_changes.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
 
 namespace kilomark {
 

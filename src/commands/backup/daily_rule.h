@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "clock.h"
-#include "store.h"
+#include "base/clock.h"
+#include "store/store.h"
 
 namespace kilomark {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "files/disk_sync.h"
 
 namespace kilomark {

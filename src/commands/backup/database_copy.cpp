@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "commands/backup/step_hook.h"
 
 namespace kilomark {

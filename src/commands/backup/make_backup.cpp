@@ -1,7 +1,7 @@
 #include "commands/backup/make_backup.h"
 
-#include "command_error.h"
-#include "failure_kind.h"
+#include "base/command_error.h"
+#include "base/failure_kind.h"
 #include "commands/backup/backup_history.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/shop_changes.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "commands/backup/backup_result.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark {
 

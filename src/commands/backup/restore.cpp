@@ -7,19 +7,19 @@
 #include <mutex>
 #include <optional>
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/failure_kind.h"
 #include "commands/backup/backup_history.h"
 #include "commands/backup/chosen_file_copy.h"
 #include "commands/backup/damaged_shop_copy.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/restore_checks.h"
+#include "commands/backup/restore_gate.h"
 #include "commands/backup/restore_progress.h"
 #include "commands/backup/restore_staging.h"
 #include "commands/backup/stamped_copy.h"
 #include "commands/backup/step_hook.h"
-#include "failure_kind.h"
-#include "restore_gate.h"
 
 namespace kilomark {
 

@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "clock.h"
+#include "base/clock.h"
 #include "commands/backup/backup_result.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark {
 

@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "checks/integrity_check.h"
+#include "checks/row_check.h"
+#include "checks/schema_check.h"
 #include "commands/backup/schema_tables.h"
-#include "integrity_check.h"
-#include "row_check.h"
-#include "schema_check.h"
 #include "sqlite/column_reads.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "json_args.h"
+#include "base/json_args.h"
 
 namespace kilomark {
 

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
+#include "checks/row_check.h"
+#include "checks/schema_check.h"
 #include "commands/backup/backup_history.h"
 #include "commands/backup/database_copy.h"
 #include "commands/backup/restore_checks.h"
-#include "row_check.h"
-#include "schema_check.h"
-#include "settings.h"
-#include "store.h"
+#include "store/settings.h"
+#include "store/store.h"
 
 namespace kilomark {
 

@@ -1,8 +1,8 @@
 #include "commands/backup/schema_tables.h"
 
-#include "migrations.h"
 #include "sqlite/column_reads.h"
 #include "sqlite/connection.h"
+#include "store/migrations.h"
 
 namespace kilomark {
 

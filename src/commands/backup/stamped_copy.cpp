@@ -1,13 +1,13 @@
 #include "commands/backup/stamped_copy.h"
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/failure_kind.h"
 #include "commands/backup/backup_history.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/backup_stamp.h"
 #include "commands/backup/copy_order.h"
 #include "commands/backup/path_text.h"
 #include "commands/backup/whole_copy.h"
-#include "failure_kind.h"
 
 namespace kilomark {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark {
 

@@ -11,14 +11,14 @@
 #include <system_error>
 #include <vector>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "commands/backup/backup_pruning.h"
 #include "commands/backup/copy_check.h"
 #include "commands/backup/copy_order.h"
 #include "commands/backup/database_copy.h"
-#include "files/disk_sync.h"
 #include "commands/backup/step_hook.h"
-#include "store.h"
+#include "files/disk_sync.h"
+#include "store/store.h"
 
 namespace kilomark {
 

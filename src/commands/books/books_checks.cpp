@@ -1,8 +1,8 @@
 #include "commands/books/books_checks.h"
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/text.h"
 #include "ledger/input_checks.h"
-#include "text.h"
 
 namespace kilomark::books {
 

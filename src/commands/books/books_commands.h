@@ -2,7 +2,7 @@
 // The command bodies of the books: accounts, categories, parties and their statements, money rows,
 // monthly expenses, cheques and their life cycle. Each reads its arguments, opens its own connection on
 // the active file, does its work and answers.
-#include "dispatcher.h"
+#include "app/command_entry.h"
 
 namespace kilomark::books {
 

@@ -1,11 +1,11 @@
 #include "commands/books/categories.h"
 
-#include "command_error.h"
+#include "app/kept_list.h"
+#include "base/command_error.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "kept_list.h"
 #include "ledger/text_limits.h"
-#include "row_text.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "json_args.h"
-#include "record.h"
-#include "json_text.h"
+#include "base/json_args.h"
+#include "records/json_text.h"
+#include "records/record.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {

@@ -3,16 +3,16 @@
 #include <optional>
 #include <string>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/text.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/cheques.h"
 #include "commands/books/transaction_record.h"
 #include "ledger/input_checks.h"
 #include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
-#include "write_transaction.h"
+#include "store/write_transaction.h"
 
 namespace kilomark::books {
 

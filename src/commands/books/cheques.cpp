@@ -1,14 +1,14 @@
 #include "commands/books/cheques.h"
 
-#include "clock.h"
-#include "command_error.h"
+#include "app/kept_list.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/text.h"
 #include "commands/books/books_commands.h"
-#include "kept_list.h"
 #include "ledger/input_checks.h"
 #include "ledger/text_limits.h"
-#include "row_text.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
 
 namespace kilomark::books {
 

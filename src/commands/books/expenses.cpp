@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "clock.h"
-#include "command_error.h"
+#include "app/kept_list.h"
+#include "base/clock.h"
+#include "base/command_error.h"
 #include "commands/books/books_commands.h"
-#include "commands/books/transactions.h"
 #include "commands/books/transaction_record.h"
-#include "kept_list.h"
+#include "commands/books/transactions.h"
 #include "ledger/input_checks.h"
-#include "write_transaction.h"
+#include "store/write_transaction.h"
 
 namespace kilomark::books {
 

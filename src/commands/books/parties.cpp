@@ -1,17 +1,17 @@
 #include "commands/books/parties.h"
 
-#include "clock.h"
-#include "command_error.h"
+#include "app/kept_list.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/text.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
 #include "commands/books/party_balances.h"
-#include "kept_list.h"
-#include "json_text.h"
 #include "ledger/ledger_sums.h"
 #include "ledger/text_limits.h"
-#include "row_text.h"
+#include "records/json_text.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
 
 namespace kilomark::books {
 

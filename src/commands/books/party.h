@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "json_args.h"
+#include "base/json_args.h"
 #include "ledger/ledger_sums.h"
-#include "record.h"
+#include "records/record.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "by_id.h"
+#include "records/by_id.h"
 #include "sqlite/connection.h"
 
 namespace kilomark::books {

@@ -1,12 +1,12 @@
 #include "commands/books/party_statement.h"
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/reply.h"
 #include "commands/books/books_checks.h"
 #include "commands/books/books_commands.h"
-#include "json_text.h"
 #include "ledger/ledger_sums.h"
-#include "reply.h"
-#include "row_text.h"
+#include "records/json_text.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark::books {

@@ -1,9 +1,9 @@
 #pragma once
 // Reports and export: the report rows of a period, the export of all records, the spreadsheet workbook of
 // every record with its progress and cancel, and saving an export file that the interface produced.
-#include "app.h"
-#include "args.h"
-#include "reply.h"
+#include "app/app.h"
+#include "args/args.h"
+#include "base/reply.h"
 
 namespace kilomark {
 

@@ -2,7 +2,7 @@
 
 #include <unicode/utf8.h>
 
-#include "text.h"
+#include "base/text.h"
 
 namespace kilomark {
 

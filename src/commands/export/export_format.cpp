@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "command_error.h"
+#include "base/command_error.h"
 
 namespace kilomark {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "json_args.h"
+#include "base/json_args.h"
 
 namespace kilomark {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <system_error>
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/failure_kind.h"
 #include "commands/backup/path_text.h"
 #include "commands/export/export_file_name.h"
-#include "failure_kind.h"
 
 namespace kilomark {
 

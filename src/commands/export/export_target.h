@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "app/shell_port.h"
 #include "commands/export/export_format.h"
-#include "shell_port.h"
 
 namespace kilomark {
 

@@ -1,7 +1,7 @@
 // The spreadsheet workbook of every record, written by the core straight from the database to the file
 // the user chooses: row by row into a file beside it, renamed into place once whole. The page follows
 // the work with get_export_progress and may stop it with cancel_export; a stopped export leaves no file.
-#include "clock.h"
+#include "base/clock.h"
 #include "commands/backup/path_text.h"
 #include "commands/export/database_records.h"
 #include "commands/export/export_commands.h"

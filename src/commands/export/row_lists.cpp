@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "json_text.h"
+#include "records/json_text.h"
 
 namespace kilomark {
 

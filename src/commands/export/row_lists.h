@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "columns.h"
+#include "records/columns.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {

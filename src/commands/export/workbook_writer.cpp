@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "commands/export/stored_zip_stream.h"
-#include "settings.h"
+#include "store/settings.h"
 
 namespace kilomark {
 

@@ -6,7 +6,7 @@
 #include "commands/export/jalali_text.h"
 #include "commands/export/stored_zip_stream.h"
 #include "commands/export/workbook_sheets.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark {
 

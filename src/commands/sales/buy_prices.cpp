@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

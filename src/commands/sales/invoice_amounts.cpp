@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
 #include "commands/sales/buy_prices.h"
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 #include "sqlite/column_reads.h"
-#include "write_transaction.h"
+#include "store/write_transaction.h"
 
 namespace kilomark {
 

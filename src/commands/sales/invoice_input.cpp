@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "args.h"
+#include "args/args.h"
 
 namespace kilomark {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "json_args.h"
-#include "record_reader.h"
+#include "args/record_reader.h"
+#include "base/json_args.h"
 
 namespace kilomark {
 

@@ -1,12 +1,12 @@
 // Reading invoices as list rows and whole, cancelled ones like active ones. Nothing here writes.
 #include <string>
 
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/reply.h"
 #include "commands/sales/sales_commands.h"
-#include "json_text.h"
-#include "reply.h"
-#include "row_queries.h"
-#include "row_text.h"
+#include "records/json_text.h"
+#include "records/row_queries.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

@@ -3,8 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/text.h"
 #include "commands/books/transaction_record.h"
 #include "commands/sales/buy_prices.h"
 #include "commands/sales/invoice_amounts.h"
@@ -13,8 +14,7 @@
 #include "ledger/ledger_sums.h"
 #include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
-#include "write_transaction.h"
+#include "store/write_transaction.h"
 
 namespace kilomark {
 

@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "by_id.h"
-#include "command_error.h"
+#include "app/kept_list.h"
+#include "base/command_error.h"
 #include "commands/sales/product_images.h"
 #include "commands/sales/product_record.h"
 #include "commands/sales/sales_commands.h"
-#include "kept_list.h"
 #include "ledger/ledger_sums.h"
+#include "records/by_id.h"
 #include "sqlite/column_reads.h"
-#include "write_transaction.h"
+#include "store/write_transaction.h"
 
 namespace kilomark {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
 #include "sqlite/column_reads.h"

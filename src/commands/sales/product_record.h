@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "json_args.h"
+#include "base/json_args.h"
 #include "ledger/ledger_sums.h"
-#include "record.h"
-#include "json_text.h"
+#include "records/json_text.h"
+#include "records/record.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/text.h"
 #include "commands/sales/sales_commands.h"
 #include "ledger/input_checks.h"
 #include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
-#include "write_transaction.h"
+#include "store/write_transaction.h"
 
 namespace kilomark {
 

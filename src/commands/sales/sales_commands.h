@@ -1,6 +1,6 @@
 #pragma once
 // The command bodies of sales: invoices, products, stock and pictures.
-#include "dispatcher.h"
+#include "app/command_entry.h"
 
 namespace kilomark {
 

@@ -1,17 +1,17 @@
 #include "commands/sales/stock.h"
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/reply.h"
+#include "base/text.h"
 #include "commands/sales/sales_commands.h"
-#include "json_text.h"
 #include "ledger/input_checks.h"
 #include "ledger/ledger_sums.h"
 #include "ledger/text_limits.h"
-#include "reply.h"
-#include "row_text.h"
+#include "records/json_text.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
-#include "write_transaction.h"
+#include "store/write_transaction.h"
 
 namespace kilomark {
 

@@ -1,15 +1,15 @@
 #include "commands/sample/sample_build.h"
 
-#include "command_error.h"
-#include "files/disk_sync.h"
+#include "base/command_error.h"
+#include "checks/integrity_check.h"
+#include "checks/row_check.h"
+#include "checks/schema_check.h"
 #include "commands/backup/step_hook.h"
 #include "commands/sample/demo/load_demo_data.h"
 #include "commands/sample/sample_flag.h"
-#include "integrity_check.h"
-#include "row_check.h"
-#include "schema_check.h"
-#include "settings.h"
-#include "store.h"
+#include "files/disk_sync.h"
+#include "store/settings.h"
+#include "store/store.h"
 
 namespace kilomark {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "clock.h"
+#include "base/clock.h"
 #include "commands/sample/sample_files.h"
 
 namespace kilomark {

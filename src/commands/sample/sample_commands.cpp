@@ -1,11 +1,12 @@
 #include "commands/sample/sample_commands.h"
 
-#include "blocking_job.h"
+#include "app/blocking_job.h"
 #include "commands/backup/step_hook.h"
 #include "commands/sample/demo/database_empty.h"
 #include "commands/sample/sample_build.h"
 #include "commands/sample/sample_flag.h"
-#include "settings.h"
+#include "commands/settings/window_title.h"
+#include "store/settings.h"
 
 namespace kilomark {
 

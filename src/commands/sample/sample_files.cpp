@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "command_error.h"
+#include "base/command_error.h"
 
 namespace kilomark {
 

@@ -1,9 +1,9 @@
 #include "commands/sample/sample_flag.h"
 
-#include "command_error.h"
-#include "settings.h"
-#include "store.h"
-#include "write_transaction.h"
+#include "base/command_error.h"
+#include "store/settings.h"
+#include "store/store.h"
+#include "store/write_transaction.h"
 
 namespace kilomark {
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "base/text.h"
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/path_text.h"
-#include "text.h"
 
 namespace kilomark {
 

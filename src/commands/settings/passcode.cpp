@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdio>
 
-#include "settings.h"
+#include "base/text.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
+#include "store/settings.h"
 
 namespace kilomark {
 

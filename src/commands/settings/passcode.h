@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dispatcher.h"
+#include "app/command_entry.h"
 
 namespace kilomark {
 

@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
+#include "base/text.h"
 #include "commands/backup/backup_alert.h"
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/backup_history.h"
 #include "commands/backup/kept_backup_failures.h"
 #include "commands/backup/path_text.h"
 #include "ledger/text_limits.h"
-#include "settings.h"
-#include "text.h"
+#include "store/settings.h"
 
 namespace kilomark {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "dispatcher.h"
+#include "app/command_entry.h"
 
 namespace kilomark {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's own operations for the main window's page, named "shell:<operation>" in the command
 // table; the bridge admits them from the main window's page alone. Each asks the shell (ShellPort).
-#include "dispatcher.h"
+#include "app/command_entry.h"
 
 namespace kilomark {
 

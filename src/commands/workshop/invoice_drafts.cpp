@@ -1,16 +1,16 @@
 #include "commands/workshop/invoice_drafts.h"
 
-#include "args.h"
-#include "clock.h"
-#include "command_error.h"
+#include "args/args.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/reply.h"
+#include "base/text.h"
 #include "commands/workshop/json_grammar.h"
 #include "commands/workshop/workshop_commands.h"
-#include "json_text.h"
 #include "ledger/input_checks.h"
-#include "reply.h"
-#include "row_text.h"
+#include "records/json_text.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
 
 namespace kilomark {
 

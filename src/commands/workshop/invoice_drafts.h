@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "json_args.h"
-#include "record_reader.h"
+#include "args/record_reader.h"
+#include "base/json_args.h"
 #include "ledger/input_checks.h"
 #include "sqlite/connection.h"
 

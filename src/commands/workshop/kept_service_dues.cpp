@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <set>
 
-#include "app.h"
-#include "command_error.h"
+#include "app/app.h"
+#include "base/command_error.h"
 #include "commands/workshop/service_due_estimate.h"
 #include "commands/workshop/service_due_scan.h"
-#include "json_text.h"
-#include "kept_list.h"
+#include "records/json_text.h"
+#include "app/kept_list.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

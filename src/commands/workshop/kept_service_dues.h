@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/workshop/service_dues.h"
-#include "kept_records.h"
+#include "kept/kept_records.h"
 
 namespace kilomark {
 

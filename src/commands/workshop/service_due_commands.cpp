@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
 #include "commands/workshop/kept_service_dues.h"
 #include "commands/workshop/workshop_commands.h"
-#include "kept_list.h"
-#include "reply.h"
+#include "app/kept_list.h"
+#include "base/reply.h"
 
 namespace kilomark {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "by_id.h"
-#include "command_error.h"
+#include "records/by_id.h"
+#include "base/command_error.h"
 #include "commands/workshop/service_due_estimate.h"
 #include "sqlite/column_reads.h"
 

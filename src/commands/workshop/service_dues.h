@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "json_text.h"
-#include "record.h"
+#include "records/json_text.h"
+#include "records/record.h"
 #include "sqlite/connection.h"
 
 namespace kilomark {

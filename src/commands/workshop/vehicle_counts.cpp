@@ -1,9 +1,9 @@
 // The home page's two vehicle gauges as two numbers, so its first showing does not wait for the whole
 // vehicle list (megabytes on a large shop) that only the plate search needs.
-#include "command_error.h"
+#include "base/command_error.h"
+#include "base/reply.h"
 #include "commands/workshop/workshop_commands.h"
-#include "reply.h"
-#include "store.h"
+#include "store/store.h"
 
 namespace kilomark {
 

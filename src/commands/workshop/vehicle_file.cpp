@@ -3,13 +3,13 @@
 #include <string>
 #include <unordered_map>
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/reply.h"
 #include "commands/workshop/service_dues.h"
 #include "commands/workshop/vehicle_record.h"
 #include "commands/workshop/workshop_commands.h"
-#include "reply.h"
-#include "row_text.h"
+#include "records/row_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

@@ -2,13 +2,13 @@
 // look-ups per vehicle are gathered here from one scan of the invoices; the figures are the same.
 #include <algorithm>
 
-#include "command_error.h"
-#include "by_id.h"
+#include "app/kept_list.h"
+#include "base/command_error.h"
+#include "base/reply.h"
 #include "commands/workshop/vehicle_record.h"
 #include "commands/workshop/workshop_commands.h"
-#include "kept_list.h"
-#include "json_text.h"
-#include "reply.h"
+#include "records/by_id.h"
+#include "records/json_text.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

@@ -1,14 +1,14 @@
 #include "commands/workshop/vehicle_write.h"
 
-#include "clock.h"
-#include "command_error.h"
+#include "base/clock.h"
+#include "base/command_error.h"
+#include "base/text.h"
 #include "commands/workshop/plate_text.h"
 #include "commands/workshop/workshop_commands.h"
 #include "ledger/input_checks.h"
 #include "ledger/text_limits.h"
 #include "sqlite/column_reads.h"
-#include "text.h"
-#include "write_transaction.h"
+#include "store/write_transaction.h"
 
 namespace kilomark {
 

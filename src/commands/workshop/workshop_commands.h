@@ -1,6 +1,6 @@
 #pragma once
 // The command bodies of the workshop: vehicles, their files, open invoices and service reminders.
-#include "dispatcher.h"
+#include "app/command_entry.h"
 
 namespace kilomark {
 

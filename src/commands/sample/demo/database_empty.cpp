@@ -1,6 +1,6 @@
 #include "commands/sample/demo/database_empty.h"
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "sqlite/column_reads.h"
 
 namespace kilomark {

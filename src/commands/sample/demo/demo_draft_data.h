@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "json_args.h"
+#include "base/json_args.h"
 
 namespace kilomark {
 

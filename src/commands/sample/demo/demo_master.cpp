@@ -1,6 +1,6 @@
 #include "commands/sample/demo/demo_master.h"
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "commands/books/accounts.h"
 #include "commands/books/categories.h"
 #include "commands/books/parties.h"

@@ -1,6 +1,6 @@
 #include "commands/sample/demo/load_demo_data.h"
 
-#include "command_error.h"
+#include "base/command_error.h"
 #include "commands/sample/demo/database_empty.h"
 #include "commands/sample/demo/demo_history.h"
 #include "commands/sample/demo/demo_master.h"

@@ -252,7 +252,7 @@ const cases: Case[] = [
 
 // Every command of the core, read from its command table: the one list of names, kept in the core, with
 // whether a command's success changes the shop's records.
-const tablePath = resolve(dirname(fileURLToPath(import.meta.url)), '../../../../src/command_table.cpp');
+const tablePath = resolve(dirname(fileURLToPath(import.meta.url)), '../../../../src/dispatch/command_table.cpp');
 const commandTable = readFileSync(tablePath, 'utf8');
 const tableEntries = [...commandTable.matchAll(/\{"([a-z_:]+)", Runs::\w+, Changes::(\w+),/g)];
 const coreCommands = tableEntries.map((m) => m[1]);

@@ -110,7 +110,7 @@ describe('records described in the core', () => {
   it('are found', () => {
     // One per `describe_record` call in the sources: none is skipped by the reading above.
     const calls = sourceFiles(srcRoot)
-      .filter((f) => f !== join(srcRoot, 'record.h') && f !== join(srcRoot, 'row_text.h'))
+      .filter((f) => f !== join(srcRoot, 'records/record.h') && f !== join(srcRoot, 'records/row_text.h'))
       .reduce((n, f) => n + (readFileSync(f, 'utf8').match(/describe_(record<|row\()/g)?.length ?? 0), 0);
     expect(records.size).toBe(calls);
     expect(records.size).toBeGreaterThan(0);
