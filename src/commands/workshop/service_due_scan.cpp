@@ -154,9 +154,9 @@ struct OpenLine {
     std::int64_t invoice_id = 0, item_id = 0;
     std::optional<std::int64_t> next_odometer;  // none when the reading is not an integer
     std::optional<std::uint32_t> title;         // in NewestLines::titles for a product's line; else its work's text
-    // Why the reading could not be read: a failure only where it is read, should this line be the newest
-    // of its work (an older line's reading is never read).
-    std::string unreadable;
+    // Why the reading could not be read (in NewestLines::unreadable): a failure only where it is read,
+    // should this line be the newest of its work (an older line's reading is never read).
+    std::optional<std::uint32_t> unreadable;
 };
 
 // What the grouping needs of one line.
@@ -172,6 +172,7 @@ struct LineKey {
 struct NewestLines {
     TextNumbers works, titles;
     std::vector<OpenLine> open;
+    std::vector<std::string> unreadable;
     std::vector<LineKey> keys;
     std::vector<std::uint32_t> starts;
 };
@@ -187,7 +188,7 @@ void group_by_vehicle(std::vector<LineKey> keys, std::size_t vehicle_count, Newe
 
 // The line as an open one, when it is.
 std::optional<OpenLine> open_line(const Statement& s, std::int64_t invoice_id, std::int64_t item_id, bool product_work,
-                                  TextNumbers& titles, std::string& title) {
+                                  NewestLines& out, std::string& title) {
     if (null_column(s, 2) || !null_column(s, 3)) return std::nullopt;
     OpenLine line;
     line.invoice_id = invoice_id;
@@ -197,10 +198,11 @@ std::optional<OpenLine> open_line(const Statement& s, std::int64_t invoice_id, s
         try {
             integer_column(s, 2);
         } catch (const SqliteError& error) {
-            line.unreadable = error.what();
+            line.unreadable = static_cast<std::uint32_t>(out.unreadable.size());
+            out.unreadable.emplace_back(error.what());
         }
     }
-    if (product_work) line.title = titles.number_of(title.assign(text_bytes_column_view(s, 6)));
+    if (product_work) line.title = out.titles.number_of(title.assign(text_bytes_column_view(s, 6)));
     return line;
 }
 
@@ -221,7 +223,7 @@ NewestLines newest_lines(Connection& conn, std::optional<std::int64_t> vehicle_i
         key.work = work_number_of(stmt, out.works, product_works, work);
         key.at = visit->at;
         key.item_id = integer_column(stmt, 1);
-        if (auto line = open_line(stmt, *invoice_id, key.item_id, work.front() == 'p', out.titles, title)) {
+        if (auto line = open_line(stmt, *invoice_id, key.item_id, work.front() == 'p', out, title)) {
             key.open = static_cast<std::uint32_t>(out.open.size());
             out.open.push_back(std::move(*line));
         }
@@ -338,7 +340,7 @@ ServiceDues read_service_dues(Connection& conn, std::optional<std::int64_t> vehi
         for (const LineKey& key : works_newest) {
             if (!key.open) continue;
             const OpenLine& line = newest.open[*key.open];
-            if (!line.unreadable.empty()) throw SqliteError(SQLITE_MISMATCH, line.unreadable);
+            if (line.unreadable) throw SqliteError(SQLITE_MISMATCH, newest.unreadable[*line.unreadable]);
             // A vehicle without readings has no estimate, so its reminders are left out.
             if (!readings) continue;
             const std::string_view title = line.title ? std::string_view(newest.titles.text(*line.title))
