@@ -17,7 +17,7 @@
 
 namespace kilomark {
 
-// A reply-only row described once: its name in the page's types (ui/src/lib/api/types.ts, checked by
+// A reply-only row described once: its name in the page's types (ui/src/lib/api/types/, checked by
 // records.test.ts) and its columns in key order, which is also its query's column order. (Records a page
 // also sends are described with record.h, whose descriptions carry the same columns.)
 // Each member is a Column (columns.h): its key, its expression and its kind, as in commands/sales/stock.cpp.
