@@ -67,7 +67,7 @@ int main() {
     calls.push_back({"get_vehicle_counts", "{\"since\":" + std::to_string(shop_now() - kDay) + "}"});
     int failures = 0;
     for (const Call& call : calls) {
-        const auto result = shop.call(call.name, call.args);
+        const auto result = shop.call_for_text(call.name, call.args);
         if (!result.ok) ++failures;
         if (const char* folder = std::getenv("KILOMARK_REPLY_DUMP")) {
             std::ofstream(std::string(folder) + "/" + std::to_string(&call - calls.data()) + "-" + call.name + ".json")

@@ -15,6 +15,7 @@
 
 #include "base/clock.h"
 #include "commands/workshop/kept_service_dues.h"
+#include "commands/workshop/service_due_scan.h"
 #include "commands/workshop/service_dues.h"
 #include "kept/kept_records.h"
 #include "kept/kept_versions.h"
@@ -290,7 +291,7 @@ TEST(KeptAnswers, TheEstimateFollowsTheClockFromMemory) {
         JsonText out;
         const ServiceDues computed = compute_service_dues(conn, std::nullopt, now);
         write_service_dues(out, computed);
-        EXPECT_EQ(kept.reply_at(now), out.text()) << now;
+        EXPECT_EQ(kept.reply_with(kept.estimates_at(now)), out.text()) << now;
     }
 }
 

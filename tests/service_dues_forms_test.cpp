@@ -1,15 +1,16 @@
-// The service reminders hold one rule in two forms: the grouping written in code, and the definition's
-// SQL query it falls back to when a date is too far out for its ordering key. Both run here on generated
-// shops full of ties (dates, vehicles, titles, products sharing a service name), closed reminders,
-// cancelled invoices, visits without a reading and deactivated vehicles, and must answer alike.
+// The service reminders are found by a scan written in code (service_due_scan.h); the same rule stated
+// as one SQL query (service_dues_definition.h) runs beside it here on generated shops full of ties
+// (dates, vehicles, titles, products sharing a service name), closed reminders, cancelled invoices,
+// visits without a reading and deactivated vehicles, and the two must answer alike.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "commands/workshop/service_dues.h"
+#include "commands/workshop/service_due_scan.h"
 #include "records/json_text.h"
+#include "service_dues_definition.h"
 #include "test_support.h"
 
 namespace kilomark {
@@ -100,9 +101,9 @@ std::string reply_of(const ServiceDues& dues) {
 // Reminders that tie on due time, vehicle and title, where only the grouping's order decides.
 int ties_of(const ServiceDues& dues) {
     int ties = 0;
-    for (std::size_t i = 1; i < dues.rows.size(); ++i) {
-        const ServiceDue& a = dues.rows[i - 1];
-        const ServiceDue& b = dues.rows[i];
+    for (std::size_t i = 1; i < dues.size(); ++i) {
+        const ServiceDue& a = dues[i - 1];
+        const ServiceDue& b = dues[i];
         ties += a.due_at == b.due_at && a.vehicle_id == b.vehicle_id && a.title == b.title;
     }
     return ties;
@@ -116,13 +117,13 @@ TEST(ServiceDuesForms, TheGroupingInCodeAnswersAsTheDefinition) {
         Connection conn = shop.connect();
         const std::vector<std::int64_t> vehicles = generate_shop(conn, shape);
         const ServiceDues by_code = gather_service_dues(conn, std::nullopt);
-        const ServiceDues by_definition = gather_service_dues_by_definition(conn, std::nullopt);
+        const ServiceDues by_definition = testing::service_dues_by_definition(conn, std::nullopt);
         ASSERT_FALSE(by_code.empty()) << "seed " << shape.seed;
         EXPECT_EQ(reply_of(by_code), reply_of(by_definition)) << "the whole shop, seed " << shape.seed;
         ties += ties_of(by_code);
         for (const std::int64_t vehicle : vehicles) {
             EXPECT_EQ(reply_of(gather_service_dues(conn, vehicle)),
-                      reply_of(gather_service_dues_by_definition(conn, vehicle)))
+                      reply_of(testing::service_dues_by_definition(conn, vehicle)))
                 << "vehicle " << vehicle << ", seed " << shape.seed;
         }
     }

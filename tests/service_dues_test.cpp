@@ -2,9 +2,12 @@
 
 #include "base/clock.h"
 #include "base/command_error.h"
+#include "commands/workshop/service_due_estimate.h"
+#include "commands/workshop/service_due_scan.h"
 #include "commands/workshop/service_dues.h"
 #include "records/json_text.h"
 #include "sales_fixture.h"
+#include "service_dues_definition.h"
 
 namespace kilomark {
 namespace {
@@ -75,7 +78,7 @@ TEST(ServiceDues, EstimatesWithAFixedClock) {
          {0, 0, 40, INT64_MAX}},
     };
     for (const auto& c : cases) {
-        const DueEstimate got = estimate_due(c.readings, c.next, c.now);
+        const DueEstimate got = estimate_due(c.readings.front(), c.readings.back(), c.next, c.now);
         EXPECT_EQ(got.last_odometer, c.want.last_odometer) << c.name;
         EXPECT_EQ(got.estimated_odometer, c.want.estimated_odometer) << c.name;
         EXPECT_EQ(got.daily_km, c.want.daily_km) << c.name;
@@ -185,7 +188,7 @@ TEST(ServiceDues, SummaryCountsAndLeadsTheWholeList) {
     EXPECT_EQ(after["first"][0]["itemId"], whole[1]["itemId"]);
 }
 
-// The reminders as one of the two forms answers them: the reply's text, or the failure's.
+// The reminders as the scan or the rule's SQL statement answers them: the reply's text, or the failure's.
 template <typename Gather>
 std::string answer_of(Gather&& gather) {
     try {
@@ -197,8 +200,9 @@ std::string answer_of(Gather&& gather) {
     }
 }
 
-// A hand-edited file may hold a cell of another type where the definition's query only compares it (a
-// closing time tested for NULL, an older line's reading never read): the scan answers as that query does.
+// A hand-edited file may hold a cell of another type where the rule only tests it (a closing time tested
+// for NULL) or never reads it (an older line's reading): the list answers as the rule's SQL statement
+// does. The reading of a reminder's own line, of another type, fails the read, naming its column.
 TEST(ServiceDues, CellsOfUnusualTypesAnswerAsTheDefinition) {
     struct Case {
         const char* name;
@@ -216,7 +220,11 @@ TEST(ServiceDues, CellsOfUnusualTypesAnswerAsTheDefinition) {
         {"a product id stored as text is a work of its own",
          "PRAGMA foreign_keys=OFF; UPDATE invoice_items SET product_id='abc' WHERE id=1", "روغن@6000 روغن@9000 "},
         {"the newest line's reading stored as text fails", "UPDATE invoice_items SET next_odometer='x' WHERE id=2",
-         failed + "Text at index: 10, name: next_odometer"},
+         failed + "Text at index: 2, name: next_odometer"},
+        {"the newest line's reading stored as a fraction fails", "UPDATE invoice_items SET next_odometer=9000.5 WHERE id=2",
+         failed + "Real at index: 2, name: next_odometer"},
+        {"a closed line's reading stored as text is never read",
+         "UPDATE invoice_items SET next_odometer='x', reminder_closed_at=1 WHERE id=2", ""},
     };
     for (const Case& c : cases) {
         SalesShop shop;
@@ -229,17 +237,17 @@ TEST(ServiceDues, CellsOfUnusualTypesAnswerAsTheDefinition) {
         }
         auto conn = shop.connect();
         conn.execute(c.damage);
-        const std::string by_definition = answer_of([&] { return gather_service_dues_by_definition(conn, std::nullopt); });
-        EXPECT_EQ(answer_of([&] { return gather_service_dues(conn, std::nullopt); }), by_definition) << c.name;
-        EXPECT_EQ(answer_of([&] { return gather_service_dues(conn, car); }),
-                  answer_of([&] { return gather_service_dues_by_definition(conn, car); }))
-            << c.name;
+        const std::string scanned = answer_of([&] { return gather_service_dues(conn, std::nullopt); });
+        const std::string by_definition = answer_of([&] { return testing::service_dues_by_definition(conn, std::nullopt); });
+        EXPECT_EQ(answer_of([&] { return gather_service_dues(conn, car); }), scanned) << c.name;
         const testing::Outcome listed = shop.call("list_service_dues");
         if (c.want.starts_with(failed)) {
-            EXPECT_TRUE(by_definition.starts_with(c.want)) << c.name << ": " << by_definition;
+            EXPECT_TRUE(scanned.starts_with(c.want)) << c.name << ": " << scanned;
+            EXPECT_TRUE(by_definition.starts_with(failed)) << c.name << ": " << by_definition;
             EXPECT_TRUE(listed.error.starts_with(c.want)) << c.name << ": " << listed.error;
             continue;
         }
+        EXPECT_EQ(scanned, by_definition) << c.name;
         ASSERT_TRUE(listed.ok) << c.name << ": " << listed.error;
         std::string titles;
         for (const auto& due : nlohmann::json::parse(listed.json)) {

@@ -11,9 +11,15 @@ namespace {
 
 class FutureChannel : public ReplyChannel {
 public:
-    void resolve(Reply reply) override { promise.set_value({true, reply.take_json_text()}); }
+    explicit FutureChannel(bool whole_text) : whole_text_(whole_text) {}
+    void resolve(Reply reply) override {
+        promise.set_value({true, whole_text_ ? reply.take_json_text() : std::move(reply.json_text)});
+    }
     void reject(std::string error) override { promise.set_value({false, std::move(error)}); }
     std::promise<CallResult> promise;
+
+private:
+    bool whole_text_;
 };
 
 std::string env_or(const char* name, const char* fallback) {
@@ -47,7 +53,15 @@ BenchShop::~BenchShop() {
 }
 
 CallResult BenchShop::call(const std::string& name, const std::string& args_json) {
-    auto channel = std::make_shared<FutureChannel>();
+    return call(name, args_json, false);
+}
+
+CallResult BenchShop::call_for_text(const std::string& name, const std::string& args_json) {
+    return call(name, args_json, true);
+}
+
+CallResult BenchShop::call(const std::string& name, const std::string& args_json, bool whole_text) {
+    auto channel = std::make_shared<FutureChannel>(whole_text);
     auto answer = channel->promise.get_future();
     if (!dispatch_command(*app_, CommandCall{name, args_json, channel})) return {false, command_not_found(name)};
     return answer.get();

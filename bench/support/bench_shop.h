@@ -31,7 +31,10 @@ public:
     // (default build/bench-cache).
     static BenchShop& instance();
 
+    // The reply's text as answered: a kept list answers "null" there, its text left to be made.
     CallResult call(const std::string& name, const std::string& args_json);
+    // The reply's whole text, made as for a reader that asks for it (a kept list's too).
+    CallResult call_for_text(const std::string& name, const std::string& args_json);
     const std::filesystem::path& database_file() const { return file_; }
     // The run's own temporary folder, removed with the shop.
     const std::filesystem::path& folder() const { return folder_; }
@@ -44,6 +47,7 @@ public:
 
 private:
     BenchShop();
+    CallResult call(const std::string& name, const std::string& args_json, bool whole_text);
     double scale_;
     std::filesystem::path folder_, file_;
     QuietShell shell_;

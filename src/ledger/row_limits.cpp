@@ -227,7 +227,6 @@ constexpr RecordLabel kRecordLabels[] = {
 }  // namespace
 
 std::span<const ColumnLimit> row_limits() { return kRowLimits; }
-std::span<const RecordLabel> record_labels() { return kRecordLabels; }
 
 std::string_view record_label(std::string_view table) {
     const auto* found = std::find_if(std::begin(kRecordLabels), std::end(kRecordLabels),

@@ -34,7 +34,6 @@ struct RecordLabel {
 
 // Every column of a fresh shop, table by table in the order of the schema.
 std::span<const ColumnLimit> row_limits();
-std::span<const RecordLabel> record_labels();
 
 // The label of a table's rows ("طرفحساب"); the table's own name when it has none.
 std::string_view record_label(std::string_view table);

@@ -176,6 +176,24 @@ void write_record(JsonText& out, const Record& record, const RecordDescription<R
     out.end_object();
 }
 
+// The same for a record kept between calls whose one integer member of key `moving` moves with the clock:
+// that member is written as the one-digit placeholder 0, and its place in `out`'s text is `moving_at`.
+template <class Record, std::size_t N>
+void write_record(JsonText& out, const Record& record, const RecordDescription<Record, N>& description,
+                  std::string_view moving, std::size_t& moving_at) {
+    out.begin_object();
+    for (const auto& field : description.fields) {
+        if (field.key != moving) {
+            std::visit([&](auto member) { out.member(field.key, record.*member); }, field.member);
+            continue;
+        }
+        out.key(field.key);
+        moving_at = out.text().size();
+        out.value(std::int64_t{0});
+    }
+    out.end_object();
+}
+
 // A record the page sent (an object, or an array where the description allows it), read key by key in
 // the description's order: the first key that fails is the one refused. Failures throw ValueError.
 template <class Record, std::size_t N>

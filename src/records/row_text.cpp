@@ -17,12 +17,16 @@ void set_json(ordered_json& to, const std::optional<T>& value) {
 
 void write_row(JsonText& out, const Statement& stmt, std::span<const Column> columns, int first) {
     out.begin_object();
+    write_members(out, stmt, columns, first);
+    out.end_object();
+}
+
+void write_members(JsonText& out, const Statement& stmt, std::span<const Column> columns, int first) {
     int at = first;
     for (const Column& column : columns) {
         out.key(column.key);
         read_column(stmt, at++, column.kind, TextBytes::checked, [&](const auto& value) { out.value(value); });
     }
-    out.end_object();
 }
 
 ordered_json json_row(const Statement& stmt, std::span<const Column> columns) {

@@ -17,7 +17,7 @@
 
 namespace kilomark {
 
-// A reply-only row described once: its name in the page's types (ui/src/lib/api/types.ts, checked by
+// A reply-only row described once: its name in the page's types (ui/src/lib/api/types/, checked by
 // records.test.ts) and its columns in key order, which is also its query's column order. (Records a page
 // also sends are described with record.h, whose descriptions carry the same columns.)
 // Each member is a Column (columns.h): its key, its expression and its kind, as in commands/sales/stock.cpp.
@@ -35,6 +35,8 @@ constexpr RowDescription<N> describe_row(const char* name, const std::array<Colu
 // The current row of `stmt` as one object: column first + i under columns[i].key, in that order; texts
 // are written from the row without a copy.
 void write_row(JsonText& out, const Statement& stmt, std::span<const Column> columns, int first = 0);
+// The same members into an object the caller opened, for a reply that is the row and more.
+void write_members(JsonText& out, const Statement& stmt, std::span<const Column> columns, int first = 0);
 
 // The current row as a JSON object a caller adds keys to (a reply that is more than the row).
 ordered_json json_row(const Statement& stmt, std::span<const Column> columns);
@@ -49,6 +51,11 @@ template <class Description>
     requires requires(const Description& d) { d.columns; }
 void write_row(JsonText& out, const Statement& stmt, const Description& description, int first = 0) {
     write_row(out, stmt, std::span<const Column>(description.columns), first);
+}
+template <class Description>
+    requires requires(const Description& d) { d.columns; }
+void write_members(JsonText& out, const Statement& stmt, const Description& description, int first = 0) {
+    write_members(out, stmt, std::span<const Column>(description.columns), first);
 }
 template <class Description>
     requires requires(const Description& d) { d.columns; }

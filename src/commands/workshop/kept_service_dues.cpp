@@ -1,8 +1,15 @@
 #include "commands/workshop/kept_service_dues.h"
 
 #include <algorithm>
+#include <set>
 
+#include "app/app.h"
+#include "base/command_error.h"
+#include "commands/workshop/service_due_estimate.h"
+#include "commands/workshop/service_due_scan.h"
 #include "records/json_text.h"
+#include "app/kept_list.h"
+#include "sqlite/column_reads.h"
 
 namespace kilomark {
 
@@ -13,6 +20,25 @@ enum Basis { kLastAt, kLastOdometer, kDailyKm };
 
 std::int64_t estimate_of(const std::array<std::int64_t, 3>& basis, std::int64_t now) {
     return estimated_odometer({basis[kLastAt], basis[kLastOdometer]}, basis[kDailyKm], now);
+}
+
+// The vehicles whose reminders a commit may have changed: its vehicles, those of its invoices (and of
+// their lines) and those whose owner's row it changed.
+std::set<std::int64_t> vehicles_touched(Connection& conn, const KeptRecords& kept, const Touched& touched) {
+    std::set<std::int64_t> vehicles = touched.touched("vehicles");
+    const std::set<std::int64_t> invoices = touched.touched("invoices");
+    if (!invoices.empty()) {
+        auto stmt = conn.prepare("SELECT vehicle_id FROM invoices WHERE id=?1");
+        for (const std::int64_t invoice : invoices) {
+            stmt.reset();
+            stmt.bind(1, invoice);
+            if (stmt.step()) {
+                if (const auto vehicle = optional_integer_column(stmt, 0)) vehicles.insert(*vehicle);
+            }
+        }
+    }
+    vehicles.merge(kept.groups_showing(touched, {"parties"}));
+    return vehicles;
 }
 
 }  // namespace
@@ -28,7 +54,7 @@ std::vector<KeptRecordPtr> KeptServiceDues::records_of(const ServiceDues& dues) 
         KeptRecord record{.group = due.vehicle_id, .key = {.a = due.due_at, .b = due.vehicle_id, .text = due.title}};
         write_service_due(out, due, &record.number_at);
         record.text = out.take();
-        if (due.owner->party_id) record.shows.push_back({"parties", *due.owner->party_id});
+        if (due.party_id) record.shows.push_back({"parties", *due.party_id});
         record.basis[kLastAt] = due.last_at;
         record.basis[kLastOdometer] = due.last_odometer;
         record.basis[kDailyKm] = due.daily_km;
@@ -68,6 +94,33 @@ std::string KeptServiceDues::summary_at(std::int64_t now, std::int64_t until, st
     }
     out += "]}";
     return out;
+}
+
+std::shared_ptr<const KeptServiceDues> kept_service_dues(App& app) {
+    return kept_part(
+        app, app.kept_answers().service_dues, 0,
+        [](Connection& conn) {
+            const ServiceDues dues = gather_service_dues(conn, std::nullopt);
+            // A stored title that is not UTF-8 fails here, as a read of the list.
+            return with_db_error(kReadServiceDuesFailed, [&] { return KeptServiceDues(dues); });
+        },
+        [](PatchReads& reads, const KeptServiceDues& kept, const Touched& touched) -> KeptAnswer<KeptServiceDues>::Patched {
+            const KeptRecords& records = *kept.records();
+            if (touched.touched("vehicles").empty() && touched.touched("invoices").empty() && !touched.any_changed("parties")) {
+                return std::shared_ptr<const KeptServiceDues>();
+            }
+            const std::set<std::int64_t> vehicles =
+                with_db_error(kReadServiceDuesFailed, [&] { return vehicles_touched(reads.conn(), records, touched); });
+            auto patched = patch_groups(reads, records, vehicles, [](Connection& conn, std::int64_t vehicle, std::vector<KeptRecordPtr>& into) {
+                const ServiceDues dues = gather_service_dues(conn, vehicle);
+                for (auto& record : with_db_error(kReadServiceDuesFailed, [&] { return KeptServiceDues::records_of(dues); })) {
+                    into.push_back(std::move(record));
+                }
+            });
+            if (!patched) return std::nullopt;
+            if (!*patched) return std::shared_ptr<const KeptServiceDues>();
+            return std::make_shared<const KeptServiceDues>(std::move(*patched));
+        });
 }
 
 }  // namespace kilomark

@@ -13,6 +13,8 @@
 
 namespace kilomark {
 
+class App;
+
 class KeptServiceDues {
 public:
     // From the reminders as `gather_service_dues` reads them, in their order.
@@ -26,7 +28,6 @@ public:
     std::vector<std::int64_t> estimates_at(std::int64_t now) const;
     // The reply `write_service_dues` gives for the same reminders with these estimates.
     std::string reply_with(const std::vector<std::int64_t>& estimates) const { return records_->text_with(estimates); }
-    std::string reply_at(std::int64_t now) const { return reply_with(estimates_at(now)); }
 
     // How many reminders are open, how many of them fall due before `until`, and the first `first` of
     // those with their estimates at `now`: {"count", "dueCount", "first": [records]}. The records are
@@ -38,5 +39,8 @@ public:
 private:
     std::shared_ptr<const KeptRecords> records_;
 };
+
+// The reminders of the shop as last read, brought up to date by the vehicles each commit since touched.
+std::shared_ptr<const KeptServiceDues> kept_service_dues(App& app);
 
 }  // namespace kilomark

@@ -1,7 +1,7 @@
 // The vehicle file: the vehicle, every invoice written for it (cancelled ones too) with their lines,
 // and its open service reminders. Reads only.
+#include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "base/clock.h"
 #include "base/command_error.h"
@@ -18,9 +18,18 @@ namespace {
 
 const std::string kActiveVehicle =
     "SELECT " + select_list(kVehicleRecord) + " FROM " + kVehicleTables + " WHERE v.id=?1 AND v.active=1";
-constexpr const char* kVisits =
-    "SELECT id, number, at, odometer, total_amount, status, note FROM invoices"
-    " WHERE vehicle_id=?1 ORDER BY at DESC, id DESC";
+// A visit: an invoice written for the vehicle (alias i). Its lines follow its columns under "items".
+constexpr auto kVisitRow = describe_row("VehicleVisitRow", std::to_array<Column>({
+    {"invoiceId", "i.id", ColumnKind::integer},
+    {"number", "i.number", ColumnKind::integer},
+    {"at", "i.at", ColumnKind::integer},
+    {"odometer", "i.odometer", ColumnKind::integer_or_null},
+    {"totalAmount", "i.total_amount", ColumnKind::integer},
+    {"status", "i.status", ColumnKind::text},
+    {"note", "i.note", ColumnKind::text},
+}));
+const std::string kVisits =
+    "SELECT " + select_list(kVisitRow) + " FROM invoices i WHERE i.vehicle_id=?1 ORDER BY i.at DESC, i.id DESC";
 // A line of a visit (alias x); its query reads the invoice's id first.
 constexpr auto kVisitItem = describe_row("VisitItem", std::to_array<Column>({
     {"code", "x.code", ColumnKind::text},
@@ -34,40 +43,29 @@ const std::string kVisitLines =
     "SELECT x.invoice_id, " + select_list(kVisitItem) +
     " FROM invoice_items x JOIN invoices i ON i.id=x.invoice_id WHERE i.vehicle_id=?1 ORDER BY x.id";
 
-// A visit's record, its lines written into `items` as they are read.
-struct VehicleVisit {
-    std::int64_t invoice_id = 0, number = 0, at = 0, total_amount = 0;
-    std::optional<std::int64_t> odometer;
-    std::string status, note;
-    JsonText items;
-};
-
-VehicleVisit read_vehicle_visit_row(const Statement& s) {
-    VehicleVisit visit;
-    visit.invoice_id = integer_column(s, 0);
-    visit.number = integer_column(s, 1);
-    visit.at = integer_column(s, 2);
-    visit.odometer = optional_integer_column(s, 3);
-    visit.total_amount = integer_column(s, 4);
-    visit.status = text_column(s, 5);
-    visit.note = text_column(s, 6);
-    visit.items.begin_array();
-    return visit;
-}
-
-void write_visit(JsonText& out, VehicleVisit& visit) {
-    out.begin_object();
-    out.member("invoiceId", visit.invoice_id);
-    out.member("number", visit.number);
-    out.member("at", visit.at);
-    out.member("odometer", visit.odometer);
-    out.member("totalAmount", visit.total_amount);
-    out.member("status", visit.status);
-    out.member("note", visit.note);
-    out.key("items");
-    visit.items.end_array();
-    out.text() += visit.items.text();
-    out.end_object();
+// The visits, newest first, each with its lines. The lines are read first, so that each visit is written
+// whole as its row is read.
+void write_visits(JsonText& out, Connection& conn, std::int64_t vehicle_id) {
+    std::unordered_map<std::int64_t, JsonText> items_of_invoice;
+    auto lines = conn.prepare(kVisitLines);
+    lines.bind(1, vehicle_id);
+    while (lines.step()) {
+        JsonText& items = items_of_invoice[integer_column(lines, 0)];
+        if (items.text().empty()) items.begin_array();
+        write_row(items, lines, kVisitItem, 1);
+    }
+    auto visits = conn.prepare(kVisits);
+    visits.bind(1, vehicle_id);
+    out.begin_array();
+    while (visits.step()) {
+        out.begin_object();
+        write_members(out, visits, kVisitRow);
+        out.key("items");
+        const auto items = items_of_invoice.find(integer_column(visits, 0));
+        out.text() += items == items_of_invoice.end() ? "[]" : items->second.text() + "]";
+        out.end_object();
+    }
+    out.end_array();
 }
 
 }  // namespace
@@ -86,33 +84,13 @@ Reply get_vehicle_file(const Args& args, App& app) {
     });
     if (!vehicle) throw CommandError("خودرو پیدا نشد");
 
-    auto visits = with_db_error(kReadFileFailed, [&] {
-        std::vector<VehicleVisit> out;
-        auto stmt = conn.prepare(kVisits);
-        stmt.bind(1, id);
-        std::unordered_map<std::int64_t, std::size_t> visit_of_invoice;
-        while (stmt.step()) {
-            out.push_back(read_vehicle_visit_row(stmt));
-            visit_of_invoice.emplace(out.back().invoice_id, out.size() - 1);
-        }
-        auto lines = conn.prepare(kVisitLines);
-        lines.bind(1, id);
-        while (lines.step()) {
-            const auto visit = visit_of_invoice.find(integer_column(lines, 0));
-            if (visit != visit_of_invoice.end()) write_row(out[visit->second].items, lines, kVisitItem, 1);
-        }
-        return out;
-    });
-
-    const auto dues = compute_service_dues(conn, id, now);
     JsonText out;
     out.begin_object();
     out.key("vehicle");
     write_record(out, *vehicle, kVehicleRecord);
     out.key("visits");
-    out.begin_array();
-    for (auto& visit : visits) write_visit(out, visit);
-    out.end_array();
+    with_db_error(kReadFileFailed, [&] { write_visits(out, conn, id); });
+    const auto dues = compute_service_dues(conn, id, now);
     out.key("dues");
     // A reminder's title that is not UTF-8 fails here, as a read of the reminders: a line's own title was
     // checked with the visits, so what is left is a service name, which only the reminders read.

@@ -1,7 +1,9 @@
 // Whole records for the interface's tests. Each base below is typed and names every key of its record,
 // so a key added to the record's type fails the type check here, once, where a cast (`as Vehicle`) at
 // each test would let the object go without it.
-import type { Product, ServiceDue, Transaction, Vehicle } from '$lib/api';
+import type { Transaction } from '$lib/api/types/books';
+import type { Product } from '$lib/api/types/products';
+import type { ServiceDue, Vehicle } from '$lib/api/types/vehicles';
 
 const VEHICLE: Vehicle = {
   id: 1,

@@ -2,22 +2,12 @@
 // them raises the data-changed event except resetDatabase, which empties the
 // shop's records, and restoreBackup, which replaces them (open lists must not
 // stay stale); the ones that change the business data drop its cache.
-import { toBytes } from './bytes';
+import { toBytes, type Bytes } from './bytes';
 import { announceDataChanged, invokeCommand as query, invokeMutation, isDesktopShell } from './invoke';
 import { clearTarvoDataCache } from './tarvoData';
-import type {
-  BackupHistoryEntry,
-  BackupResult,
-  BackupSetting,
-  Bytes,
-  CurrencyUnit,
-  ExportDocument,
-  ExportFormat,
-  ExportProgress,
-  RestoreProgress,
-  SampleStatus,
-  SettingsPasswordStatus,
-} from './types';
+import type { BackupHistoryEntry, BackupResult, BackupSetting, RestoreProgress } from './types/backup';
+import type { ExportDocument, ExportFormat, ExportProgress } from './types/export';
+import type { CurrencyUnit, SampleStatus, SettingsPasswordStatus } from './types/settings';
 
 /** Invokes a command and, once it has succeeded, drops the cached business data. */
 async function clearing<T>(name: string, args: object = {}): Promise<T> {

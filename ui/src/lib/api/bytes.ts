@@ -1,4 +1,5 @@
-import type { Bytes } from './types';
+/** Bytes as the page holds them; sent to the core as an array of byte values. */
+export type Bytes = Uint8Array | ArrayBuffer | readonly number[];
 
 /**
  * Bytes as a command argument: the bridge sends a Uint8Array argument as the

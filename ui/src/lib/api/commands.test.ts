@@ -7,15 +7,11 @@ import { announceDataChanged, appCommands, DATA_CHANGED_EVENT, holdDataChanged, 
 import { checkUpdate, downloadAndInstall, restartApp } from './updater';
 import { clearTarvoDataCache } from './tarvoData';
 import { forgetKeptLists } from './keptLists';
-import type {
-  AccountInput,
-  InvoiceDraftInput,
-  InvoiceInput,
-  ProductInput,
-  TarvoData,
-  TransactionInput,
-  VehicleInput,
-} from './types';
+import type { AccountInput, TransactionInput } from './types/books';
+import type { InvoiceDraftInput, InvoiceInput } from './types/invoices';
+import type { ProductInput } from './types/products';
+import type { TarvoData } from './types/settings';
+import type { VehicleInput } from './types/vehicles';
 
 const account: AccountInput = { id: null, name: 'صندوق', kind: 'cash', openingBalance: 0, note: '' };
 const expense: TransactionInput = { kind: 'expense', at: 1_700_000_000, amount: 5, paid: false };

@@ -16,4 +16,3 @@ export {
   listenShellEvent,
 } from './invoke';
 export { clearTarvoDataCache, loadTarvoData } from './tarvoData';
-export type * from './types';

@@ -5,7 +5,7 @@ import { setFlagsFromString } from 'node:v8';
 import { runInNewContext } from 'node:vm';
 import { describe, expect, it } from 'vitest';
 import { applyListReply, type HeldList } from './keptLists';
-import type { Vehicle } from './types';
+import type { Vehicle } from './types/vehicles';
 import { vehicleRow } from '../../test/records';
 import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 import { vehiclesById } from '$lib/workshop/vehiclesById';

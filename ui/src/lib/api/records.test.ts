@@ -1,8 +1,8 @@
 // A contract across the two languages: every record the core describes with `describe_record` (its
 // reply keys in order, the struct member each fills, and whether a save must carry it) is read from the
-// C++ sources and held against the page's `<Name>Input` interface in types.ts: the same keys in the same
-// order, the same required keys, the same nullable keys and the same kind of value. A key added on one
-// side only fails here.
+// C++ sources and held against the page's `<Name>Input` interface in the types' files (types/, every
+// file read): the same keys in the same order, the same required keys, the same nullable keys and the
+// same kind of value. A key added on one side only fails here.
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -10,7 +10,11 @@ import { describe, expect, it } from 'vitest';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const srcRoot = resolve(here, '../../../../src');
-const typesText = readFileSync(join(here, 'types.ts'), 'utf8');
+const typesDir = join(here, 'types');
+const typesText = readdirSync(typesDir)
+  .filter((name) => name.endsWith('.ts'))
+  .map((name) => readFileSync(join(typesDir, name), 'utf8'))
+  .join('\n');
 
 type Kind = 'integer' | 'text' | 'flag';
 interface Member {
@@ -81,13 +85,13 @@ function coreRecords(): Map<string, Member[]> {
   return records;
 }
 
-// The members of `interface <Name>Input` in types.ts, where a page sends the record, else of `<Name>`; a
+// The members of `interface <Name>Input` in the types' files, where a page sends the record, else of `<Name>`; a
 // reply-only row looks for `<Name>` first.
 function pageRecord(name: string, replyOnly: boolean): Member[] {
   const find = (type: string) =>
     typesText.match(new RegExp(`export interface ${type} \\{([\\s\\S]*?)\\n\\}`))?.[1];
   const body = replyOnly ? (find(name) ?? find(`${name}Input`)) : (find(`${name}Input`) ?? find(name));
-  if (!body) throw new Error(`types.ts has no interface ${name}Input or ${name}`);
+  if (!body) throw new Error(`the types' files have no interface ${name}Input or ${name}`);
   return [...body.matchAll(/^\s*(\w+)(\?)?: ([^;]+);/gm)].map((m) => {
     const types = m[3].split('|').map((t) => t.trim());
     const nonNull = types.filter((t) => t !== 'null');
@@ -106,14 +110,17 @@ describe('records described in the core', () => {
   it('are found', () => {
     // One per `describe_record` call in the sources: none is skipped by the reading above.
     const calls = sourceFiles(srcRoot)
-      .filter((f) => f !== join(srcRoot, 'record.h') && f !== join(srcRoot, 'row_text.h'))
+      .filter((f) => f !== join(srcRoot, 'records/record.h') && f !== join(srcRoot, 'records/row_text.h'))
       .reduce((n, f) => n + (readFileSync(f, 'utf8').match(/describe_(record<|row\()/g)?.length ?? 0), 0);
     expect(records.size).toBe(calls);
     expect(records.size).toBeGreaterThan(0);
   });
 
   it.each([...records.keys()])('%s has the same keys, kinds and required keys as the page', (name) => {
-    const page = pageRecord(name, rows.has(name));
-    expect(rows.has(name) ? page.map((m) => ({ ...m, required: true })) : page).toEqual(records.get(name));
+    // A reply-only row, or a record the page never sends (no `<Name>Input`), is answered whole: every key
+    // in every reply, so only keys, order, nulls and kinds are compared.
+    const replyOnly = rows.has(name) || !new RegExp(`export interface ${name}Input \\{`).test(typesText);
+    const answered = (members: Member[]) => (replyOnly ? members.map((m) => ({ ...m, required: true })) : members);
+    expect(answered(pageRecord(name, replyOnly))).toEqual(answered(records.get(name) ?? []));
   });
 });

@@ -1,40 +1,38 @@
 // Wrappers of the commands on the shop's records. Queries invoke plainly;
 // changes go through invokeMutation so open screens reload.
-import { toArrayBuffer, toBytes } from './bytes';
+import { toArrayBuffer, toBytes, type Bytes } from './bytes';
 import { invokeCommand as query, invokeMutation as change } from './invoke';
 import { queryKeptList as keptList } from './keptLists';
 import type {
   Account,
   AccountInput,
-  CategoryInput,
-  ChequeInput,
-  InvoiceDraftInput,
-  PartyInput,
-  ProductInput,
-  TransactionInput,
-  VehicleInput,
-  Bytes,
   Category,
+  CategoryInput,
   Cheque,
-  Id,
+  ChequeInput,
+  Transaction,
+  TransactionInput,
+} from './types/books';
+import type {
   InvoiceDetail,
   InvoiceDraft,
+  InvoiceDraftInput,
   InvoiceInput,
   InvoiceKind,
   InvoiceListRow,
-  Party,
-  Product,
-  ReportRows,
+} from './types/invoices';
+import type { Party, PartyInput, StatementRow } from './types/parties';
+import type { Product, ProductInput, StockMovementRow } from './types/products';
+import type { Id, UnixSeconds } from './types/record';
+import type { ReportRows } from './types/reports';
+import type {
   ServiceDue,
   ServiceDueSummary,
-  VehicleCounts,
-  StatementRow,
-  StockMovementRow,
-  Transaction,
-  UnixSeconds,
   Vehicle,
+  VehicleCounts,
   VehicleFileReply,
-} from './types';
+  VehicleInput,
+} from './types/vehicles';
 
 // Accounts, categories, parties
 export const listAccounts = () => keptList<Account>('list_accounts');

@@ -1,5 +1,5 @@
 import { invokeCommand } from './invoke';
-import type { TarvoData } from './types';
+import type { TarvoData } from './types/settings';
 
 // One shared request for the business data, pending or finished.
 let cached: Promise<TarvoData> | null = null;

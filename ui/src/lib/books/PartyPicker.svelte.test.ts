@@ -1,7 +1,7 @@
 // The party picker mounted in a DOM with the core's answers stubbed: the closed control, the list's
 // order and search, the highlight moved by the keys, Enter picking or adding, and the quick add's guards.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Party, PartyInput } from '$lib/api/types';
+import type { Party, PartyInput } from '$lib/api/types/parties';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = { saveParty: vi.fn<(input: PartyInput) => Promise<number>>() };

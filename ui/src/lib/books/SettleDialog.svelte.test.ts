@@ -1,7 +1,7 @@
 // The settle dialog mounted in a DOM: the account it proposes, the confirm
 // button without accounts, and a failed confirm that keeps the dialog open.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Account } from '$lib/api/types';
+import type { Account } from '$lib/api/types/books';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const toasts = { error: vi.fn(), success: vi.fn() };

@@ -2,7 +2,8 @@
 // dated ahead goes unpaid without an account, a new category is made once even
 // when the row is refused, and a monthly series reports the core's count.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CategoryInput, Transaction, TransactionInput, UnixSeconds } from '$lib/api/types';
+import type { CategoryInput, Transaction, TransactionInput } from '$lib/api/types/books';
+import type { UnixSeconds } from '$lib/api/types/record';
 import { addDays, addJalaliMonths, jalaliMonthName, jalaliParts, noonOf, toUnixSeconds } from '$lib/format';
 import { bodyText as text, mountInBody, settle, unmountAll } from '../../test/mounted';
 

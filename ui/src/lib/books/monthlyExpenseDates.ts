@@ -9,7 +9,7 @@ import {
   noonOf,
   toUnixSeconds,
 } from '$lib/format';
-import type { UnixSeconds } from '$lib/api';
+import type { UnixSeconds } from '$lib/api/types/record';
 
 /** k + 1 dates at 12:00 local, the first on the chosen day itself. */
 export function monthlyExpenseDates(chosen: Date, k: number): UnixSeconds[] {

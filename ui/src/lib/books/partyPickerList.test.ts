@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Party } from '$lib/api';
+import type { Party } from '$lib/api/types/parties';
 import { pickerEntries, pickerOrder, quickAddName } from './partyPickerList';
 
 // The list helpers read only these keys.

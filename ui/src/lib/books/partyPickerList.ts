@@ -1,5 +1,5 @@
 // The party picker's list: its own kind first, filtered by the search, capped.
-import type { Party, PartyKind } from '$lib/api';
+import type { Party, PartyKind } from '$lib/api/types/parties';
 
 export const PICKER_LIMIT = 200;
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { addJalaliMonths, jalaliMonthLength, jalaliParts } from '$lib/format';
-import type { ReportMoneyRow, ReportRows } from '$lib/api';
+import type { ReportMoneyRow, ReportRows } from '$lib/api/types/reports';
 import {
   aggregateReport,
   dayBuckets,

@@ -1,7 +1,9 @@
 // Report figures summed on the page from one reply of get_report_rows. Shared
 // by the reports page, the money page, the sales page and the dashboard.
 import { addDays, toUnixSeconds } from '$lib/format';
-import type { ReportMoneyRow, ReportRows, TransactionKind, UnixSeconds } from '$lib/api';
+import type { TransactionKind } from '$lib/api/types/books';
+import type { UnixSeconds } from '$lib/api/types/record';
+import type { ReportMoneyRow, ReportRows } from '$lib/api/types/reports';
 
 /** A half-open range of Unix seconds [start, end) with the label it is drawn under. */
 export interface ReportBucket {

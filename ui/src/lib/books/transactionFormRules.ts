@@ -1,7 +1,8 @@
 // The rules of the money row form that do not need the screen: titles, labels,
 // the future-expense rule and the time sent to the core.
 import { addDays, fromUnixSeconds, isSameDay, timestampForDay } from '$lib/format';
-import type { Transaction, TransactionKind, UnixSeconds } from '$lib/api';
+import type { Transaction, TransactionKind } from '$lib/api/types/books';
+import type { UnixSeconds } from '$lib/api/types/record';
 
 const TITLES: Record<TransactionKind, [string, string]> = {
   income: ['ثبت درآمد', 'ویرایش درآمد'],

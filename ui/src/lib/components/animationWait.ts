@@ -1,6 +1,6 @@
 // A dialog's entrance (its content, face and overlay fade and scale in) in this web view keeps, for as long
 // as the page lives, part of what it gave the dialog's elements, with the whole tree they leave the page
-// in: the invoice form about 0.4-1 MB each time it was opened and closed (bench/HISTORY.md, "dialogs'
+// in, as the invoice form did each time it was opened and closed (bench/HISTORY.md, "Dialogs'
 // entrances"). Two things keep it: the dialog kit asking the content and overlay for their animations
 // (`getAnimations()`) to await each one's end, and an animation still set on an element as it leaves.
 // So the kit is told there is none (the dialogs and select lists have no exit animation and nothing waits

@@ -1,11 +1,11 @@
 // Where the dialogs are put, and how they hold the page while open.
 //
 // In this web view, a change of the document body's children, or of a style the whole page inherits from
-// the body, makes the engine work out the style of every element again: seconds on a page that shows
-// hundreds of table rows (measured on the vehicles page: about 0.9 s for each dialog added to or removed
-// from the body, and as much again for the kit's `pointer-events: none` on the body, set on opening and
-// cleared on closing). A dialog put into a layer of its own inside the application's root costs only its
-// own elements. The dialogs' overlay already covers the page, so the body needs no pointer block and no
+// the body, makes the engine work out the style of every element again: on a page that shows hundreds of
+// table rows, a long stall for each dialog added to or removed from the body, and another for the kit's
+// `pointer-events: none` on the body, set on opening and cleared on closing (bench/HISTORY.md, "Why a
+// dialog took seconds on a small shop"). A dialog put into a layer of its own inside the application's
+// root costs only its own elements. The dialogs' overlay already covers the page, so the body needs no pointer block and no
 // scroll lock (the body never scrolls: the main area does, and the overlay is not inside it).
 export const DIALOG_LAYER_ID = 'dialog-layer';
 

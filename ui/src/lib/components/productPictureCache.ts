@@ -1,7 +1,8 @@
 // Product pictures for every screen, fetched once per product and picture version
 // for as long as the application runs. One entry per product: a new version
 // replaces the entry and releases the superseded local address once it is ready.
-import { shopCommands, type Id } from '$lib/api';
+import { shopCommands } from '$lib/api';
+import type { Id } from '$lib/api/types/record';
 
 interface Entry {
   version: number;

@@ -1,5 +1,5 @@
 // How money reads on screen: whole units, a comma every three digits, Latin digits.
-import type { TransactionKind } from '$lib/api/types';
+import type { TransactionKind } from '$lib/api/types/books';
 
 /** The minus sign that pages drawing their own sign put before an absolute amount. */
 export const MINUS_SIGN = '\u2212';

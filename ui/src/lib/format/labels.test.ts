@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Transaction } from '$lib/api/types';
+import type { Transaction } from '$lib/api/types/books';
 import { transactionRow } from '../../test/records';
 import {
   balanceDirectionLabel,

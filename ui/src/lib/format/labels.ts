@@ -1,5 +1,7 @@
 // The fixed Persian words for kinds and states, and the one-line description of a money row.
-import type { ChequeStatus, InvoiceKind, StatementKind, Transaction, TransactionKind } from '$lib/api/types';
+import type { ChequeStatus, Transaction, TransactionKind } from '$lib/api/types/books';
+import type { InvoiceKind } from '$lib/api/types/invoices';
+import type { StatementKind } from '$lib/api/types/parties';
 
 export const transactionKindLabels: Record<TransactionKind, string> = {
   income: 'درآمد',

@@ -1,7 +1,7 @@
 // The first-run setup's save, in order; the first failure stops the rest and
 // reaches the caller (steps already done stay done).
 import { appCommands } from '$lib/api';
-import type { CurrencyUnit } from '$lib/api';
+import type { CurrencyUnit } from '$lib/api/types/settings';
 import { settingsStore, type SettingsStore } from '$lib/stores/settingsStore.svelte';
 
 export interface SetupValues {

@@ -2,29 +2,15 @@
 // default account, the product picker, an open invoice read back, the focus
 // when opened for a vehicle, and closing that keeps the lines.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { InvoiceDetail, InvoiceDraft, InvoiceDraftInput, InvoiceInput, Product } from '$lib/api/types';
+import type { InvoiceDetail } from '$lib/api/types/invoices';
+import type { Product } from '$lib/api/types/products';
 import { deferred } from '../../test/fakeShell';
+import { core, resetInvoiceCore, toasts } from '../../test/invoiceCore';
 import { invoiceOf } from './testInvoice';
 import { mountInBody, settle, settleAfterFrame, unmountAll } from '../../test/mounted';
 
-const core = {
-  getInvoiceDraft: vi.fn<(vehicleId: number) => Promise<InvoiceDraft | null>>(),
-  saveInvoiceDraft: vi.fn<(input: InvoiceDraftInput) => Promise<null>>(),
-  deleteInvoiceDraft: vi.fn<(vehicleId: number) => Promise<null>>(),
-  saveInvoice: vi.fn<(input: InvoiceInput) => Promise<number>>(),
-  getInvoice: vi.fn<(id: number) => Promise<InvoiceDetail>>(),
-};
-const toasts = { error: vi.fn(), success: vi.fn() };
-vi.mock('$lib/api/shopCommands', () => ({
-  getInvoiceDraft: (id: number) => core.getInvoiceDraft(id),
-  saveInvoiceDraft: (input: InvoiceDraftInput) => core.saveInvoiceDraft(input),
-  deleteInvoiceDraft: (id: number) => core.deleteInvoiceDraft(id),
-  saveInvoice: (input: InvoiceInput) => core.saveInvoice(input),
-  getInvoice: (id: number) => core.getInvoice(id),
-}));
-vi.mock('$lib/components/toast', () => ({
-  toast: { error: (t: string) => toasts.error(t), success: (t: string) => toasts.success(t), warning: vi.fn(), action: vi.fn() },
-}));
+vi.mock('$lib/api/shopCommands', () => import('../../test/invoiceCore').then((fake) => fake.invoiceCommands));
+vi.mock('$lib/components/toast', () => import('../../test/invoiceCore').then((fake) => fake.toastModule));
 
 const { default: InvoiceForm } = await import('./InvoiceForm.svelte');
 const { lookupCache } = await import('$lib/stores/lookupCache.svelte');
@@ -36,10 +22,7 @@ const product = (id: number, over: Partial<Product> = {}): Product => ({
 });
 
 beforeEach(() => {
-  for (const fn of [...Object.values(core), ...Object.values(toasts)]) fn.mockReset();
-  core.getInvoiceDraft.mockResolvedValue(null);
-  core.saveInvoiceDraft.mockResolvedValue(null);
-  core.deleteInvoiceDraft.mockResolvedValue(null);
+  resetInvoiceCore();
   lookupCache.accounts.set([
     { id: 1, name: 'صندوق', kind: 'cash', openingBalance: 0, note: '', balance: 0 },
     { id: 2, name: 'بانک ملت', kind: 'bank', openingBalance: 0, note: '', balance: 0 },

@@ -2,7 +2,7 @@
 // confirmation stubbed: what it shows of an invoice, its buttons and failures.
 import { mount, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { InvoiceDetail } from '$lib/api/types';
+import type { InvoiceDetail } from '$lib/api/types/invoices';
 import { invoiceOf, line } from './testInvoice';
 import { deferred } from '../../test/fakeShell';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';

@@ -1,4 +1,4 @@
-import type { InvoiceDetail, InvoiceKind } from '$lib/api';
+import type { InvoiceDetail, InvoiceKind } from '$lib/api/types/invoices';
 
 export interface Seller {
   name: string;

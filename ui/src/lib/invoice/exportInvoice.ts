@@ -1,7 +1,8 @@
 // Saving a stored invoice as a PDF file (one A4 page per drawn page) or as one
 // JPEG picture (the single tall drawing). The core inspects the file, asks
 // where to save it and writes it.
-import { appCommands, type InvoiceDetail } from '$lib/api';
+import { appCommands } from '$lib/api';
+import type { InvoiceDetail } from '$lib/api/types/invoices';
 import { kindTitle } from './drawingInput';
 import { encodeJpeg } from './jpeg';
 import { pdfWriter } from './pdfWriter';

@@ -1,6 +1,7 @@
 // The invoice form's checks, in the order the user meets them; the first that
 // fails is shown in the footer and keeps the save button disabled.
-import type { Id, InvoiceKind } from '$lib/api/types';
+import type { InvoiceKind } from '$lib/api/types/invoices';
+import type { Id } from '$lib/api/types/record';
 import { AMOUNT_HINTS, MAX_AMOUNT, MAX_NEXT_KILOMETRE, MAX_ODOMETER } from '$lib/format/amountEntry';
 import { invoiceTotal, lineGross, nextKilometre, type FormLine } from './invoiceLines';
 

@@ -1,6 +1,7 @@
 // What the invoice form sends: the stored invoice, and the open invoice kept
 // for a vehicle (its own JSON text) with the way back into form lines.
-import type { Id, InvoiceDraftInput, InvoiceInput, InvoiceKind } from '$lib/api/types';
+import type { InvoiceDraftInput, InvoiceInput, InvoiceKind } from '$lib/api/types/invoices';
+import type { Id } from '$lib/api/types/record';
 import { handLine, invoiceTotal, nextKilometre, productLine, type FormLine, type PickableProduct } from './invoiceLines';
 import { paymentInputs, type PaymentMap } from './payments';
 

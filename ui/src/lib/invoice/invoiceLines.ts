@@ -1,6 +1,8 @@
 // The invoice form's lines and the figures derived from them: gross and net,
 // the total, next-service kilometres and the stock left of each product.
-import type { Id, InvoiceKind, Product } from '$lib/api/types';
+import type { InvoiceKind } from '$lib/api/types/invoices';
+import type { Product } from '$lib/api/types/products';
+import type { Id } from '$lib/api/types/record';
 import { heldFigure, lineAmount, QTY_SCALE } from '$lib/format/quantity';
 
 export interface FormLine {

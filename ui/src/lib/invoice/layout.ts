@@ -1,7 +1,7 @@
 // Lays out one invoice on A4 pages as recorded drawing operations: the shop's
 // header, the party with the vehicle, the lines table, the totals with the
 // amount in words and the invoice note, the shop's note and the signatures.
-import type { InvoiceDetail, InvoiceLine } from '$lib/api';
+import type { InvoiceDetail, InvoiceLine } from '$lib/api/types/invoices';
 import { kindTitle, type DrawingInput } from './drawingInput';
 import { formatAmount, formatDate, formatQuantity, formatTime } from './formats';
 import {

@@ -2,7 +2,8 @@
 // new open invoice is written before the one read into the form is deleted,
 // and another vehicle's open invoice that this form never read is replaced
 // only after the user agrees.
-import type { Id, InvoiceKind } from '$lib/api/types';
+import type { InvoiceKind } from '$lib/api/types/invoices';
+import type { Id } from '$lib/api/types/record';
 
 export interface CloseState {
   kind: InvoiceKind;

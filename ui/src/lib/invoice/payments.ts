@@ -1,6 +1,6 @@
 // What is paid now, per account. The default account takes the whole total
 // and follows it until the user types an amount into any account.
-import type { Id } from '$lib/api/types';
+import type { Id } from '$lib/api/types/record';
 
 /** "unset": the shop's first account; an id: that account; null: no default. */
 export type DefaultAccount = 'unset' | Id | null;

@@ -1,6 +1,7 @@
 // Printing a stored invoice: its pages as JPEG pictures in a hidden sheet that
 // only the print style shows (a live canvas would print as a black box).
-import { appCommands, type InvoiceDetail } from '$lib/api';
+import { appCommands } from '$lib/api';
+import type { InvoiceDetail } from '$lib/api/types/invoices';
 import { ENCODE_FAILED, jpegDataUrl } from './jpeg';
 import { drawInvoice } from './renderer';
 import { measureStep } from './timing';

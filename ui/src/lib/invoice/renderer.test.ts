@@ -2,7 +2,7 @@
 // the settings store, the currency label and the sample shop's watermark. The
 // canvas is stubbed, so a "raster" here is the laid-out page itself.
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { TarvoData } from '$lib/api/types';
+import type { TarvoData } from '$lib/api/types/settings';
 import type { Page, TextOp } from './page';
 import { invoiceOf } from './testInvoice';
 

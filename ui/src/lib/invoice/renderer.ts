@@ -1,7 +1,7 @@
 // The printable invoice: laid out once, overlaid and rasterised page by page.
 import { loadTarvoData } from '$lib/api';
+import type { InvoiceDetail } from '$lib/api/types/invoices';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';
-import type { InvoiceDetail } from '$lib/api';
 import { ACCENT, type DrawingInput } from './drawingInput';
 import { layoutInvoice } from './layout';
 import { withOverlays } from './overlays';

@@ -1,5 +1,5 @@
 // Invoices for the drawing's unit tests.
-import type { InvoiceDetail, InvoiceLine } from '$lib/api';
+import type { InvoiceDetail, InvoiceLine } from '$lib/api/types/invoices';
 import type { DrawingInput } from './drawingInput';
 
 export function line(n: number, extra: Partial<InvoiceLine> = {}): InvoiceLine {

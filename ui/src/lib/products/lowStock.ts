@@ -1,5 +1,5 @@
 // The dashboard's one line for the products running low.
-import type { Product } from '$lib/api/types';
+import type { Product } from '$lib/api/types/products';
 import { isRunningLow } from '$lib/products/stockRules';
 
 export const LOW_STOCK_NAMES_SHOWN = 3;

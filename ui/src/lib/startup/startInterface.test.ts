@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { TarvoData } from '$lib/api';
+import type { TarvoData } from '$lib/api/types/settings';
 
 // Each test takes fresh modules: "app-ready" is sent once per page load.
 async function freshStart() {

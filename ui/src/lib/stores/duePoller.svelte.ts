@@ -6,8 +6,10 @@
 // list (tens of thousands on a ten-year shop) is read only while a page that
 // lists it is shown, and let go when it is left (bench/ui/first_home.sh).
 import { DATA_CHANGED_EVENT, shopCommands } from '$lib/api';
+import type { Cheque, Transaction } from '$lib/api/types/books';
+import type { UnixSeconds } from '$lib/api/types/record';
+import type { ServiceDue, ServiceDueSummary } from '$lib/api/types/vehicles';
 import { forgetKeptList } from '$lib/api/keptLists';
-import type { Cheque, ServiceDue, ServiceDueSummary, Transaction, UnixSeconds } from '$lib/api';
 import { observable } from './observable.svelte';
 
 export const POLL_INTERVAL_MS = 60000;

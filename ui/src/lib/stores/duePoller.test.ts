@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { DATA_CHANGED_EVENT } from '$lib/api';
-import type { ServiceDue } from '$lib/api';
+import type { ServiceDue } from '$lib/api/types/vehicles';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
 import { serviceDueRow } from '../../test/records';
 import { createDuePoller, localMidnight, serviceWindowEnd } from './duePoller.svelte';

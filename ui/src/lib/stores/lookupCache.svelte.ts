@@ -3,7 +3,10 @@
 // round, so any number of overlapping requests costs at most one further round.
 // Each list's store is set as soon as its own reply arrives.
 import { DATA_CHANGED_EVENT, errorText, isDesktopShell, shopCommands } from '$lib/api';
-import type { Account, Category, Party, Product, Vehicle } from '$lib/api';
+import type { Account, Category } from '$lib/api/types/books';
+import type { Party } from '$lib/api/types/parties';
+import type { Product } from '$lib/api/types/products';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { observable, type Observable } from './observable.svelte';
 
 export const LOADED_MARK = 'kilomark-lookup-loaded';

@@ -2,7 +2,7 @@
 // out of it. Opening or leaving reloads the page at home, so every list and
 // store starts again from the other file.
 import { announceDataChanged, appCommands, isDesktopShell } from '$lib/api';
-import type { SampleStatus } from '$lib/api';
+import type { SampleStatus } from '$lib/api/types/settings';
 import { routeHref } from '$lib/router';
 import { observable } from './observable.svelte';
 

@@ -2,7 +2,7 @@
 // unit and the passcode state. They are mirrored in the web view's local
 // storage, which the splash page and the main page's pre-paint script also read.
 import { appCommands, isDesktopShell, loadTarvoData } from '$lib/api';
-import type { CurrencyUnit, TarvoData } from '$lib/api';
+import type { CurrencyUnit, TarvoData } from '$lib/api/types/settings';
 import { derivedObservable, observable } from './observable.svelte';
 
 export type ThemeMode = 'light' | 'dark';

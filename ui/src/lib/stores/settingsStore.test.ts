@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import { clearTarvoDataCache } from '$lib/api/tarvoData';
-import type { TarvoData } from '$lib/api';
+import type { TarvoData } from '$lib/api/types/settings';
 import {
   createSettingsStore,
   readInterfaceScale,

@@ -1,1 +1,1 @@
-export { exportWorkbook, exportPercent, type ExportProgress } from './workbookExport';
+export { exportWorkbook, exportPercent } from './workbookExport';

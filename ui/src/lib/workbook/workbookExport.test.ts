@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
-import type { ExportProgress } from '$lib/api/types';
+import type { ExportProgress } from '$lib/api/types/export';
 import { exportPercent, exportWorkbook } from './workbookExport';
 
 afterEach(() => uninstallShell());

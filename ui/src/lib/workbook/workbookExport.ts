@@ -1,9 +1,7 @@
 // The spreadsheet export of every record, started from the settings page. The core writes the workbook
 // straight from the database to the chosen file; the page only asks for it and follows its progress.
 import { appCommands } from '$lib/api';
-import type { ExportProgress } from '$lib/api/types';
-
-export type { ExportProgress };
+import type { ExportProgress } from '$lib/api/types/export';
 
 /** How often the page asks how far the export is. */
 export const PROGRESS_POLL_MS = 250;

@@ -1,7 +1,7 @@
 // The vehicle file mounted in a DOM with the core's answers stubbed: what it
 // shows of a file, its reload on every data change, and its closing on failure.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ServiceDue, VehicleFileReply, VehicleVisit } from '$lib/api/types';
+import type { ServiceDue, VehicleFileReply, VehicleVisit } from '$lib/api/types/vehicles';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const getVehicleFile = vi.fn<(id: number) => Promise<VehicleFileReply>>();

@@ -2,7 +2,7 @@
 // saved once even when the vehicle is refused and saved again.
 import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Vehicle } from '$lib/api';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { toast } from '$lib/components/toast';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import VehicleForm from './VehicleForm.svelte';

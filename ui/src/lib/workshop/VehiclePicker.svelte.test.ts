@@ -3,7 +3,7 @@
 // typed plate and picks the vehicle saved.
 import { flushSync } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Vehicle } from '$lib/api';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import VehiclePicker from './VehiclePicker.svelte';

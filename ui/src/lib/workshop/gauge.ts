@@ -1,6 +1,6 @@
 // The service gauge's drawing and the reading of one reminder. Pure, so the
 // picture's numbers can be checked without a page.
-import type { ServiceDue } from '$lib/api/types';
+import type { ServiceDue } from '$lib/api/types/vehicles';
 import { formatAmount } from '$lib/format/amount';
 
 export type GaugeVariant = 'ring' | 'arc';

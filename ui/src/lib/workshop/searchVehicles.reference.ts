@@ -1,6 +1,6 @@
 // Which vehicles a search finds, written plainly a vehicle at a time: the rule `vehicleIndex` keeps, and
 // the reference its tests and the dashboard's match tests hold it to. The pages search through `vehicleIndex`.
-import type { Vehicle } from '$lib/api/types';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { plateSearchKey } from '$lib/format/plate';
 import { latinDigits, normalizePersianText } from '$lib/format/text';
 

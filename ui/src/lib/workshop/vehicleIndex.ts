@@ -2,7 +2,7 @@
 // types: the dashboard's plate and owner fields, the vehicles page and the vehicle picker. Each vehicle's
 // folds (plate key, model, owner name, phone) are made once per list, not on every keystroke, and a search
 // may stop at the first matches it needs. Matches exactly what `searchVehicles` matches, in list order.
-import type { Vehicle } from '$lib/api/types';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { plateSearchKey } from '$lib/format/plate';
 import { latinDigits, normalizePersianText } from '$lib/format/text';
 import { listChangeOf } from '$lib/api/listChanges';

@@ -1,7 +1,7 @@
 // Rules of the vehicle screens: the model-year field, the colour choices, the
 // due state of a reminder on the vehicles page, the reminder search and the
 // picker's cursor.
-import type { ServiceDue } from '$lib/api/types';
+import type { ServiceDue } from '$lib/api/types/vehicles';
 import { plateSearchKey } from '$lib/format/plate';
 import { latinDigits, normalizePersianText } from '$lib/format/text';
 

@@ -1,5 +1,6 @@
 // The vehicles of the kept list by id, for the screens that open one by the id they hold.
-import type { Id, Vehicle } from '$lib/api/types';
+import type { Id } from '$lib/api/types/record';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { followList } from '$lib/api/followList';
 
 export const vehiclesById = followList<Vehicle, Map<Id, Vehicle>>(

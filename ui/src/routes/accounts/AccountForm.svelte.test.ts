@@ -2,7 +2,7 @@
 // sent from amount, kind and direction; a refusal keeps the dialog open; a blank
 // name is stopped by the form itself.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Account, AccountInput } from '$lib/api/types';
+import type { Account, AccountInput } from '$lib/api/types/books';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = { saveAccount: vi.fn<(input: AccountInput) => Promise<number>>() };

@@ -2,7 +2,7 @@
 // add field that sends the text as typed and keeps it when refused, renaming,
 // and the delete question.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Category, CategoryInput } from '$lib/api/types';
+import type { Category, CategoryInput } from '$lib/api/types/books';
 import { mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = {

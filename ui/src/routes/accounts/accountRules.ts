@@ -1,5 +1,5 @@
 // The accounts page's rules: an opening balance as amount and direction, and the category add rule.
-import type { AccountKind } from '$lib/api';
+import type { AccountKind } from '$lib/api/types/books';
 
 /** have: the account held money when the shop began; short: it was overdrawn (bank only). */
 export type OpeningDirection = 'have' | 'short';

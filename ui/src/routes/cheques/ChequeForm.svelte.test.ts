@@ -1,7 +1,8 @@
 // The cheque form mounted in a DOM with the core's answers stubbed: a category only without a party,
 // the due time at 12:00 of the chosen day, the save held at a zero amount, and a refusal keeping the form.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Cheque, ChequeInput, Party } from '$lib/api/types';
+import type { Cheque, ChequeInput } from '$lib/api/types/books';
+import type { Party } from '$lib/api/types/parties';
 import { bodyText as text, mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = { saveCheque: vi.fn<(input: ChequeInput) => Promise<number>>() };

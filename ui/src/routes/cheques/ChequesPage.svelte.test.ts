@@ -1,7 +1,8 @@
 // The cheques page over a stand-in shell: each row's due text and colour, its number and bank, its
 // status lines and buttons, the totals whatever the filters, and a refused load kept as an error.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { DATA_CHANGED_EVENT, type Cheque } from '$lib/api';
+import { DATA_CHANGED_EVENT } from '$lib/api';
+import type { Cheque } from '$lib/api/types/books';
 import { toast } from '$lib/components/toast';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';
 import ChequesPage from './ChequesPage.svelte';

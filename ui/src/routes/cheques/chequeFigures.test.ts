@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Cheque } from '$lib/api';
+import type { Cheque } from '$lib/api/types/books';
 import { chequeActions, dueTone, pendingTotals, shownCheques, type StatusFilter } from './chequeFigures';
 
 // A full reply row; the keys the figures do not read hold neutral values.

@@ -1,5 +1,5 @@
 // What the cheques page derives from the whole list: the shown rows, the totals and each row's actions.
-import type { Cheque, ChequeKind } from '$lib/api';
+import type { Cheque, ChequeKind } from '$lib/api/types/books';
 
 export type StatusFilter = 'pending' | 'all';
 export type ChequeAction = 'clear' | 'bounce' | 'edit' | 'reopen' | 'delete';

@@ -3,7 +3,9 @@
 import { flushSync } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
-import { DATA_CHANGED_EVENT, type InvoiceDraft, type Vehicle } from '$lib/api';
+import { DATA_CHANGED_EVENT } from '$lib/api';
+import type { InvoiceDraft } from '$lib/api/types/invoices';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { toast } from '$lib/components/toast';
 import { addDays, fromUnixSeconds, toUnixSeconds } from '$lib/format';
 import { duePoller } from '$lib/stores/duePoller.svelte';

@@ -1,7 +1,7 @@
 // What the reception cards say of a vehicle or an invoice beyond what fits: a match card's whole model and
 // owner as tooltips, and today's invoices with the plate and the number apart.
 import { afterEach, describe, expect, it } from 'vitest';
-import type { InvoiceListRow } from '$lib/api';
+import type { InvoiceListRow } from '$lib/api/types/invoices';
 import MatchCard from './MatchCard.svelte';
 import TodayInvoicesCard from './TodayInvoicesCard.svelte';
 import { mountInBody, unmountAll } from '../../test/mounted';

@@ -1,5 +1,7 @@
 // The dashboard's day at a glance: today's range, today's totals and the three gauges.
-import type { ReportRows, UnixSeconds, VehicleCounts } from '$lib/api/types';
+import type { UnixSeconds } from '$lib/api/types/record';
+import type { ReportRows } from '$lib/api/types/reports';
+import type { VehicleCounts } from '$lib/api/types/vehicles';
 import { aggregateReport, emptyTotals, sumTotals, type ReportTotals } from '$lib/books/reportTotals';
 import { addDays, formatAmount, fromUnixSeconds, toUnixSeconds } from '$lib/format';
 

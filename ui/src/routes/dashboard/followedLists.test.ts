@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ListReply } from '$lib/api/bridge';
 import { applyListReply, type HeldList } from '$lib/api/keptLists';
-import type { Vehicle } from '$lib/api/types';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { vehicleRow } from '../../test/records';
 import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 import { vehiclesById } from '$lib/workshop/vehiclesById';

@@ -1,5 +1,5 @@
 // Which vehicles the plate search card lists, and what Enter in the plate does.
-import type { Vehicle } from '$lib/api/types';
+import type { Vehicle } from '$lib/api/types/vehicles';
 import { vehicleIndex } from '$lib/workshop/vehicleIndex';
 
 export const OWNER_MATCH_LIMIT = 5;

@@ -1,6 +1,7 @@
 // What one reminder tile of the dashboard reads: kilometres left or past,
 // whether it is due, and its progress bar.
-import type { ServiceDue, UnixSeconds } from '$lib/api/types';
+import type { UnixSeconds } from '$lib/api/types/record';
+import type { ServiceDue } from '$lib/api/types/vehicles';
 import { formatAmount } from '$lib/format';
 
 export const DANGER_FRACTION = 0.9;

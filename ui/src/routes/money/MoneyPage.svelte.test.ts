@@ -1,7 +1,8 @@
 // The money page mounted with the core stubbed: deleting a row or a month of a
 // monthly expense, the cards, and two quick month changes showing only the newest answer.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ReportMoneyRow, ReportRows, Transaction } from '$lib/api/types';
+import type { Transaction } from '$lib/api/types/books';
+import type { ReportMoneyRow, ReportRows } from '$lib/api/types/reports';
 import { addJalaliMonths, jalaliMonthStart, toUnixSeconds } from '$lib/format';
 import { mountInBody, settleAfterFrame, unmountAll } from '../../test/mounted';
 

@@ -1,7 +1,7 @@
 // The money page's month table drawn in a DOM: each row's sign and colour, the
 // kind and account cells, the monthly badge, and the buttons only editable rows get.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Transaction } from '$lib/api/types';
+import type { Transaction } from '$lib/api/types/books';
 import MonthTable from './MonthTable.svelte';
 import { mountInBody, unmountAll } from '../../test/mounted';
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { ReportMoneyRow, Transaction } from '$lib/api';
+import type { Transaction } from '$lib/api/types/books';
+import type { ReportMoneyRow } from '$lib/api/types/reports';
 import { isEditable, monthCards, paidRows, unpaidRows, type RowFilter } from './moneyFigures';
 import { transactionRow } from '../../test/records';
 

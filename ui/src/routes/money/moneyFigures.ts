@@ -1,6 +1,7 @@
 // What the money page derives from one month's rows: the unpaid and paid lists and the four cards.
 import { aggregateReport, emptyTotals, type ReportBucket } from '$lib/books/reportTotals';
-import type { ReportMoneyRow, Transaction } from '$lib/api';
+import type { Transaction } from '$lib/api/types/books';
+import type { ReportMoneyRow } from '$lib/api/types/reports';
 
 export type RowFilter = 'all' | 'expense' | 'income' | 'party' | 'transfer';
 

@@ -2,7 +2,7 @@
 // balance reads as an amount with its direction (or settled) beside the right quick button.
 import { flushSync, tick } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { Party } from '$lib/api';
+import type { Party } from '$lib/api/types/parties';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import PartiesPage from './PartiesPage.svelte';
 import { mountInBody, unmountAll } from '../../test/mounted';

@@ -2,7 +2,7 @@
 // the click, a reload when the party's balance in the shared list changes, the row texts and signs,
 // the invoice rows that open the viewer, and a refused load.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Party, StatementRow } from '$lib/api/types';
+import type { Party, StatementRow } from '$lib/api/types/parties';
 import { bodyText as text, mountInBody, settle, unmountAll } from '../../test/mounted';
 
 const core = { getPartyStatement: vi.fn<(partyId: number) => Promise<StatementRow[]>>() };

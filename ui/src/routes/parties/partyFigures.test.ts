@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Party } from '$lib/api';
+import type { Party } from '$lib/api/types/parties';
 import { filterParties, partyCards, quickMoneyKind, signedOpening, splitOpening, type PartyFilter } from './partyFigures';
 
 // A full reply row (a reply always carries the balance); the keys the figures do not read hold neutral values.

@@ -1,5 +1,5 @@
 // What the parties page derives from the shared party list.
-import type { Party, PartyKind } from '$lib/api';
+import type { Party, PartyKind } from '$lib/api/types/parties';
 
 export type PartyFilter = 'all' | PartyKind | 'debtors' | 'creditors';
 /** owes: the party owes the shop (positive); owed: the shop owes the party (negative). */

@@ -2,7 +2,7 @@
 // whatever happens to the choice, a refused picture keeps the choice, and a retry after a refusal edits
 // the product the first attempt stored.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { ProductInput } from '$lib/api';
+import type { ProductInput } from '$lib/api/types/products';
 import { deferred, installFakeShell, uninstallShell } from '../../test/fakeShell';
 import { toast } from '$lib/components/toast';
 import ProductForm from './ProductForm.svelte';

@@ -2,7 +2,7 @@
 // waits for the product list to arrive and stops its run at the first refusal.
 import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Product } from '$lib/api';
+import type { Product } from '$lib/api/types/products';
 import { toast } from '$lib/components/toast';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import { installFakeShell, uninstallShell } from '../../test/fakeShell';

@@ -1,6 +1,7 @@
 // The products page's multi-command steps: saving the form with its picture, and adding the
 // ready-made list. Each step waits for the previous answer.
-import { shopCommands, type ProductInput } from '$lib/api';
+import { shopCommands } from '$lib/api';
+import type { ProductInput } from '$lib/api/types/products';
 import { READY_MADE_PRODUCTS } from './readyMade';
 
 /** What the form does with the picture on saving. */

@@ -1,6 +1,6 @@
 // What the products page offers ready-made: the unit suggestions of the form and the list of common
 // service items a new shop can add with one button (prices left for the owner to fill in).
-import type { ProductInput } from '$lib/api';
+import type { ProductInput } from '$lib/api/types/products';
 
 /** Suggestions of the form's unit field, in the order shown. */
 export const PRODUCT_UNITS: readonly string[] = [

@@ -1,7 +1,7 @@
 // A page's parts that show one answer, drawn one part a frame: the first part takes the answer at once,
 // each later part once the frame that drew the part before it has been painted. Taken in all at once, a
 // month's answer on the reports page (its cards, chart, categories and best sellers) held the page for one
-// task and the frame after it, 60-100 ms on a busy machine.
+// task and the frame after it (`bench/ui/route_stalls.sh`, /reports on a busy machine).
 //
 // A part shows only an answer of the period on screen: when the period changes, every part waits at once;
 // when the same period's answer is read again, a part keeps the one before until its turn comes.

@@ -3,7 +3,8 @@
 import { flushSync } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { heldAnswers, installFakeShell, uninstallShell, type Answer } from '../../test/fakeShell';
-import { DATA_CHANGED_EVENT, type InvoiceListRow } from '$lib/api';
+import { DATA_CHANGED_EVENT } from '$lib/api';
+import type { InvoiceListRow } from '$lib/api/types/invoices';
 import { toast } from '$lib/components/toast';
 import { addJalaliMonths, jalaliMonthName, jalaliMonthStart, jalaliParts, toUnixSeconds } from '$lib/format';
 import SalesPage from './SalesPage.svelte';

@@ -1,6 +1,8 @@
 // The invoices page's month: its range, its figures, the search over its rows
 // and how each row's party, lines and status read.
-import type { InvoiceKind, InvoiceListRow, ReportInvoiceRow, UnixSeconds } from '$lib/api/types';
+import type { InvoiceKind, InvoiceListRow } from '$lib/api/types/invoices';
+import type { UnixSeconds } from '$lib/api/types/record';
+import type { ReportInvoiceRow } from '$lib/api/types/reports';
 import { addJalaliMonths, formatAmount, latinDigits, normalizePersianText, toUnixSeconds } from '$lib/format';
 
 /** The core's cap on one month's list. */

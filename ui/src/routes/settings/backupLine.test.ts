@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { BackupHistoryEntry } from '$lib/api';
+import type { BackupHistoryEntry } from '$lib/api/types/backup';
 import { dailyBackupFailing, formatBackupTime, lastBackupLine } from './backupLine';
 
 const entry = (id: number, createdAt: number, success: boolean): BackupHistoryEntry => ({

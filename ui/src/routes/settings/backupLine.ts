@@ -1,5 +1,5 @@
 // The backup card's "last backup" part: only the newest history entry counts.
-import type { BackupHistoryEntry } from '$lib/api';
+import type { BackupHistoryEntry } from '$lib/api/types/backup';
 
 const backupTime = new Intl.DateTimeFormat('fa-IR-u-nu-latn', {
   year: 'numeric',

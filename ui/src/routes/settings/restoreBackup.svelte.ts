@@ -4,7 +4,7 @@
 // messages and the history) are dropped. After a restore nothing stays stale: the command layer raises
 // the data-changed event (lookup lists, due items and open pages reload).
 import { appCommands, errorText, isDesktopShell, shellServices } from '$lib/api';
-import type { RestoreProgress } from '$lib/api';
+import type { RestoreProgress } from '$lib/api/types/backup';
 import { confirm } from '$lib/components/confirmDialog.svelte';
 import { toast } from '$lib/components/toast';
 import { settingsStore } from '$lib/stores/settingsStore.svelte';

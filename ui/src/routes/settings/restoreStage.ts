@@ -1,6 +1,6 @@
 // What the restore dialog says of the core's progress: the stage in Persian, its place among the four, and
 // how much of the stage's page copy is done (null while the stage has no count).
-import type { RestoreProgress } from '$lib/api';
+import type { RestoreProgress } from '$lib/api/types/backup';
 
 const STAGES: Record<NonNullable<RestoreProgress['stage']>, string> = {
   checking: 'بررسی فایل پشتیبان',

@@ -2,7 +2,7 @@
 // midnight, one search with Persian digits in both views, the line for matches beyond the 500 shown, and
 // the whole list of reminders read only once a search needs it.
 import { afterEach, describe, expect, it } from 'vitest';
-import type { ServiceDue, Vehicle } from '$lib/api';
+import type { ServiceDue, Vehicle } from '$lib/api/types/vehicles';
 import { duePoller, serviceWindowEnd } from '$lib/stores/duePoller.svelte';
 import { lookupCache } from '$lib/stores/lookupCache.svelte';
 import VehiclesPage from './VehiclesPage.svelte';
