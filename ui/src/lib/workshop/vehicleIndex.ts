@@ -16,8 +16,6 @@ interface Folds {
   phone: string[];
   /** Model, owner name and phone joined by SEPARATOR: one `includes` instead of three. */
   texts: string[];
-  /** Vehicles by their plate's search key, in list order; made on the first look-up by plate. */
-  byPlateKey: Map<string, number[]> | null;
 }
 
 /** Joins a vehicle's texts; no folded query holds it, so a match never spans two texts (else: one by one). */
@@ -78,7 +76,6 @@ const emptyFolds = (n: number): Folds => ({
   party: new Array(n),
   phone: new Array(n),
   texts: new Array(n),
-  byPlateKey: null,
 });
 
 /** Writes one vehicle's folds at position `i`. */
@@ -88,17 +85,6 @@ function placeFolds(folds: Folds, i: number, own: VehicleFolds): void {
   folds.party[i] = own.party;
   folds.phone[i] = own.source.partyPhone ?? '';
   folds.texts[i] = own.model + SEPARATOR + own.party + SEPARATOR + folds.phone[i];
-}
-
-function plateKeys(folds: Folds): Map<string, number[]> {
-  if (folds.byPlateKey) return folds.byPlateKey;
-  const byPlateKey = new Map<string, number[]>();
-  folds.plateKey.forEach((key, i) => {
-    const same = byPlateKey.get(key);
-    if (same) same.push(i);
-    else byPlateKey.set(key, [i]);
-  });
-  return (folds.byPlateKey = byPlateKey);
 }
 
 /** The complete folds of each list folded, while the list lives. */
@@ -260,7 +246,14 @@ export function vehicleIndex<V extends Indexed>(vehicles: readonly V[]): Vehicle
       return { count: hits.length, first: pick(hits, limit) };
     },
     samePlate(plate) {
-      return (plateKeys(prepare()).get(plateSearchKey(plate)) ?? []).map((i) => vehicles[i]);
+      // A pass over the folded keys, not a map of them: the home page looks up the plate typed once per
+      // list, and every sale brings a new list, for which a map of every key was made again on the
+      // page's thread while the viewer of the sale was on screen.
+      const { plateKey } = prepare();
+      const key = plateSearchKey(plate);
+      const same: V[] = [];
+      for (let i = 0; i < plateKey.length; i++) if (plateKey[i] === key) same.push(vehicles[i]);
+      return same;
     },
     prepare() {
       prepare();
