@@ -1,13 +1,18 @@
 // Every described record's save writes each key its description saves to its own column, on insert
 // and on update: the keys come from the descriptions, so a field added to one is covered here, and the
-// saves below must give it a value before this test passes.
+// saves below must give it a value before this test passes. The random walk of the commands and the
+// argument fuzzer must send it too: their record makers and seeds are held to the same keys.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "books_test_support.h"
+#include "command_walk.h"
 #include "commands/books/account.h"
 #include "commands/books/category.h"
 #include "commands/books/cheque.h"
@@ -55,10 +60,38 @@ json listed(testing::Shop& shop, const Save& save, std::int64_t id) {
     return json::object();
 }
 
+std::string fuzz_file_text(const std::filesystem::path& relative) {
+    std::ifstream in(std::filesystem::path(KILOMARK_SOURCE_DIR) / "tests" / "fuzz" / relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The walk's maker, the fuzzer's dictionary and the save's seed input each name every saved key, so a
+// field added to a record is sent at its limits by the walk and reached by the fuzzer.
+void expect_walk_and_fuzzer_send(const std::string& record, const std::string& command,
+                                 const std::vector<std::pair<std::string, Saved>>& keys) {
+    testing::Shop shop;
+    testing::CommandWalker walker(shop, 1);
+    const json walked = walker.arguments_for(command).at("input");
+    const std::string dictionary = fuzz_file_text("commands.dict");
+    const std::string seed = fuzz_file_text(std::filesystem::path("corpus") / command);
+    ASSERT_FALSE(seed.empty()) << "tests/fuzz/corpus/" << command << " is missing";
+    for (const auto& [key, saved] : keys) {
+        EXPECT_TRUE(walked.contains(key)) << record << "." << key << ": the walk's maker for " << command
+                                          << " (tests/command_walk.cpp) does not send it";
+        EXPECT_NE(dictionary.find("\"\\\"" + key + "\\\"\""), std::string::npos)
+            << record << "." << key << ": tests/fuzz/commands.dict does not name it";
+        EXPECT_NE(seed.find("\"" + key + "\":"), std::string::npos)
+            << record << "." << key << ": tests/fuzz/corpus/" << command << " does not send it";
+    }
+}
+
 template <class Record, std::size_t N>
 void expect_every_saved_key_written(const RecordDescription<Record, N>& description, const std::string& command,
                                     const std::vector<Save>& saves) {
     const auto keys = saved_keys(description);
+    expect_walk_and_fuzzer_send(std::string(description.name), command, keys);
     std::set<std::string> covered, changed;
     for (const Save& save : saves) {
         testing::Shop shop;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/workshop/plate_text.h"
+#include "commands/workshop/vehicle_record.h"
 #include "sales_fixture.h"
 
 namespace kilomark {
@@ -114,10 +115,18 @@ TEST(Vehicles, ListRefusesACellOfTheWrongType) {
         std::string want;
     };
     const std::string failed = "خواندن خودروها ناموفق بود: Invalid column type ";
+    // A vehicle's own columns stand where its description puts them, so a field added before one moves it.
+    const auto at_key = [](std::string_view key) {
+        for (std::size_t i = 0; i < kVehicleRecord.fields.size(); ++i) {
+            if (kVehicleRecord.fields[i].key == key) return " at index: " + std::to_string(i);
+        }
+        ADD_FAILURE() << key << " is no key of the vehicle's description";
+        return std::string();
+    };
     const Case cases[] = {
-        {"a plate that is no text", "UPDATE vehicles SET plate=X'41'", failed + "Blob at index: 1, name: plate"},
-        {"a model year that is text", "UPDATE vehicles SET year='x'", failed + "Text at index: 3, name: year"},
-        {"an owner's name that is no text", "UPDATE parties SET name=X'41'", failed + "Blob at index: 7, name: name"},
+        {"a plate that is no text", "UPDATE vehicles SET plate=X'41'", failed + "Blob" + at_key("plate") + ", name: plate"},
+        {"a model year that is text", "UPDATE vehicles SET year='x'", failed + "Text" + at_key("year") + ", name: year"},
+        {"an owner's name that is no text", "UPDATE parties SET name=X'41'", failed + "Blob" + at_key("partyName") + ", name: name"},
         {"a visit date that is text", "UPDATE invoices SET at='x'", failed + "Text at index: 2, name: at"},
         {"a reading that is text", "UPDATE invoices SET odometer='x'", failed + "Text at index: 3, name: odometer"},
     };
