@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "commands/books/transaction_record.h"
 #include "commands/sales/product_record.h"
 #include "commands/workshop/vehicle_record.h"
+#include "fixture_files.h"
 #include "records/record.h"
 #include "test_support.h"
 
@@ -60,11 +59,10 @@ json listed(testing::Shop& shop, const Save& save, std::int64_t id) {
     return json::object();
 }
 
+// A file of the fuzzer's under tests/fuzz/; empty when there is none.
 std::string fuzz_file_text(const std::filesystem::path& relative) {
-    std::ifstream in(std::filesystem::path(KILOMARK_SOURCE_DIR) / "tests" / "fuzz" / relative);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const auto file = std::filesystem::path(KILOMARK_SOURCE_DIR) / "tests" / "fuzz" / relative;
+    return std::filesystem::exists(file) ? testing::read_text_file(file) : std::string();
 }
 
 // The walk's maker, the fuzzer's dictionary and the save's seed input each name every saved key, so a

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <string_view>
+
+#include "fixture_files.h"
 
 namespace kilomark {
 namespace {
@@ -25,13 +25,6 @@ constexpr std::array<std::string_view, 15> kLayers = {
 
 // The include directories the build gives beside src/: the updater's own headers, read as the shell's.
 constexpr std::array<std::string_view, 1> kShellIncludeRoots = {"updater"};
-
-std::string read_layer_source(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The layer of a file under src/ ("" for the root), or of an include written from src/.
 std::string layer_of_path(const fs::path& relative) {
@@ -54,7 +47,7 @@ TEST(SourceLayers, NoFileIncludesALayerAboveItsOwn) {
         const fs::path file = fs::relative(entry.path(), src);
         const std::string own = layer_of_path(file);
         ASSERT_GE(layer_depth(own), 0) << "src/" << file.string() << " is in a folder the layers do not name";
-        const std::string text = read_layer_source(entry.path());
+        const std::string text = testing::read_text_file(entry.path());
         for (std::sregex_iterator it(text.begin(), text.end(), include), end; it != end; ++it) {
             const fs::path included((*it)[1].str());
             if (!included.has_parent_path()) continue;  // beside the file, in its own folder
