@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { alive, closeMainWindow, launch, programWindows, waitFor } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import { alive, childrenOf, closeMainWindow, launch, programWindows, waitFor } from './harness.mjs';
 import { go, pastFirstRun } from './frame-helpers.mjs';
 import { call, clickButton, textOf } from './books-helpers.mjs';
 import { addProduct, addVehicle, invoiceForm, lineCount, newInvoiceFor, pickProducts } from './workshop-helpers.mjs';
@@ -102,6 +103,22 @@ test('closing the window with nothing typed, on a sale without lines, closes at 
     await closeMainWindow();
     await programEnds(app);
   } finally {
+    await app.stop();
+  }
+});
+
+test('a page that does not answer never keeps the window open: the close goes through within its wait', async () => {
+  const app = await launch();
+  let page = null;
+  try {
+    await pastFirstRun(app.driver);
+    page = childrenOf(app.programPid).find((pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess'));
+    assert.ok(page, 'the page\'s process is found');
+    process.kill(page, 'SIGSTOP');
+    await closeMainWindow();
+    await programEnds(app);
+  } finally {
+    if (page && alive(page)) process.kill(page, 'SIGKILL');
     await app.stop();
   }
 });
