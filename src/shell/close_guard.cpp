@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "close_question.h"
 #include "commands/backup/restore_progress.h"
 
 namespace kilomark::shell {
@@ -21,7 +22,7 @@ gboolean close_when_restored(gpointer data) {
 }
 
 gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer view) {
-    if (!restore_progress().running()) return FALSE;
+    if (!restore_progress().running()) return ask_page_before_closing(GTK_WINDOW(widget), WEBKIT_WEB_VIEW(view));
     if (!g_object_get_data(G_OBJECT(widget), kWaitingKey)) {
         g_object_set_data(G_OBJECT(widget), kWaitingKey, GINT_TO_POINTER(1));
         const std::string script = std::string("window.dispatchEvent(new CustomEvent('") + kCloseAfterRestoreEvent + "'))";

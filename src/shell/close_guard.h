@@ -1,5 +1,5 @@
 #pragma once
-// Closing the main window ends the program at once. While a restore runs, the window stays open until
+// Closing the main window ends the program once its page has let it (close_question.h). While a restore runs, the window stays open until
 // the restore has ended and closes then; its page is told, so the restore dialog can say so. A restore
 // cut short leaves the shop as it was, but the owner who closed the window would not know whether the
 // backup is in place.

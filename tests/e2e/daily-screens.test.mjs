@@ -66,7 +66,8 @@ const matchLines = (driver) =>
       model: oneLine(card.querySelector('[data-match-model]')),
       owner: oneLine(card.querySelector('[data-match-owner]')),
       ownerText: card.querySelector('[data-match-owner]')?.textContent.trim(),
-      names: card.querySelector('[data-match-names]')?.textContent.replace(/\s+/g, ' ').trim(),
+      names: card.querySelector('[data-match-names]')?.textContent.replace(/\\s+/g, ' ').trim(),
+      joint: card.querySelector('[data-match-joint]')?.textContent,
       namesLine: oneLine(card.querySelector('[data-match-names]')),
       visit: oneLine(card.querySelector('[data-match-visit]')),
     };
@@ -114,6 +115,8 @@ test('every page opens at its top; the match cards keep plate, model and owner w
       for (const card of cards) {
         // The model and the owner share one line, joined by " · ".
         assert.equal(card.names, `پژو 206 تیپ 5 صندوقدار · ${card.ownerText}`);
+        // Drawn with its spaces: the space between the boxes of a flex row is not drawn.
+        assert.equal(card.joint, ' · ');
         assert.deepEqual(
           { plate: card.plate, model: card.model, owner: card.owner, names: card.namesLine, visit: card.visit },
           { plate: 'one line', model: 'one line', owner: 'one line', names: 'one line', visit: 'one line' },

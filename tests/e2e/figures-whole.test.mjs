@@ -68,6 +68,11 @@ async function fillShop(driver) {
   const purchase = await call(driver, 'save_invoice', {
     input: { kind: 'purchase', partyId: supplier, at, vehicleId: null, odometer: null, note: note(110), discountAmount: 0, items: [{ productId: oil, title: '', quantity: 24_000, unitPrice: 4_100_000, nextOdometer: null }], payments: [{ accountId: bank, amount: 50_000_000 }] },
   });
+  // A sale of six lines, nearly all owed: its row names three lines and counts the rest, beside a long figure.
+  const lines = Array.from({ length: 6 }, (_, i) => ({ productId: null, title: `${MIXED} ${i + 1}`, quantity: 1000, unitPrice: 220_250_000, nextOdometer: null }));
+  await call(driver, 'save_invoice', {
+    input: { kind: 'sale', partyId: customer, at, vehicleId: second, odometer: 87_000, note: '', discountAmount: 0, items: lines, payments: [{ accountId: cash, amount: 1000 }] },
+  });
   // The second vehicle's open invoice, so the home page lists it and opens its form with lines.
   await call(driver, 'save_invoice_draft', {
     input: { vehicleId: second, partyId: customer, data: JSON.stringify({ odometer: 87_650, note: note(110), lines: [{ productId: oil, title: '', quantity: 4000, unitPrice: 4_850_000, deduction: 0, nextTyped: null }, { productId: null, title: MIXED, quantity: 1000, unitPrice: 950_000, deduction: 50_000, nextTyped: 92_650 }] }), itemCount: 2, totalAmount: 20_300_000, summary: MIXED, updatedAt: 0, plate: '', model: '', partyName: null },

@@ -8,7 +8,8 @@ import { repoRoot, waitFor } from './harness.mjs';
 // What breaks the rule on screen now: an element that sticks out of its parent's box (beyond the margins it
 // takes on purpose, as a footer that reaches the dialog's edges does), text spilling out of its element, a box
 // scrolling sideways, a figure broken across lines, a short word (a unit, a status, a label) broken across
-// lines, and a button that is not wholly inside the window. Text cut with an ellipsis is meant, and so are
+// lines, a list's column of no width or cut to less than two letters, and a button that is not wholly inside
+// the window. Text cut with an ellipsis is meant, and so are
 // popovers, tooltips and badges placed over an edge.
 // A word this short fits any column it stands in: it is never broken (only a word that cannot fit is).
 export const SHORT = 12;
@@ -57,11 +58,17 @@ export const PROBLEMS = `
       if (box.width > 0 && (box.left < outer.left - bleedLeft - SPILL || box.right > outer.right + bleedRight + SPILL))
         problems.push(name(el) + ' sticks out of its parent: ' + Math.round(box.left) + '..' + Math.round(box.right) + ' in ' + Math.round(outer.left) + '..' + Math.round(outer.right));
     }
+    // A list's column keeps a width, and a text cut with an ellipsis in it keeps some of itself in view:
+    // two letters' width, or all of it when it is shorter.
+    if (el.matches('td, th') && el.textContent.trim() !== '' && box.width < 1) problems.push(name(el) + ' is a column of no width');
+    if (el.closest('td') && style.textOverflow === 'ellipsis' && el.textContent.trim() !== '' && el.clientWidth < Math.min(el.scrollWidth, 2 * parseFloat(style.fontSize)))
+      problems.push(name(el) + ' is cut to ' + el.clientWidth + ' px of its ' + el.scrollWidth);
     const text = [...el.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.data.trim() !== '');
     if ((text || ['auto', 'scroll'].includes(style.overflowX)) && el.clientWidth > 0 && el.scrollWidth > el.clientWidth + SPILL && style.textOverflow !== 'ellipsis')
       problems.push(name(el) + ' holds ' + el.scrollWidth + ' px in ' + el.clientWidth);
-    // A figure's element: an amount, and a typed figure (a code, a mobile number) short enough to be one.
-    if (el.matches('.num') || el.matches('.font-data') && [...el.textContent.trim()].length <= FIGURE_MOST) {
+    // A figure's element: an amount, and a typed figure (a code, a mobile number) short enough to be one. An
+    // element of figures (a date and its time) may part between them; each is kept whole (below).
+    if (el.matches('.num') && !/\\s/.test(el.textContent.trim()) || el.matches('.font-data') && [...el.textContent.trim()].length <= FIGURE_MOST) {
       const range = document.createRange();
       range.selectNodeContents(el);
       const lines = linesOf(range);

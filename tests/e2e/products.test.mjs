@@ -199,6 +199,16 @@ async function picturesFlow() {
     assert.equal(await button(await dialog(driver), 'ثبت موجودی').isEnabled(), false);
     assert.equal(await field(driver, 'input[aria-label="موجودی واقعی"]').getAttribute('value'), '2.5');
     await emptyField(driver, 'input[aria-label="موجودی واقعی"]');
+    // A count past what a double holds reads exactly; Escape with a count typed asks, and staying keeps it.
+    await field(driver, 'input[aria-label="موجودی واقعی"]').sendKeys('99999999999999');
+    assert.match(await textOf(driver, '[data-stock-difference]'), /^اختلاف:\s*\+99,999,999,999,996\.5\s*گالن$/);
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    const asked = await waitFor('the question', async () => (await driver.findElements(By.css('[role="alertdialog"]')))[0]);
+    assert.match(await asked.getText(), /^آنچه نوشتهاید پاک شود؟/);
+    await button(asked, 'ادامه نوشتن').click();
+    await waitFor('the question to close', async () => (await count(driver, '[role="alertdialog"]')) === 0);
+    assert.equal((await field(driver, 'input[aria-label="موجودی واقعی"]').getAttribute('value')).replaceAll(',', ''), '99999999999999');
+    await emptyField(driver, 'input[aria-label="موجودی واقعی"]');
     await field(driver, 'input[aria-label="موجودی واقعی"]').sendKeys('7');
     await field(driver, '#stock-count-note').sendKeys('شمارش پایان ماه');
     assert.match(await textOf(driver, '[data-stock-difference]'), /\+4\.5\s*گالن/);

@@ -117,6 +117,22 @@ describe('QuantityInput', () => {
     expect(input.value).toBe('1.5');
   });
 
+  it('a quantity past what a double holds is tidied from its own digits, and its text reaches a reader whole', () => {
+    const bound = $state({ value: 0, typed: '' });
+    const input = mountField(QuantityInput, {
+      get value() { return bound.value; },
+      set value(v: number) { bound.value = v; },
+      get typed() { return bound.typed; },
+      set typed(t: string) { bound.typed = t; },
+    });
+    input.focus();
+    type(input, '99999999999999.5');
+    expect(bound.typed).toBe('99999999999999.5');
+    input.dispatchEvent(new FocusEvent('blur'));
+    flushSync();
+    expect([input.value, bound.typed]).toEqual(['99,999,999,999,999.5', '99,999,999,999,999.5']);
+  });
+
   it('follows a value set from outside', () => {
     const bound = $state({ value: 2000 });
     const input = mountField(QuantityInput, {

@@ -31,9 +31,15 @@ export function multiplyThousandths(quantity: number, unitPrice: number): number
 /**
  * Reads a typed quantity as thousandths: "1.5" and "1,5" are 1500, "1,500" is
  * 1 500 000, "۲٫۵" is 2500; a fourth fraction digit of 5 or more rounds up.
- * Text without a number gives 0; no text gives a negative quantity.
+ * Text without a number gives 0.
  */
 export function parseQuantity(text: string): number {
+  const result = Number(exactQuantity(text));
+  return Number.isFinite(result) ? result : 0;
+}
+
+/** `parseQuantity` read digit for digit: exact however many digits, where a double would round them. */
+export function exactQuantity(text: string): bigint {
   let s = latinDigits(text).trim();
   // A comma with one or two digits after it at the end is a decimal comma.
   s = s.replace(/[,\u060c\u066c](\d{1,2})$/, '.$1');
@@ -41,17 +47,17 @@ export function parseQuantity(text: string): number {
   s = s.replace(/[^0-9.]/g, '');
   const [integer = '', fraction = ''] = s.split('.');
   const digits = fraction.padEnd(4, '0');
-  const result =
-    Number(integer || '0') * QTY_SCALE + Number(digits.slice(0, 3)) + (Number(digits[3]) >= 5 ? 1 : 0);
-  return Number.isFinite(result) ? result : 0;
+  return BigInt(integer || '0') * BigInt(QTY_SCALE) + BigInt(digits.slice(0, 3)) + (Number(digits[3]) >= 5 ? 1n : 0n);
 }
 
-/** Prints thousandths as units: 1500 is "1.5", 1234567 is "1,234.567", -500 is "-0.5". */
-export function formatQuantity(quantity: number): string {
-  const magnitude = Math.round(Math.abs(quantity));
-  const sign = quantity < 0 && magnitude > 0 ? '-' : '';
-  const integer = formatAmount(Math.floor(magnitude / QTY_SCALE));
-  const fraction = String(magnitude % QTY_SCALE).padStart(3, '0').replace(/0+$/, '');
+/** Prints thousandths as units: 1500 is "1.5", 1234567 is "1,234.567", -500 is "-0.5"; a bigint exactly. */
+export function formatQuantity(quantity: number | bigint): string {
+  const exact = typeof quantity === 'bigint' ? quantity : Number.isFinite(quantity) ? BigInt(Math.round(quantity)) : 0n;
+  const magnitude = exact < 0n ? -exact : exact;
+  const sign = exact < 0n ? '-' : '';
+  const scale = BigInt(QTY_SCALE);
+  const integer = formatAmount(magnitude / scale);
+  const fraction = String(magnitude % scale).padStart(3, '0').replace(/0+$/, '');
   return fraction ? `${sign}${integer}.${fraction}` : `${sign}${integer}`;
 }
 

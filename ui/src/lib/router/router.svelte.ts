@@ -49,6 +49,14 @@ export const router = {
    * Makes every move away from the page shown wait for `check`, which answers whether to leave (a page
    * with typed work asks first). Answers the function that ends it; a page calls it as it goes.
    */
+  /** Whether a page holds typed work that leaving it would ask about. */
+  get guarded(): boolean {
+    return leaveCheck !== null;
+  },
+  /** Asks the page shown whether it may be left, as a move away does; true at once when nothing asks. */
+  mayLeave(): Promise<boolean> {
+    return leaveCheck ? leaveCheck() : Promise.resolve(true);
+  },
   guardLeaving(check: LeaveCheck): () => void {
     leaveCheck = check;
     return () => {
