@@ -80,7 +80,7 @@ void write_shop_file(const fs::path& shop, const fs::path& partial, std::error_c
         }
         ::close(fd);
     } catch (const CommandError&) {
-        failed(ENOENT);
+        failed(EIO);  // SQLite cannot open it: it cannot be read
     }
 }
 
