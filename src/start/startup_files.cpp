@@ -47,9 +47,10 @@ void rethrow_as_startup_error(const CommandError& e) { throw StartupError(explai
 
 // The tables the start reads, each checked whole with its indexes before anything is written: an index
 // out of step with its table answers a wrong row or none without an error (a setting set last gone, the
-// default name shown), and a write through it spreads the damage. A file a writer of its log lost to
-// another program's checkpoint is left so. Each table holds a few rows, so the check costs the start
-// next to nothing; the other tables are read by the pages, which report a damaged page.
+// default name shown), and a write through it spreads the damage. Such a file is what a program leaves
+// that went on writing into a log another program had folded into the file and deleted. Each table holds
+// a few rows, so the check costs the start next to nothing; the other tables are read by the pages,
+// which report a damaged page.
 void require_sound_tables_the_start_reads(Connection& conn) {
     with_db_error(kShopCheckFailed, [&] {
         for (const char* table : kTablesTheStartReads) {
