@@ -1,6 +1,7 @@
 #include "forged_shop_files.h"
 
 #include "store/store.h"
+#include "test_support.h"
 
 namespace kilomark::testing {
 
@@ -35,6 +36,24 @@ void add_forgeable_records(Connection& conn) {
         " VALUES (1, 1, '{}', 1, 500, 'Oil', 1);"
         "INSERT INTO backup_history(id, destination, created_at, success, message) VALUES (1, '/b/a.db', 1, 1, 'ok');";
     conn.execute(sql.c_str());
+}
+
+std::filesystem::path make_forgeable_backup(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / "good.db";
+    std::filesystem::create_directories(folder / "old shop");
+    Shop shop(folder / "old shop");
+    auto conn = shop.connect();
+    add_forgeable_records(conn);
+    conn.execute(("VACUUM INTO '" + file.string() + "'").c_str());
+    return file;
+}
+
+std::filesystem::path forged_copy(const std::filesystem::path& good, const std::string& file_name,
+                                  const std::string& change) {
+    const std::filesystem::path backup = good.parent_path() / file_name;
+    std::filesystem::copy_file(good, backup, std::filesystem::copy_options::overwrite_existing);
+    Connection::open(backup.string()).execute(change.c_str());
+    return backup;
 }
 
 const std::vector<ForgedShopFile>& forged_shop_files() {

@@ -24,6 +24,11 @@ struct ForgedShopFile {
 // the longest name allowed, in two-byte letters), a product, two sale invoices numbered 1 and 2 whose
 // dates and totals run in opposite orders, and a line each.
 void add_forgeable_records(Connection& conn);
+// A backup, "good.db" in `folder`, of a shop holding those records, as the program's backups are made.
+std::filesystem::path make_forgeable_backup(const std::filesystem::path& folder);
+// A copy of `good` named `file_name` beside it, changed by `change` through a plain connection.
+std::filesystem::path forged_copy(const std::filesystem::path& good, const std::string& file_name,
+                                  const std::string& change);
 
 const std::vector<ForgedShopFile>& forged_shop_files();
 

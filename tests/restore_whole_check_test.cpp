@@ -24,17 +24,6 @@ constexpr const char* kSchemaRefusal = "ساختار نسخه پشتیبان ب�
 constexpr const char* kDamagedBackup = "فایل نسخه پشتیبان آسیب دیده است";
 constexpr const char* kRowsRefusal = "نسخه پشتیبان ردیف نامعتبر دارد";
 
-// A backup of a shop holding the records the changes work on, as the program's backups are made.
-fs::path make_forgeable_backup(const fs::path& folder) {
-    const fs::path file = folder / "good.db";
-    fs::create_directories(folder / "old shop");
-    testing::Shop shop(folder / "old shop");
-    auto conn = shop.connect();
-    testing::add_forgeable_records(conn);
-    conn.execute(("VACUUM INTO '" + file.string() + "'").c_str());
-    return file;
-}
-
 // Every byte of the shop's file, its log and each file of its backups folder, by name; a missing one
 // as "missing".
 std::map<std::string, std::string> shop_files(testing::Shop& shop) {
@@ -61,7 +50,7 @@ void give_the_shop_a_log_and_safety_copies(testing::Shop& shop) {
 
 TEST(RestoreWholeCheck, TheUnchangedFileIsRestored) {
     testing::TempFolder files;
-    const fs::path good = make_forgeable_backup(files.path());
+    const fs::path good = testing::make_forgeable_backup(files.path());
     testing::Shop shop;
     const auto outcome = shop.call("restore_backup", {{"source", good.string()}});
     ASSERT_TRUE(outcome.ok) << outcome.error;
@@ -85,20 +74,12 @@ void expect_refused_keeping_every_byte(testing::Shop& shop, const fs::path& back
     EXPECT_FALSE(fs::exists(shop.folder() / "restore-staging.db")) << name;
 }
 
-// A copy of `good` changed by `change` through a plain connection.
-fs::path forged_copy(const fs::path& good, const std::string& file_name, const std::string& change) {
-    const fs::path backup = good.parent_path() / file_name;
-    fs::copy_file(good, backup, fs::copy_options::overwrite_existing);
-    Connection::open(backup.string()).execute(change.c_str());
-    return backup;
-}
-
 TEST(RestoreWholeCheck, AForgedFileIsRefusedAndTheShopKeepsEveryByte) {
     testing::TempFolder files;
-    const fs::path good = make_forgeable_backup(files.path());
+    const fs::path good = testing::make_forgeable_backup(files.path());
     int case_number = 0;
     for (const auto& forged : testing::forged_shop_files()) {
-        const fs::path backup = forged_copy(good, "forged-" + std::to_string(++case_number) + ".db", forged.change);
+        const fs::path backup = testing::forged_copy(good, "forged-" + std::to_string(++case_number) + ".db", forged.change);
         testing::Shop shop;
         give_the_shop_a_log_and_safety_copies(shop);
         expect_refused_keeping_every_byte(shop, backup, testing::refusal_of(forged, kSchemaRefusal, kDamagedBackup, kRowsRefusal),
@@ -151,7 +132,7 @@ std::string set_first_row(const IntegerColumn& column, std::int64_t value) {
 // a column added without a range fails here.
 TEST(RestoreWholeCheck, EveryIntegerColumnHoldsItsRangeAndNoMore) {
     testing::TempFolder files;
-    const fs::path good = make_forgeable_backup(files.path());
+    const fs::path good = testing::make_forgeable_backup(files.path());
     const auto columns = [&] {
         Connection conn = Connection::open(good.string());
         return plain_integer_columns(conn);
@@ -169,7 +150,7 @@ TEST(RestoreWholeCheck, EveryIntegerColumnHoldsItsRangeAndNoMore) {
     }
     for (const auto& [file_name, change] : {std::pair{"least.db", least_everywhere}, std::pair{"most.db", most_everywhere}}) {
         testing::Shop shop;
-        const auto outcome = shop.call("restore_backup", {{"source", forged_copy(good, file_name, change).string()}});
+        const auto outcome = shop.call("restore_backup", {{"source", testing::forged_copy(good, file_name, change).string()}});
         EXPECT_TRUE(outcome.ok) << file_name << ": " << outcome.error;
     }
 
@@ -183,7 +164,7 @@ TEST(RestoreWholeCheck, EveryIntegerColumnHoldsItsRangeAndNoMore) {
         for (const std::int64_t past : {limit.least - 1, limit.most + 1}) {
             const std::string name = column.table + "." + column.column + " = " + std::to_string(past);
             const std::string change = "PRAGMA ignore_check_constraints = 1;" + set_first_row(column, past);
-            expect_refused_keeping_every_byte(shop, forged_copy(good, "past.db", change), wrong, name);
+            expect_refused_keeping_every_byte(shop, testing::forged_copy(good, "past.db", change), wrong, name);
         }
     }
 }
@@ -212,7 +193,7 @@ TEST(RestoreWholeCheck, EveryCheckOfTheSchemaIsHeld) {
         {"transactions", "", "UPDATE transactions SET account_id = NULL WHERE id = 1"},
     };
     testing::TempFolder files;
-    const fs::path good = make_forgeable_backup(files.path());
+    const fs::path good = testing::make_forgeable_backup(files.path());
     std::vector<std::pair<std::string, std::string>> checks;
     {
         Connection conn = Connection::open(good.string());
@@ -247,7 +228,7 @@ TEST(RestoreWholeCheck, EveryCheckOfTheSchemaIsHeld) {
         }();
         const std::string want = std::string(kRowsRefusal) + ": " + std::string(record_label(table)) + " ردیف 1: " + label;
         const fs::path backup =
-            forged_copy(good, "check.db", std::string("PRAGMA ignore_check_constraints = 1;") + found->change);
+            testing::forged_copy(good, "check.db", std::string("PRAGMA ignore_check_constraints = 1;") + found->change);
         expect_refused_keeping_every_byte(shop, backup, want, table + "." + column);
     }
 }
@@ -256,7 +237,7 @@ TEST(RestoreWholeCheck, EveryCheckOfTheSchemaIsHeld) {
 // writes its own log holds are read (and checked) with it.
 TEST(RestoreWholeCheck, NothingAppearsBesideTheChosenFile) {
     testing::TempFolder files;
-    const fs::path good = make_forgeable_backup(files.path());
+    const fs::path good = testing::make_forgeable_backup(files.path());
     const fs::path work = files.path() / "work.db";
     const fs::path chosen = files.path() / "chosen" / "shop.db";
     fs::create_directories(chosen.parent_path());
@@ -311,7 +292,7 @@ std::string_view label_of(const std::string& table, const std::string& column) {
 // max_next_kilometre); anything past them is refused.
 TEST(RestoreWholeCheck, EveryKilometreColumnHoldsTheWritersRange) {
     testing::TempFolder files;
-    const fs::path good = make_forgeable_backup(files.path());
+    const fs::path good = testing::make_forgeable_backup(files.path());
     const auto columns = [&] {
         Connection conn = Connection::open(good.string());
         return kilometre_columns(conn);

@@ -222,8 +222,31 @@ void in_rollback_journal(const fs::path& shop, const std::string& sql) {
     conn.execute((sql + "; PRAGMA journal_mode = DELETE;").c_str());
 }
 
-// A shop file that cannot be opened, or that a later version made, stops the start with a sentence the
-// owner can act on, says whether a backup can take its place, and is left exactly as it was: its bytes
+// Takes the last entry out of the settings' own index, as a checkpoint of a log deleted under its writer
+// leaves it: "wrong # of entries in index sqlite_autoindex_tarvo_settings_1", and a lookup of the key
+// that entry held finds nothing. The index's root is its only page in a shop of a few settings: its cell
+// count, two bytes at offset 3 of the page, drops by one.
+void drop_a_settings_index_entry(const fs::path& shop) {
+    std::int64_t root = 0, page_size = 0;
+    {
+        Connection conn = Connection::open(shop.string());
+        root = std::stoll(testing::scalar(conn, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_tarvo_settings_1'"));
+        page_size = std::stoll(testing::scalar(conn, "PRAGMA page_size"));
+    }
+    std::fstream file(shop, std::ios::in | std::ios::out | std::ios::binary);
+    const auto cells_at = static_cast<std::streamoff>((root - 1) * page_size + 3);
+    unsigned char cells[2];
+    file.seekg(cells_at);
+    file.read(reinterpret_cast<char*>(cells), 2);
+    const int fewer = ((cells[0] << 8) | cells[1]) - 1;
+    cells[0] = static_cast<unsigned char>(fewer >> 8);
+    cells[1] = static_cast<unsigned char>(fewer & 0xff);
+    file.seekp(cells_at);
+    file.write(reinterpret_cast<const char*>(cells), 2);
+}
+
+// A shop file that cannot be opened, whose settings cannot be read right, or that a later version made,
+// stops the start with a sentence the owner can act on, says whether a backup can take its place, and is left exactly as it was: its bytes
 // (journal mode and change counter included) and no log, index or journal beside it.
 TEST(SetupApp, UnopenableOrNewerShopStopsTheStartAndStaysUntouched) {
     struct Case {
@@ -254,6 +277,9 @@ TEST(SetupApp, UnopenableOrNewerShopStopsTheStartAndStaysUntouched) {
         {"a trigger of its own, in the rollback journal",
          [](const fs::path& shop) { in_rollback_journal(shop, "CREATE TRIGGER spy AFTER INSERT ON parties BEGIN SELECT 1; END"); },
          StartupFailure::shop_file, "ساختار پایگاه داده برنامه با ساختار این نسخه یکی نیست"},
+        // Every page reads: only a check of the index against its table sees it.
+        {"an entry short in the settings' index", drop_a_settings_index_entry, StartupFailure::shop_file,
+         "بررسی پایگاه داده ناموفق بود: فایل پایگاه داده آسیب دیده است و خوانده نمیشود"},
     };
     for (const Case& c : cases) {
         TempFolder home;

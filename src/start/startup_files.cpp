@@ -6,6 +6,7 @@
 
 #include "base/failure_kind.h"
 #include "base/text.h"
+#include "checks/integrity_check.h"
 #include "checks/schema_check.h"
 #include "commands/backup/backup_destination.h"
 #include "commands/backup/chosen_file_copy.h"
@@ -25,6 +26,10 @@ namespace {
 constexpr const char* kDataFolderFailed = "ساخت پوشه دادههای برنامه ناموفق بود: ";
 constexpr const char* kBackupsFolderFailed = "ساخت پوشه پشتیبان ناموفق بود: ";
 constexpr const char* kShopSchemaRefused = "ساختار پایگاه داده برنامه با ساختار این نسخه یکی نیست";
+constexpr const char* kShopCheckFailed = "بررسی پایگاه داده ناموفق بود";
+// The tables the start itself reads: the settings (the shop's name, the sample shop's choice, the first
+// run's end) and the versions the migrations read.
+constexpr const char* kTablesTheStartReads[] = {"tarvo_settings", "schema_migrations"};
 
 void create_folder(const fs::path& folder, const char* failure) {
     std::error_code ec;
@@ -40,6 +45,22 @@ bool is_existing_file(const fs::path& path) {
 
 void rethrow_as_startup_error(const CommandError& e) { throw StartupError(explained_failure(e), StartupFailure::shop_file); }
 
+// The tables the start reads, each checked whole with its indexes before anything is written: an index
+// out of step with its table answers a wrong row or none without an error (a setting set last gone, the
+// default name shown), and a write through it spreads the damage. Such a file is what a program leaves
+// that went on writing into a log another program had folded into the file and deleted. Each table holds
+// a few rows, so the check costs the start next to nothing; the other tables are read by the pages,
+// which report a damaged page.
+void require_sound_tables_the_start_reads(Connection& conn) {
+    with_db_error(kShopCheckFailed, [&] {
+        for (const char* table : kTablesTheStartReads) {
+            if (!table_passes_integrity_check(conn, table)) {
+                throw SqliteError(SQLITE_CORRUPT, std::string("integrity check failed: ") + table);
+            }
+        }
+    });
+}
+
 // The shop's file as the migrations leave it, refused when it was replaced from outside by a file that
 // carries more or other than the shop's schema, or one a later version made: before the migrations run
 // on it, against the schema of its own version and read only, so that a refused file and what lies
@@ -50,6 +71,7 @@ void prepare_main_file(const fs::path& main_file) {
             Connection before = open_to_look(main_file);
             refuse_newer_file(before);
             require_schema_of_its_version(before, kShopSchemaRefused);
+            require_sound_tables_the_start_reads(before);
         }
         prepare_database_file(main_file);
         Connection conn = open_connection(main_file);

@@ -1,11 +1,11 @@
 // A shop file gone wrong, through the real program: damaged pages are reported on the products page and
 // a good backup is restored from the settings page, the damaged file kept aside byte for byte; a file
-// that cannot be opened at start, that a later version made, or an old one carrying a trigger gets the
-// start dialog (seen by an X screenshot, answered with xdotool) and stays exactly as it was. Screenshots
+// that cannot be opened at start, whose settings' index is short of an entry, that a later version made,
+// or an old one carrying a trigger gets the start dialog (seen by an X screenshot, answered with xdotool) and stays exactly as it was. Screenshots
 // go to build/e2e-artifacts/.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { closeSync, mkdirSync, openSync, readdirSync, readFileSync, rmSync, truncateSync, writeSync } from 'node:fs';
+import { closeSync, mkdirSync, openSync, readdirSync, readFileSync, readSync, rmSync, truncateSync, writeSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
@@ -118,8 +118,24 @@ function oldFileWithATrigger(file) {
     "CREATE TRIGGER products_touched AFTER UPDATE ON products BEGIN SELECT RAISE(ABORT, 'trigger ran'); END;");
 }
 
+// The last entry of the settings' own index taken out, as a checkpoint of a log deleted under its writer
+// leaves it ("wrong # of entries in index sqlite_autoindex_tarvo_settings_1"): its only page's cell count,
+// at offset 3, drops by one. Every page still reads.
+function settingsIndexEntryShort(file) {
+  const [root, pageSize] = sql(file, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_tarvo_settings_1'; PRAGMA page_size;")
+    .split('\n').map(Number);
+  const at = (root - 1) * pageSize + 3;
+  const cells = Buffer.alloc(2);
+  const fd = openSync(file, 'r+');
+  readSync(fd, cells, 0, 2, at);
+  cells.writeUInt16BE(cells.readUInt16BE(0) - 1);
+  writeSync(fd, cells, 0, 2, at);
+  closeSync(fd);
+}
+
 for (const [name, spoil] of [
   ['truncated', (file) => truncateSync(file, 4096 + 100)],
+  ['settings-index-short', settingsIndexEntryShort],
   ['newer', (file) => sql(file, 'INSERT INTO schema_migrations(version, applied_at) VALUES (9999, 1)')],
   ['version-2-with-a-trigger', oldFileWithATrigger],
 ]) {

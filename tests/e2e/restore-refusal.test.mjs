@@ -1,12 +1,13 @@
 // A backup changed from outside, restored through the real program's settings page: it is refused with
 // the record and the field named as the forms name them (no table or column of the file), and the shop
-// keeps its own records.
+// keeps its own records. A refused restore leaves the program holding its file: a reader through SQLite
+// between its confirmed writes takes nothing from them.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { freshHome, invoke, launch, waitFor } from './harness.mjs';
+import { alive, closeMainWindow, freshHome, invoke, launch, waitFor } from './harness.mjs';
 import { frameShown, go, pastFirstRun, waitForHeading } from './frame-helpers.mjs';
 
 const sql = (file, statement) => execFileSync('sqlite3', [file, statement], { encoding: 'utf8' }).trim();
@@ -20,21 +21,23 @@ async function command(driver, name, args = {}) {
 const toasts = (driver) =>
   driver.executeScript(`return [...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.textContent.trim())`);
 
+/** A closed shop with a party and a backup of it; answers the backup's path and the party's id there. */
+async function shopWithBackup(home) {
+  const app = await launch({ home });
+  try {
+    await pastFirstRun(app.driver);
+    await command(app.driver, 'save_party', { input: { name: 'مشتری پشتیبان', kind: 'customer' } });
+    await command(app.driver, 'set_backup_destination', { destination: join(home.data, 'backups') });
+    const backup = (await command(app.driver, 'run_backup_now')).destination;
+    return { backup, party: sql(backup, "SELECT id FROM parties WHERE name = 'مشتری پشتیبان'") };
+  } finally {
+    await app.stop();
+  }
+}
+
 test('a backup with an opening balance past the largest amount is refused in the forms\' words', async () => {
   const home = freshHome();
-  let backup;
-  {
-    const app = await launch({ home });
-    try {
-      await pastFirstRun(app.driver);
-      await command(app.driver, 'save_party', { input: { name: 'مشتری پشتیبان', kind: 'customer' } });
-      await command(app.driver, 'set_backup_destination', { destination: join(home.data, 'backups') });
-      backup = (await command(app.driver, 'run_backup_now')).destination;
-    } finally {
-      await app.stop();
-    }
-  }
-  const party = sql(backup, "SELECT id FROM parties WHERE name = 'مشتری پشتیبان'");
+  const { backup, party } = await shopWithBackup(home);
   sql(backup, `UPDATE parties SET opening_balance = 2000000000000000000 WHERE id = ${party}`);
 
   const app = await launch({ home, env: { KILOMARK_TEST_OPEN_PATH: backup } });
@@ -60,4 +63,39 @@ test('a backup with an opening balance past the largest amount is refused in the
   } finally {
     await app.stop();
   }
+});
+
+// A restore refused once the chosen file is in the scratch copy, then confirmed writes with the sqlite3
+// tool reading the shop between them, as a backup script or a database browser would: the tool must see
+// the program's hold on the file, or it folds the log into the file and deletes it while the program
+// goes on writing into that log. Once the window is closed the file is whole and holds every write.
+test('after a refused restore, a reader through SQLite between confirmed writes takes none of them', async () => {
+  const home = freshHome();
+  const { backup, party } = await shopWithBackup(home);
+  sql(backup, `UPDATE parties SET name = replace(hex(zeroblob(300)), '00', 'ک') WHERE id = ${party}`);
+  const shop = join(home.data, 'com.kilomark.app', 'kilomark.db');
+
+  const app = await launch({ home });
+  const { driver, programPid } = app;
+  const names = [];
+  try {
+    await frameShown(driver);
+    const refused = await invoke(driver, 'restore_backup', { source: backup });
+    assert.ok(!refused.ok && refused.error.startsWith('نسخه پشتیبان ردیف نامعتبر دارد'), JSON.stringify(refused));
+    for (let round = 1; round <= 4; round++) {
+      await command(driver, 'save_party', { input: { name: `مشتری پس از بازیابی ${round}`, kind: 'customer' } });
+      names.push(`اتوسرویس دور ${round}`);
+      await command(driver, 'set_tarvo_name', { name: names.at(-1) });
+      assert.equal(sql(shop, `SELECT count(*) FROM parties WHERE name LIKE 'مشتری پس از بازیابی%'`), String(round));
+    }
+    const listed = await invoke(driver, 'list_invoices', { kind: null, partyId: null, from: 0, to: 4102444800 });
+    assert.ok(listed.ok, `the shop still reads: ${listed.error}`);
+    await closeMainWindow();
+    await waitFor('the program to end', () => !alive(programPid), { timeout: 60000 });
+  } finally {
+    await app.stop();
+  }
+  assert.equal(sql(shop, 'PRAGMA integrity_check'), 'ok');
+  assert.equal(sql(shop, `SELECT count(*) FROM parties WHERE name LIKE 'مشتری پس از بازیابی%'`), '4');
+  assert.equal(sql(shop, "SELECT value FROM tarvo_settings WHERE key = 'tarvo_name'"), names.at(-1));
 });

@@ -1,8 +1,6 @@
 #include "commands/backup/restore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <array>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "commands/backup/restore_staging.h"
 #include "commands/backup/stamped_copy.h"
 #include "commands/backup/step_hook.h"
+#include "sqlite/file_bytes.h"
 
 namespace kilomark {
 
@@ -59,20 +58,39 @@ fs::path write_safety_copy(const Database& db, std::int64_t now) {
 }
 
 // The shop's page size, which the restored content must have (restore_staging.h), read from its file's
-// header: opening the shop with SQLite before the chosen file has passed its checks could fold its log
-// into it. 0 for a file without a readable header, whose content goes aside whole before it is replaced.
+// header through SQLite's own descriptor of the file (sqlite/file_bytes.h: a descriptor of the
+// restore's own, closed again, would take the program's locks on the file with it), on a connection
+// that only looks: opening the shop to write before the chosen file has passed its checks could fold
+// its log into it. 0 for a file without a readable header, whose content goes aside whole before it is
+// replaced.
 int shop_page_size(const Database& db) {
-    constexpr off_t kPageSizeOffset = 16;  // two bytes, big-endian; 1 stands for 65536
-    unsigned char bytes[2];
-    const int fd = ::open(db.active_file().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const bool read = ::pread(fd, bytes, sizeof bytes, kPageSizeOffset) == static_cast<ssize_t>(sizeof bytes);
-    ::close(fd);
-    if (!read) return 0;
+    constexpr std::int64_t kPageSizeOffset = 16;  // two bytes, big-endian; 1 stands for 65536
+    std::array<unsigned char, 2> bytes{};
+    try {
+        Connection look = open_to_look(db.active_file());
+        if (!read_database_bytes(look, bytes, kPageSizeOffset)) return 0;
+    } catch (const CommandError&) {
+        return 0;
+    }
     const int stored = (bytes[0] << 8) | bytes[1];
     const int size = stored == 1 ? 65536 : stored;
     const bool valid = size >= 512 && (size & (size - 1)) == 0;
     return valid ? size : 0;
+}
+
+// The shop's own files (its database, log and shared memory, the sample shop's too) hold no backup of
+// it, and the checks of a chosen file read it by a descriptor of their own: beside the program's
+// connections that would take their locks on the file with it (sqlite/file_bytes.h). Told apart by the
+// file behind the name, which a look at its attributes answers without opening it.
+void refuse_the_shops_own_files(const Database& db, const fs::path& source) {
+    for (const fs::path& shop : {db.main_file(), db.sample_file()}) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::error_code ec;
+            if (fs::equivalent(source, shop.native() + suffix, ec)) {
+                throw CommandError("فایل انتخابی فایل خود اتوسرویس است، نه نسخه پشتیبان آن");
+            }
+        }
+    }
 }
 
 void report_pages(std::int64_t done, std::int64_t total) { restore_progress().pages(done, total); }
@@ -115,6 +133,7 @@ private:
 BackupResult restore_from_file(const Database& db, const fs::path& source, const Clock& clock,
                                const BeforeTouchingShop& before_touching_shop) {
     const RestoreProgress::Run shown(restore_progress());
+    refuse_the_shops_own_files(db, source);
     check_sqlite_header(source);
     const ChosenFileCopy chosen(source, db.data_folder);  // nothing appears beside the user's file
     Connection backup = open_backup_source(chosen.path());
