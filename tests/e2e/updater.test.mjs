@@ -313,7 +313,13 @@ test('the page cannot make the update check wait past the updater\'s 30 s', asyn
   const held = [];
   const silent = createServer((request, response) => held.push(response));
   const silentPort = await new Promise((done) => silent.listen(0, '127.0.0.1', () => done(silent.address().port)));
-  const app = await launch({ env: { KILOMARK_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${silentPort}/latest.json` } });
+  const app = await launch({
+    env: {
+      KILOMARK_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${silentPort}/latest.json`,
+      // A build without a key is refused before anything is asked.
+      KILOMARK_TEST_UPDATE_PUBKEY: readFileSync(join(root, 'good.pub')).toString('base64'),
+    },
+  });
   try {
     const startedAt = Date.now();
     const checked = await invoke(app.driver, 'shell:updater_check', { timeout: 60000 });
