@@ -9,13 +9,26 @@ find_program(KILOMARK_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(KILOMARK_GZIP gzip REQUIRED)
 
 set(KILOMARK_PACKAGE_MAINTAINER "Kilomark <support@kilomark.com>" CACHE STRING "The Debian package's maintainer")
-# The release's date (YYYY-MM-DD) in the package's metadata: the day it is built, unless given.
-if(NOT KILOMARK_RELEASE_DATE)
-  string(TIMESTAMP KILOMARK_RELEASE_DATE "%Y-%m-%d" UTC)
+# Every date the package carries (the changelog's, the metadata's and the manual's) is the moment of the
+# last commit, SOURCE_DATE_EPOCH when the environment gives it, so two builds of one commit are byte for
+# byte (scripts/package.sh gives the same moment to CPack for the files' times). Outside a git checkout
+# the build's own moment stands in.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(KILOMARK_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  execute_process(COMMAND git -C "${PROJECT_SOURCE_DIR}" log -1 --format=%ct
+                  OUTPUT_VARIABLE KILOMARK_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT KILOMARK_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    string(TIMESTAMP KILOMARK_SOURCE_DATE_EPOCH "%s" UTC)
+  endif()
 endif()
-
-execute_process(COMMAND date -u -R -d "${KILOMARK_RELEASE_DATE}" OUTPUT_VARIABLE KILOMARK_RELEASE_DATE_RFC2822
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+foreach(form "KILOMARK_RELEASE_DATE=+%Y-%m-%d" "KILOMARK_RELEASE_DATE_RFC2822=-R")
+  string(REPLACE "=" ";" form "${form}")
+  list(GET form 0 name)
+  list(GET form 1 format)
+  execute_process(COMMAND date -u -d "@${KILOMARK_SOURCE_DATE_EPOCH}" "${format}" OUTPUT_VARIABLE ${name}
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 
 set(packaging "${PROJECT_SOURCE_DIR}/packaging")
 set(staged "${PROJECT_BINARY_DIR}/packaging")
@@ -80,6 +93,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program opens a folder after an export, and web addresses, with xdg-open; without it the owner is
+# told in Persian to install xdg-utils.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KILOMARK_PACKAGE_MAINTAINER}")

@@ -8,7 +8,11 @@ set(KILOMARK_UPDATE_ENDPOINT "" CACHE STRING
 set(KILOMARK_UPDATE_PUBKEY "" CACHE STRING
   "Minisign public key that release packages are signed with: the .pub file base64-encoded in one line; empty: nothing installs")
 
+configure_file(src/shell/updater/built_in_source.cpp.in
+               "${CMAKE_CURRENT_BINARY_DIR}/generated/built_in_update_source.cpp" @ONLY)
+
 add_library(kilomark_updater STATIC
+  "${CMAKE_CURRENT_BINARY_DIR}/generated/built_in_update_source.cpp"
   src/shell/updater/version.cpp
   src/shell/updater/release_description.cpp
   src/shell/updater/minisign.cpp
@@ -20,8 +24,5 @@ add_library(kilomark_updater STATIC
   src/shell/updater/updater.cpp)
 target_include_directories(kilomark_updater PUBLIC ${PROJECT_SOURCE_DIR}/src/shell)
 target_compile_options(kilomark_updater PRIVATE -Wall -Wextra)
-target_compile_definitions(kilomark_updater PRIVATE
-  KILOMARK_UPDATE_ENDPOINT="${KILOMARK_UPDATE_ENDPOINT}"
-  KILOMARK_UPDATE_PUBKEY="${KILOMARK_UPDATE_PUBKEY}")
 target_link_libraries(kilomark_updater PUBLIC
   kilomark_files PkgConfig::SOUP PkgConfig::SODIUM PkgConfig::GLIB nlohmann_json::nlohmann_json)

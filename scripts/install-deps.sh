@@ -12,7 +12,7 @@ packages=(
   brotli poppler-utils unzip
   libsoup-3.0-dev minisign libreoffice-calc-nogui python3 openssl
   clang libclang-rt-14-dev
-  librsvg2-bin desktop-file-utils appstream lintian
+  librsvg2-bin desktop-file-utils appstream lintian devscripts
 )
 # Node.js may come from elsewhere with its own npm; only take Debian's when there is none.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -7,8 +7,11 @@
 # kilomark-app_<version>_amd64.deb, the signature (.minisig) of each, with the trusted comment
 # "kilomark <version>" the updater requires, and latest.json, the release description the updater reads,
 # whose addresses are <base>/<file>. Upload the files to <base> and publish latest.json at the endpoint.
+# The build must have been configured with the update address and public key (KILOMARK_UPDATE_ENDPOINT,
+# KILOMARK_UPDATE_PUBKEY): a release without them could never update, so it is refused before building.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/package-settings.sh
 
 usage() { echo "usage: $0 <version> --key <secret key file> --url <base address> [--notes <text>] [--out <folder>]" >&2; exit 2; }
 [ $# -ge 1 ] || usage
@@ -29,6 +32,17 @@ done
 project_version=$(sed -n 's/^project(kilomark VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 if [ "$version" != "$project_version" ]; then
   echo "release: the project's version is $project_version; set project(VERSION $version) in CMakeLists.txt first" >&2
+  exit 1
+fi
+missing=$(missing_update_settings)
+if [ -n "$missing" ]; then
+  {
+    echo "release: the build has no"
+    sed 's/^/  /' <<<"$missing"
+    echo "A program built so could never update. Configure them, then run this again:"
+    echo "  cmake -S . -B build -DKILOMARK_UPDATE_ENDPOINT=https://<update server>/downloads/latest.json \\"
+    echo "        -DKILOMARK_UPDATE_PUBKEY=\"\$(base64 -w0 kilomark.pub)\""
+  } >&2
   exit 1
 fi
 out="${out:-build/release/$version}"

@@ -91,9 +91,14 @@ TEST_F(FakeHandler, TargetHoldingANulIsRefusedAndNothingRuns) {
     EXPECT_FALSE(std::filesystem::exists(args_file_)) << "the handler ran";
 }
 
-TEST_F(FakeHandler, MissingHandlerIsReported) {
+TEST_F(FakeHandler, MissingHandlerIsReportedInPersianWithWhatToInstall) {
     setenv("PATH", dir_.path().c_str(), 1);
-    EXPECT_THROW(launch_default_handler("https://a.test/"), std::runtime_error);
+    try {
+        launch_default_handler("https://a.test/");
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "پوشه یا نشانی باز نشد: برنامه xdg-open روی این رایانه نصب نیست؛ بسته xdg-utils را نصب کنید.");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The setup hook, the hand-over, the splash fallback and a second start, against real database files
 // in a temporary data home and a shell that records what was done to its windows.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include "fixture_files.h"
 #include "forged_shop_files.h"
 #include "sqlite_cli.h"
+#include "commands/backup/make_backup.h"
 #include "start/startup.h"
 #include "test_support.h"
 
@@ -212,6 +214,57 @@ TEST(SetupApp, FolderFailuresEndStartUpWithTheStepsMessage) {
             ADD_FAILURE() << c.name << ": no failure";
         }
         EXPECT_THROW(app.database(), CommandError) << c.name << ": no state published";
+    }
+}
+
+mode_t permissions_of(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// Where other accounts may read a home (useradd's default), the shop's books stay the owner's: the data
+// folder and its backups folder 0700, the shop's file with its log and shared memory and every backup
+// 0600, on a first start and on a start over what an older version left readable by all.
+TEST(SetupApp, KeepsTheShopReadableByItsOwnerAlone) {
+    for (const bool older_install : {false, true}) {
+        SCOPED_TRACE(older_install ? "a start over an older version's files" : "a first start");
+        TempFolder home;
+        const fs::path folder = data_folder_of(home);
+        const fs::path outside = home.path() / "shared-notes.txt";
+        if (older_install) {
+            prepare_main(home, {});
+            fs::create_directories(folder / "backups");
+            write_text_file(folder / "backups" / "kilomark-2024-03-09_07-05-00.db", "a copy");
+            write_text_file(outside, "readable by all");
+            fs::create_symlink(outside, folder / "backups" / "a-link");
+            for (const auto& [path, mode] : {std::pair{folder, 0755}, {folder / "backups", 0755},
+                                             {folder / kMainDatabaseFile, 0644},
+                                             {folder / "backups" / "kilomark-2024-03-09_07-05-00.db", 0644},
+                                             {outside, 0644}}) {
+                fs::permissions(path, fs::perms(mode));
+            }
+        }
+        const mode_t home_mode = permissions_of(home.path());
+        RecordingShell shell;
+        App app(shell);
+        setup_app(app, shell, options_for(home));
+        EXPECT_EQ(permissions_of(home.path()), home_mode) << "the folders above are not the program's";
+        Connection writer = open_connection(folder / kMainDatabaseFile);
+        writer.run("UPDATE tarvo_settings SET value = 'x' WHERE key = 'tarvo_name'");
+        const BackupResult backup = make_backup(app.database(), std::nullopt, false, 1710000000);
+        ASSERT_TRUE(backup.success) << backup.message;
+
+        EXPECT_EQ(permissions_of(folder), 0700u);
+        EXPECT_EQ(permissions_of(folder / "backups"), 0700u);
+        for (const char* file : {"kilomark.db", "kilomark.db-wal", "kilomark.db-shm"}) {
+            EXPECT_EQ(permissions_of(folder / file), 0600u) << file;
+        }
+        EXPECT_EQ(permissions_of(backup.destination), 0600u) << backup.destination;
+        if (older_install) {
+            EXPECT_EQ(permissions_of(folder / "backups" / "kilomark-2024-03-09_07-05-00.db"), 0600u);
+            EXPECT_EQ(permissions_of(outside), 0644u) << "what a link points at is not the program's to tighten";
+        }
     }
 }
 

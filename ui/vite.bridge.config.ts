@@ -2,8 +2,10 @@
 // pages and places in each page before its own scripts (src/shell/bridge_script.cpp).
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
+import { bundledPackages } from './bundledPackages.ts';
 
 export default defineConfig({
+  plugins: [bundledPackages('bridge')],
   build: {
     outDir: 'dist',
     emptyOutDir: false,

@@ -3,6 +3,7 @@ import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import tailwindcss from '@tailwindcss/vite';
+import { bundledPackages } from './bundledPackages.ts';
 
 const page = (name: string) => fileURLToPath(new URL(name, import.meta.url));
 
@@ -10,7 +11,7 @@ export default defineConfig({
   // Relative asset URLs: the shell serves dist/ from app://localhost/, and the
   // pages also open from a plain folder when checked in a browser.
   base: './',
-  plugins: [tailwindcss(), svelte()],
+  plugins: [tailwindcss(), svelte(), bundledPackages('pages')],
   resolve: {
     alias: { $lib: page('./src/lib') },
     // Tests run the browser build of Svelte so runes behave as in the web view.

@@ -28,6 +28,11 @@ void launch_default_handler(const std::string& target) {
                                                                     G_SPAWN_STDERR_TO_DEV_NULL),
                                            nullptr, nullptr, nullptr, &error);
     if (!started) {
+        // The package recommends xdg-utils, so a desktop may lack it: the owner is told what to install.
+        if (g_error_matches(error, G_SPAWN_ERROR, G_SPAWN_ERROR_NOENT)) {
+            g_clear_error(&error);
+            throw std::runtime_error(kNoOpener);
+        }
         std::string text = error ? error->message : "xdg-open could not be started";
         g_clear_error(&error);
         throw std::runtime_error(text);

@@ -15,6 +15,6 @@ std::vector<std::string> ShellPort::ask_open_paths(const OpenDialogRequest&) { n
 void ShellPort::print_main_page() { no_windows(); }
 void ShellPort::restart() { no_windows(); }
 json ShellPort::check_for_update() { no_windows(); }
-void ShellPort::install_update(const std::optional<std::string>&) { no_windows(); }
+json ShellPort::install_update(const std::optional<std::string>&) { no_windows(); }
 
 }  // namespace kilomark

@@ -63,8 +63,10 @@ public:
     // endpoint offers, {version, currentVersion, body, date}, or null. Throws with the updater's text.
     virtual json check_for_update();
     // A thread of its own: downloads and installs the release the last check offered, when `version`
-    // (if given) is that one; the progress reaches the pages as events. Throws with the updater's text.
-    virtual void install_update(const std::optional<std::string>& version);
+    // (if given) is that one; the progress reaches the pages as events. Answers null when the new program
+    // is in place, or {package} when a packaged program kept the verified Debian package there for the
+    // owner to install. Throws with the updater's text.
+    virtual json install_update(const std::optional<std::string>& version);
 };
 
 }  // namespace kilomark

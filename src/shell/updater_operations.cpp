@@ -64,7 +64,7 @@ json UpdaterOperations::check() {
                 {"date", release->pub_date.empty() ? json(nullptr) : json(release->pub_date)}};
 }
 
-void UpdaterOperations::download_and_install(const std::optional<std::string>& version) {
+json UpdaterOperations::download_and_install(const std::optional<std::string>& version) {
     std::optional<updater::Release> release;
     {
         const std::lock_guard lock(state_->mutex);
@@ -74,15 +74,20 @@ void UpdaterOperations::download_and_install(const std::optional<std::string>& v
         throw std::runtime_error("no update has been found to install; check for updates first");
     }
     if (state_->installing.exchange(true)) throw std::runtime_error("an update is being installed already");
+    std::optional<std::string> kept_package;
     try {
-        updater::download_and_install(updater_settings(state_->current_version), *release,
-                                      [this](const updater::DownloadEvent& event) {
-                                          state_->emit(kUpdaterProgressEvent, progress_payload(event).dump());
-                                      });
+        kept_package = updater::download_and_install(updater_settings(state_->current_version), *release,
+                                                     [this](const updater::DownloadEvent& event) {
+                                                         state_->emit(kUpdaterProgressEvent, progress_payload(event).dump());
+                                                     });
     } catch (...) {
         state_->installing = false;
         throw;
     }
+    if (!kept_package) return nullptr;
+    // Nothing replaced the running program: another install may follow (the owner may lose the file).
+    state_->installing = false;
+    return json{{"package", *kept_package}};
 }
 
 }  // namespace kilomark::shell

@@ -23,9 +23,10 @@ public:
 
     // null, or {version, currentVersion, body, date}. Throws with the updater's text.
     json check();
-    // Installs the release the last check offered, when `version` (if given) is that one. Throws with
-    // the updater's text.
-    void download_and_install(const std::optional<std::string>& version);
+    // Installs the release the last check offered, when `version` (if given) is that one: null when the
+    // new program is in place, {package} when a packaged program kept the verified Debian package there.
+    // Throws with the updater's text.
+    json download_and_install(const std::optional<std::string>& version);
 
 private:
     struct State;

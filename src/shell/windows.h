@@ -51,7 +51,9 @@ public:
     void print_main_page() override;
     void restart() override;
     json check_for_update() override { return updater_.check(); }
-    void install_update(const std::optional<std::string>& version) override { updater_.download_and_install(version); }
+    json install_update(const std::optional<std::string>& version) override {
+        return updater_.download_and_install(version);
+    }
 
 private:
     // A window and its page; emptied when the window is destroyed.

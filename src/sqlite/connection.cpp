@@ -1,8 +1,28 @@
 #include "connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kilomark {
 
+namespace {
+
+// SQLite would create a missing file readable by every account (its built-in 0644): it is made first
+// for its owner alone. An existing file, a name SQLite reads as a URI or as memory, a path holding a NUL
+// (refused whole, never shortened) and a failure (reported by SQLite's own open) are left to SQLite.
+void create_private_file(const std::string& path) {
+    if (path.empty() || path.starts_with("file:") || path.starts_with(":memory:") ||
+        path.find('\0') != std::string::npos) {
+        return;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
 Connection Connection::open(const std::string& path) {
+    create_private_file(path);
     return open_with_flags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
 }
 

@@ -37,7 +37,9 @@ class Statement;
 
 class Connection {
 public:
-    // Opens (creating when missing) with URI names, no per-connection mutex and extended result codes.
+    // Opens (creating when missing) with URI names, no per-connection mutex and extended result codes. A
+    // file it creates is readable by its owner alone, and so are the journal, log and shared-memory files
+    // SQLite makes beside it (they take the file's own permissions).
     static Connection open(const std::string& path);
     // Opens an existing file read-only and without asking for URI names; nothing is created. SQLite
     // builds with URI names on by default still read a name that begins with "file:" as a URI, so

@@ -16,6 +16,7 @@
 #include "commands/sample/sample_build.h"
 #include "commands/sample/sample_flag.h"
 #include "files/unfinished_files.h"
+#include "start/private_folder.h"
 
 namespace kilomark {
 
@@ -32,9 +33,7 @@ constexpr const char* kShopCheckFailed = "بررسی پایگاه داده نا�
 constexpr const char* kTablesTheStartReads[] = {"tarvo_settings", "schema_migrations"};
 
 void create_folder(const fs::path& folder, const char* failure) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) throw StartupError(failure + ec.message());
+    if (const std::error_code ec = make_private_folder(folder)) throw StartupError(failure + ec.message());
 }
 
 // Links are followed; a missing entry, a folder or unreadable attributes count as no file.
@@ -126,6 +125,9 @@ void remove_leftovers_of_killed_runs(const fs::path& data_folder) noexcept {
 Database open_shop_files(const fs::path& data_folder) {
     create_folder(data_folder, kDataFolderFailed);
     create_folder(data_folder / kBackupsFolderName, kBackupsFolderFailed);
+    // Before anything opens them: the shop's files as an older version left them, readable by all.
+    keep_files_private(data_folder);
+    keep_files_private(data_folder / kBackupsFolderName);
     prepare_main_file(data_folder / kMainDatabaseFile);
     remove_leftovers_of_killed_runs(data_folder);
     auto sample_mode = std::make_shared<std::atomic<bool>>(false);

@@ -112,6 +112,94 @@ test('an older build signed for its own version, offered as newer, is refused an
   }
 });
 
+// A copy the updater takes for one the package manager installed: under /usr/ for the administrator
+// (who may write anywhere), else in a folder its user may not write.
+function packagedCopy() {
+  const folder = process.getuid() === 0 ? mkdtempSync('/usr/local/lib/kilomark-e2e-') : mkdtempSync(join(root, 'packaged-'));
+  packagedFolders.push(folder);
+  const binary = join(folder, 'kilomark');
+  copyFileSync(programPath, binary);
+  chmodSync(binary, 0o755);
+  chmodSync(folder, 0o555);
+  return binary;
+}
+const packagedFolders = [];
+after(() => {
+  for (const folder of packagedFolders) {
+    chmodSync(folder, 0o755);
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('a program the package manager installed keeps the verified package, ready to install; a tampered one is refused', async () => {
+  const deb = '!<arch>\ndebian-binary 1.2.0\n';
+  writeFileSync(join(site, 'kilomark-app_1.2.0_amd64.deb'), deb);
+  writeFileSync(join(site, 'tampered.deb'), `${deb}and more\n`);
+  sh('minisign', ['-S', '-s', join(root, 'good.key'), '-m', join(site, 'kilomark-app_1.2.0_amd64.deb'), '-x', join(root, 'deb.minisig'), '-t', 'kilomark 1.2.0']);
+  const publishDeb = (file) => {
+    const description = JSON.parse(readFileSync(join(site, 'downloads', 'latest.json'), 'utf8'));
+    description.platforms['linux-x86_64'].deb = {
+      url: `http://127.0.0.1:${port}/${file}`,
+      signature: readFileSync(join(root, 'deb.minisig')).toString('base64'),
+    };
+    writeFileSync(join(site, 'downloads', 'latest.json'), JSON.stringify(description));
+  };
+  publish(join(root, 'good.minisig'));
+  publishDeb('kilomark-app_1.2.0_amd64.deb');
+
+  // The owner's download folder, as the desktop's user folders name it.
+  const home = freshHome();
+  const downloads = join(root, 'owner-downloads');
+  writeFileSync(join(home.config, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  mkdirSync(join(root, 'owner-home'));
+  const binary = packagedCopy();
+  const before = readFileSync(binary);
+  const app = await launch({
+    home,
+    binary,
+    env: {
+      HOME: join(root, 'owner-home'),
+      KILOMARK_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${port}/downloads/latest.json`,
+      KILOMARK_TEST_UPDATE_PUBKEY: readFileSync(join(root, 'good.pub')).toString('base64'),
+      KILOMARK_E2E_RESTART_LOG: restartLog,
+    },
+  });
+  const { driver } = app;
+  const install = async () => {
+    await waitFor('the offer', async () => (await textOf(driver, '[data-update-offer]'))?.includes('v1.2.0'));
+    await driver.findElement(By.xpath('//button[normalize-space()="نصب بهروزرسانی"]')).click();
+  };
+  try {
+    await pastFirstRun(driver);
+    await go(driver, '#/settings');
+    await waitForHeading(driver, 'تنظیمات');
+    await install();
+    await waitFor('the package ready to install', async () => (await textOf(driver, '[data-update-ready]')) !== null);
+    const kept = join(downloads, 'kilomark-app_1.2.0.deb');
+    assert.equal(await textOf(driver, '[data-update-ready-path]'), kept);
+    assert.equal(await textOf(driver, '[data-update-ready-command]'), `sudo apt install '${kept}'`);
+    assert.ok((await textOf(driver, '[data-update-ready]')).startsWith('بسته نسخه 1.2.0 آماده نصب است'));
+    assert.equal(await textOf(driver, '[data-update-error]'), null, 'no failure is shown');
+    assert.equal(readFileSync(kept, 'utf8'), deb);
+    await screenshot(driver, 'settings-update-ready.png');
+
+    publishDeb('tampered.deb');
+    await driver.findElement(By.xpath('//button[normalize-space()="بررسی بهروزرسانی"]')).click();
+    await install();
+    const refusal =
+      'بهروزرسانی انجام نشد. امضای بسته دانلودشده تأیید نشد و چیزی نصب نشد؛ این بسته را نصب نکنید و به فروشنده برنامه خبر دهید: ' +
+      "the update's signature does not match its package";
+    await waitFor('the refusal', async () => (await textOf(driver, '[data-update-error]')) === refusal);
+    assert.equal(readFileSync(kept, 'utf8'), deb, 'the package kept before is not replaced');
+    await screenshot(driver, 'settings-update-tampered.png');
+
+    assert.ok(readFileSync(binary).equals(before), 'the program file is unchanged');
+    assert.equal(existsSync(restartLog), false, 'nothing was restarted');
+  } finally {
+    await app.stop();
+  }
+});
+
 /** Runs download-and-install on the page, collecting the progress events it listens to. */
 function downloadAndInstall(driver, version) {
   return driver.executeAsyncScript(
@@ -171,7 +259,11 @@ test('a release signed by another key, or none offered, installs nothing and say
     assert.equal((await invoke(app.driver, 'shell:updater_check', {})).ok, true);
     const refused = await downloadAndInstall(app.driver, '1.2.0');
     assert.equal(refused.ok, false);
-    assert.equal(refused.error, 'the update was signed with another key than this build trusts');
+    assert.equal(
+      refused.error,
+      'امضای بسته دانلودشده تأیید نشد و چیزی نصب نشد؛ این بسته را نصب نکنید و به فروشنده برنامه خبر دهید: ' +
+        'the update was signed with another key than this build trusts',
+    );
     assert.ok(readFileSync(binary).equals(before), 'the program file is unchanged');
     // The program keeps running and answers.
     assert.deepEqual(await invoke(app.driver, 'shell:app_version', {}), { ok: true, value: '1.0.0' });
@@ -221,7 +313,13 @@ test('the page cannot make the update check wait past the updater\'s 30 s', asyn
   const held = [];
   const silent = createServer((request, response) => held.push(response));
   const silentPort = await new Promise((done) => silent.listen(0, '127.0.0.1', () => done(silent.address().port)));
-  const app = await launch({ env: { KILOMARK_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${silentPort}/latest.json` } });
+  const app = await launch({
+    env: {
+      KILOMARK_TEST_UPDATE_ENDPOINT: `http://127.0.0.1:${silentPort}/latest.json`,
+      // A build without a key is refused before anything is asked.
+      KILOMARK_TEST_UPDATE_PUBKEY: readFileSync(join(root, 'good.pub')).toString('base64'),
+    },
+  });
   try {
     const startedAt = Date.now();
     const checked = await invoke(app.driver, 'shell:updater_check', { timeout: 60000 });

@@ -58,14 +58,12 @@ int main(int argc, char** argv) {
         std::printf("program file %s verified and installed\n", release->url.c_str());
 
         settings.packaged = true;
-        try {
-            download_and_install(settings, *release, [](const DownloadEvent&) {});
-            return fail("a packaged program installed over its own file");
-        } catch (const UpdateError& e) {
-            const fs::path kept = folder / "Downloads" / ("kilomark-app_" + release->version + ".deb");
-            if (!fs::exists(kept) || read_all(kept) != read_all(argv[4])) return fail(std::string("no package kept: ") + e.what());
-            std::printf("Debian package %s verified and kept for the owner: %s\n", release->deb_url.c_str(), e.what());
-        }
+        const std::string program_before = read_all(settings.program_file);
+        const auto kept = download_and_install(settings, *release, [](const DownloadEvent&) {});
+        const fs::path expected = folder / "Downloads" / ("kilomark-app_" + release->version + ".deb");
+        if (read_all(settings.program_file) != program_before) return fail("a packaged program installed over its own file");
+        if (kept != expected.string() || read_all(expected) != read_all(argv[4])) return fail("no package kept");
+        std::printf("Debian package %s verified and kept for the owner: %s\n", release->deb_url.c_str(), kept->c_str());
     } catch (const UpdateError& e) {
         return fail(e.what());
     }

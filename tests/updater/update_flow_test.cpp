@@ -21,6 +21,9 @@ constexpr const char* kOldProgram = "#!/bin/sh\necho 'kilomark 1.0.0'\n";
 constexpr const char* kNewProgram = "#!/bin/sh\necho 'kilomark 1.2.0'\n";
 // The trusted comment the release steps sign a package of 1.2.0 with.
 constexpr const char* kSigned120 = "kilomark 1.2.0";
+// How a package whose signature does not verify is refused, before the check's own words.
+const std::string kSignatureRefused =
+    "امضای بسته دانلودشده تأیید نشد و چیزی نصب نشد؛ این بسته را نصب نکنید و به فروشنده برنامه خبر دهید: ";
 
 class UpdateFlowTest : public ::testing::Test {
 protected:
@@ -64,12 +67,13 @@ protected:
         return s;
     }
 
-    // The error text of a check followed, when something is offered, by an install.
+    // The error text of a check followed, when something is offered, by an install; or what the install did.
     std::string update_error(const UpdaterSettings& s) {
         try {
             const auto release = check_for_update(s);
             if (!release) return "no update";
-            download_and_install(s, *release, [](const DownloadEvent&) {});
+            const auto kept = download_and_install(s, *release, [](const DownloadEvent&) {});
+            if (kept) return "kept " + *kept;
         } catch (const UpdateError& e) {
             return e.what();
         }
@@ -140,10 +144,8 @@ TEST_F(UpdateFlowTest, APackagedProgramKeepsTheVerifiedDebianPackageForItsOwner)
     publish_with_deb("kilomark-app_1.2.0_amd64.deb", key_.sign(site_ / "kilomark-app_1.2.0_amd64.deb", false, kSigned120));
 
     const std::string kept = (downloads_ / "Downloads" / "kilomark-app_1.2.0.deb").string();
-    EXPECT_EQ(update_error(packaged_settings()),
-              "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند. بسته نسخه 1.2.0 دانلود و امضای آن "
-              "بررسی شد: \u2066" + kept + "\u2069 — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: "
-              "\u2066sudo apt install \"" + kept + "\"\u2069)؛ اطلاعات فروشگاه دست نمیخورد.");
+    // Not a failure: the package is ready, and the page says how to install it.
+    EXPECT_EQ(update_error(packaged_settings()), "kept " + kept);
     EXPECT_EQ(read_file(kept), kDeb);
     expect_untouched();
 }
@@ -164,7 +166,7 @@ TEST_F(UpdateFlowTest, APackagedProgramKeepsNoPackageThatFailsItsCheck) {
          [&] { return packaged_settings(); },
          "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند. بسته نسخه 1.2.0 را از فروشنده برنامه بگیرید"},
         {"package changed after signing", [&] { publish_with_deb("tampered.deb", good); }, [&] { return packaged_settings(); },
-         "the update's signature does not match its package"},
+         kSignatureRefused + "the update's signature does not match its package"},
         {"an older package signed for its own version",
          [&] { publish_with_deb("kilomark-app_0.9.0_amd64.deb", key_.sign(site_ / "kilomark-app_0.9.0_amd64.deb", false, "kilomark 0.9.0")); },
          [&] { return packaged_settings(); }, "امضای بسته برای نسخه 1.2.0 نیست (kilomark 0.9.0)؛ چیزی نصب نشد"},
@@ -228,10 +230,10 @@ TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
     };
     const Case cases[] = {
         {"signed by another key", [&] { publish("1.2.0", "kilomark-1.2.0", other_key.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
-         [&] { return settings(); }, "the update was signed with another key than this build trusts"},
+         [&] { return settings(); }, kSignatureRefused + "the update was signed with another key than this build trusts"},
         {"package changed after signing",
          [&] { publish("1.2.0", "tampered", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); }, [&] { return settings(); },
-         "the update's signature does not match its package"},
+         kSignatureRefused + "the update's signature does not match its package"},
         {"endpoint unreachable", [] {}, [&] { return settings(unreachable_url()); },
          "سرور بهروزرسانی در دسترس نیست؛ اتصال اینترنت را بررسی کنید (http://127.0.0.1:"},
         {"description malformed", [&] { write_file(site_.path() / "downloads" / "latest.json", "{\"version\": 12}"); },
@@ -246,7 +248,7 @@ TEST_F(UpdateFlowTest, InstallsNothingWhenAStepFails) {
              s.public_key.clear();
              return s;
          },
-         "this build has no update public key"},
+         "این ساخت برنامه کلید بهروزرسانی ندارد"},
         {"the program's folder cannot take the new file",
          [&] { publish("1.2.0", "kilomark-1.2.0", key_.sign(site_ / "kilomark-1.2.0", false, kSigned120)); },
          [&] {

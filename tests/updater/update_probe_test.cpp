@@ -53,7 +53,8 @@ TEST(UpdateProbe, TheProgramInstallsTheNewVersionOverItselfAndRestartsAsIt) {
                                   {{"KILOMARK_TEST_UPDATE_ENDPOINT", server.url("downloads/latest.json")},
                                    {"KILOMARK_TEST_UPDATE_PUBKEY", other.public_key_setting()}});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.out, "offered 1.2.0\ndownloaded\nfailed: the update was signed with another key than this build trusts\n");
+    EXPECT_EQ(refused.out, "offered 1.2.0\ndownloaded\nfailed: امضای بسته دانلودشده تأیید نشد و چیزی نصب نشد؛ این بسته را "
+                           "نصب نکنید و به فروشنده برنامه خبر دهید: the update was signed with another key than this build trusts\n");
     EXPECT_EQ(run({second.string(), "--version"}).out, "kilomark 1.0.0\n");
 }
 

@@ -49,8 +49,7 @@ Reply shell_restart(const Args&, App& app) {
 Reply shell_updater_check(const Args&, App& app) { return Reply::of(app.shell().check_for_update()); }
 
 Reply shell_updater_download_and_install(const Args& args, App& app) {
-    app.shell().install_update(args.optional_text("version"));
-    return Reply::null();
+    return Reply::of(app.shell().install_update(args.optional_text("version")));
 }
 
 }  // namespace kilomark

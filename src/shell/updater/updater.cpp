@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "built_in_source.h"
 #include "files/replace_file.h"
 #include "http_fetch.h"
 #include "minisign.h"
@@ -14,12 +15,6 @@
 #include "version.h"
 #include "web_address.h"
 
-#ifndef KILOMARK_UPDATE_ENDPOINT
-#define KILOMARK_UPDATE_ENDPOINT ""
-#endif
-#ifndef KILOMARK_UPDATE_PUBKEY
-#define KILOMARK_UPDATE_PUBKEY ""
-#endif
 
 namespace kilomark::updater {
 
@@ -46,6 +41,10 @@ void install_program(const std::string& program_file, std::span<const std::uint8
 }
 
 constexpr const char* kPackagedProgram = "این برنامه با بسته نرمافزاری نصب شده است و خودش را بهروز نمیکند.";
+constexpr const char* kSignatureRefused =
+    "امضای بسته دانلودشده تأیید نشد و چیزی نصب نشد؛ این بسته را نصب نکنید و به فروشنده برنامه خبر دهید";
+constexpr const char* kNoEndpoint = "این ساخت برنامه نشانی بهروزرسانی ندارد";
+constexpr const char* kNoPublicKey = "این ساخت برنامه کلید بهروزرسانی ندارد";
 
 // A path or command inside a Persian sentence, kept left to right as a whole (between Unicode's
 // left-to-right isolate and its pop), so its slashes and quotes stay where they belong.
@@ -70,8 +69,13 @@ std::vector<std::uint8_t> download_verified(const UpdaterSettings& settings, con
     };
     auto package = http_get(url, FetchLimits{settings.timeout_seconds, settings.download_limit, kMaxPackage}, progress);
     on_event({DownloadEvent::Kind::Finished, std::nullopt, 0});
-    const std::string signed_comment =
-        verify_package(settings.public_key, deb ? release.deb_signature : release.signature, package);
+    std::string signed_comment;
+    try {
+        signed_comment = verify_package(settings.public_key, deb ? release.deb_signature : release.signature, package);
+    } catch (const UpdateError& e) {
+        // Trying again fetches the same package: the owner is told what failed and whom to ask.
+        throw UpdateError(std::string(kSignatureRefused) + ": " + e.what());
+    }
     if (signed_comment != signed_release_comment(release.version)) {
         throw UpdateError("امضای بسته برای نسخه " + release.version + " نیست (" + signed_comment +
                           ")؛ چیزی نصب نشد");
@@ -80,10 +84,10 @@ std::vector<std::uint8_t> download_verified(const UpdaterSettings& settings, con
 }
 
 // A program the package manager installed cannot replace its own file: the verified package is kept in
-// the owner's download folder, and the owner is told how to install it (with the desktop's package
-// installer, which asks for the administrator's password). Always throws.
-[[noreturn]] void hand_package_to_owner(const UpdaterSettings& settings, const Release& release,
-                                        std::span<const std::uint8_t> package) {
+// the owner's download folder, for the owner to install with the desktop's package installer (which asks
+// for the administrator's password). Answers where it was kept.
+std::string keep_package_for_owner(const UpdaterSettings& settings, const Release& release,
+                                   std::span<const std::uint8_t> package) {
     // The name is made here, not taken from the address: a version holds only letters, digits, '.', '-'
     // and '+'.
     const std::filesystem::path file =
@@ -95,18 +99,15 @@ std::vector<std::uint8_t> download_verified(const UpdaterSettings& settings, con
         throw UpdateError("بسته نسخه " + release.version + " در پوشه " + left_to_right(settings.package_folder) +
                           " ذخیره نشد؛ جای خالی دیسک و اجازه نوشتن در آن پوشه را بررسی کنید.");
     }
-    throw UpdateError(std::string(kPackagedProgram) + " بسته نسخه " + release.version +
-                      " دانلود و امضای آن بررسی شد: " + left_to_right(file.string()) +
-                      " — برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید (یا در پایانه: " +
-                      left_to_right("sudo apt install \"" + file.string() + "\"") + ")؛ اطلاعات فروشگاه دست نمیخورد.");
+    return file.string();
 }
 
 }  // namespace
 
 UpdaterSettings build_updater_settings(std::string current_version, const UpdateSource& test_source) {
     UpdaterSettings settings;
-    settings.endpoint = given_or(test_source.endpoint, KILOMARK_UPDATE_ENDPOINT);
-    settings.public_key = given_or(test_source.public_key, KILOMARK_UPDATE_PUBKEY);
+    settings.endpoint = given_or(test_source.endpoint, kBuiltInUpdateEndpoint);
+    settings.public_key = given_or(test_source.public_key, kBuiltInUpdatePublicKey);
     settings.current_version = std::move(current_version);
     settings.platform = std::string(platform_key());
     settings.program_file = program_file();
@@ -119,7 +120,8 @@ UpdaterSettings build_updater_settings(std::string current_version, const Update
 std::string signed_release_comment(const std::string& version) { return "kilomark " + version; }
 
 std::optional<Release> check_for_update(const UpdaterSettings& settings) {
-    if (settings.endpoint.empty()) throw UpdateError("این ساخت برنامه نشانی بهروزرسانی ندارد");
+    if (settings.endpoint.empty()) throw UpdateError(kNoEndpoint);
+    if (settings.public_key.empty()) throw UpdateError(kNoPublicKey);
     const auto current = parse_version(settings.current_version);
     if (!current) throw UpdateError("نسخه خود برنامه خوانا نیست: " + settings.current_version);
     const FetchLimits limits{settings.timeout_seconds, std::chrono::seconds(settings.timeout_seconds), kMaxDescription};
@@ -131,9 +133,10 @@ std::optional<Release> check_for_update(const UpdaterSettings& settings) {
     return release;
 }
 
-void download_and_install(const UpdaterSettings& settings, const Release& release,
-                          const std::function<void(const DownloadEvent&)>& on_event) {
+std::optional<std::string> download_and_install(const UpdaterSettings& settings, const Release& release,
+                                                const std::function<void(const DownloadEvent&)>& on_event) {
     // The key is read first, so a build without one downloads nothing.
+    if (settings.public_key.empty()) throw UpdateError(kNoPublicKey);
     parse_public_key(settings.public_key);
     const auto current = parse_version(settings.current_version);
     const auto offered = parse_version(release.version);
@@ -142,9 +145,10 @@ void download_and_install(const UpdaterSettings& settings, const Release& releas
                           " جدیدتر نیست؛ چیزی نصب نشد");
     }
     if (settings.packaged) {
-        hand_package_to_owner(settings, release, download_verified(settings, release, true, on_event));
+        return keep_package_for_owner(settings, release, download_verified(settings, release, true, on_event));
     }
     install_program(settings.program_file, download_verified(settings, release, false, on_event));
+    return std::nullopt;
 }
 
 }  // namespace kilomark::updater

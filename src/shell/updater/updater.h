@@ -53,12 +53,13 @@ struct DownloadEvent {
 // UpdateError.
 std::optional<Release> check_for_update(const UpdaterSettings& settings);
 
-// Downloads the release's package, verifies it and installs it over the program file. Throws
-// UpdateError and installs nothing when any step fails, when the release is not newer than the running
-// version, or when the signature's trusted comment names another version than the release's. For a
-// packaged program it always throws: with a Persian text that says where the verified Debian package was
-// kept and how to install it, or what the owner must do when the release has none.
-void download_and_install(const UpdaterSettings& settings, const Release& release,
-                          const std::function<void(const DownloadEvent&)>& on_event);
+// Downloads the release's package, verifies it and installs it over the program file (nothing is
+// answered: starting the program again runs the new one). Throws UpdateError and installs nothing when any
+// step fails, when the release is not newer than the running version, or when the signature's trusted
+// comment names another version than the release's. For a packaged program the verified Debian package is
+// kept in the download folder instead, ready for the owner to install, and its path is answered; a
+// release without one throws with a Persian text that says what the owner must do.
+std::optional<std::string> download_and_install(const UpdaterSettings& settings, const Release& release,
+                                                const std::function<void(const DownloadEvent&)>& on_event);
 
 }  // namespace kilomark::updater

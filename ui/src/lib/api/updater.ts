@@ -39,18 +39,25 @@ export function checkUpdate(): Promise<AvailableUpdate | null> {
 }
 
 /**
+ * What an install did: null when the new program is in place (a restart runs it); for a program the
+ * package manager installed, the verified Debian package kept in the download folder for the owner.
+ */
+export type InstallAnswer = { package: string } | null;
+
+/**
  * Downloads and installs the update the last check found, reporting each download event; resolves once
- * the new program is in place, and rejects with the updater's text when nothing was installed.
+ * the new program is in place or its verified package kept, and rejects with the updater's text when
+ * nothing was installed.
  */
 export async function downloadAndInstall(
   update: Pick<AvailableUpdate, 'version'>,
   onEvent: (event: DownloadEvent) => void,
-): Promise<void> {
+): Promise<InstallAnswer> {
   const bridge = shellBridge();
   if (!bridge) throw 'shell:updater_download_and_install needs the desktop shell';
   const unlisten = await bridge.listen(UPDATER_PROGRESS_EVENT, (payload) => onEvent(payload as DownloadEvent));
   try {
-    await shellCall<null>('shell:updater_download_and_install', { version: update.version });
+    return await shellCall<InstallAnswer>('shell:updater_download_and_install', { version: update.version });
   } finally {
     unlisten();
   }

@@ -63,24 +63,76 @@ describe('VersionRow', () => {
     }
   });
 
-  it.each([
-    ['a refusal worded for the user', 'امضای بسته برای نسخه 9.9.9 نیست (kilomark 0.9.0)؛ چیزی نصب نشد',
-      'بهروزرسانی انجام نشد. امضای بسته برای نسخه 9.9.9 نیست (kilomark 0.9.0)؛ چیزی نصب نشد'],
-    ['a technical failure', 'the download stopped: Connection reset', 'بهروزرسانی انجام نشد. دوباره تلاش کنید.'],
-  ])('a failed install shows why for %s', async (_name, refusal, shown) => {
-    installFakeShell({
-      'shell:app_version': () => '1.0.0',
-      'shell:updater_check': () => ({ version: '9.9.9', currentVersion: '1.0.0', body: '', date: null }),
-      'shell:updater_download_and_install': () => {
-        throw refusal;
-      },
-    });
+  const OFFER = { version: '9.9.9', currentVersion: '1.0.0', body: '', date: null };
+
+  /** The row after a click on the check, with these shell answers beside the version's; `install` clicks its button too. */
+  async function checkedRow(answers: Record<string, () => unknown>, install = false) {
+    installFakeShell({ 'shell:app_version': () => '1.0.0', ...answers });
     const row = showRow();
     await settle();
     row.checkButton().click();
     await settle();
-    [...document.querySelectorAll('button')].find((button) => button.textContent?.includes('نصب بهروزرسانی'))!.click();
-    await settle();
+    if (install) {
+      [...document.querySelectorAll('button')].find((button) => button.textContent?.includes('نصب بهروزرسانی'))!.click();
+      await settle();
+    }
+    return row;
+  }
+
+  it.each([
+    ['a refusal worded for the user', 'امضای بسته برای نسخه 9.9.9 نیست (kilomark 0.9.0)؛ چیزی نصب نشد',
+      'بهروزرسانی انجام نشد. امضای بسته برای نسخه 9.9.9 نیست (kilomark 0.9.0)؛ چیزی نصب نشد'],
+    ['a technical failure', 'the download stopped: Connection reset', 'بهروزرسانی انجام نشد. دوباره تلاش کنید.'],
+    ['a package whose signature does not verify',
+      'امضای بسته دانلودشده تأیید نشد و چیزی نصب نشد؛ این بسته را نصب نکنید و به فروشنده برنامه خبر دهید: the update\'s signature does not match its package',
+      'بهروزرسانی انجام نشد. امضای بسته دانلودشده تأیید نشد و چیزی نصب نشد؛ این بسته را نصب نکنید و به فروشنده برنامه خبر دهید: the update\'s signature does not match its package'],
+  ])('a failed install shows why for %s', async (_name, refusal, shown) => {
+    const row = await checkedRow(
+      {
+        'shell:updater_check': () => OFFER,
+        'shell:updater_download_and_install': () => {
+          throw refusal;
+        },
+      },
+      true,
+    );
     expect(row.text('[data-update-error]')).toBe(shown);
+  });
+
+  it('a build without an update address shows the core\'s own reason, not the advice to check the connection', async () => {
+    const row = await checkedRow({
+      'shell:updater_check': () => {
+        throw 'این ساخت برنامه نشانی بهروزرسانی ندارد';
+      },
+    });
+    expect(row.text('[data-update-error]')).toBe('این ساخت برنامه نشانی بهروزرسانی ندارد');
+  });
+
+  it('a package kept for the package manager reads as ready to install, with its path and both ways to install', async () => {
+    const path = '/home/owner/Downloads/kilomark-app_9.9.9.deb';
+    const row = await checkedRow(
+      {
+        'shell:updater_check': () => OFFER,
+        'shell:updater_download_and_install': () => ({ package: path }),
+        'shell:restart': () => {
+          throw 'nothing restarts';
+        },
+      },
+      true,
+    );
+    expect({
+      error: row.text('[data-update-error]'),
+      ready: row.text('[data-update-ready]'),
+      path: row.text('[data-update-ready-path]'),
+      command: row.text('[data-update-ready-command]'),
+    }).toEqual({
+      error: null,
+      ready:
+        'بسته نسخه 9.9.9 آماده نصب است بسته دانلود شد و امضای آن بررسی شد: ' + path +
+        ' برنامه را ببندید و با دو بار کلیک روی این فایل نصبش کنید، یا در پایانه بنویسید: ' +
+        `sudo apt install '${path}'` + ' اطلاعات فروشگاه دست نمیخورد.',
+      path,
+      command: `sudo apt install '${path}'`,
+    });
   });
 });

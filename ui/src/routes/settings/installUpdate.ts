@@ -1,4 +1,5 @@
-// Downloads and installs an update with progress, then starts the program again.
+// Downloads and installs an update with progress, then starts the program again; a program the package
+// manager installed gets the verified package to install instead.
 import { downloadAndInstall, restartApp, type AvailableUpdate } from '$lib/api/updater';
 import type { UpdateProgress } from './updateProgress';
 
@@ -7,16 +8,19 @@ export interface UpdaterOperations {
   restartApp: typeof restartApp;
 }
 
-/** Does nothing without an update. A failure reaches the caller; nothing is restarted then. */
+/**
+ * Does nothing without an update. A failure reaches the caller; nothing is restarted then. Answers the
+ * verified package's path when the package manager must install it (nothing is restarted then either).
+ */
 export async function installUpdate(
   update: AvailableUpdate | null,
   onProgress: (progress: UpdateProgress) => void,
   updater: UpdaterOperations = { downloadAndInstall, restartApp },
-): Promise<void> {
-  if (!update) return;
+): Promise<{ package: string } | null> {
+  if (!update) return null;
   let downloaded = 0;
   let total = 0;
-  await updater.downloadAndInstall(update, (event) => {
+  const answer = await updater.downloadAndInstall(update, (event) => {
     if (event.event === 'Started') {
       total = event.data.contentLength ?? 0;
       downloaded = 0;
@@ -28,6 +32,8 @@ export async function installUpdate(
       onProgress({ stage: 'installing', downloaded, total });
     }
   });
+  if (answer) return answer;
   onProgress({ stage: 'done', downloaded, total });
   await updater.restartApp();
+  return null;
 }

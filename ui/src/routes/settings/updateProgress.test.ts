@@ -30,11 +30,12 @@ describe('progressLineParts', () => {
 describe('installUpdate', () => {
   const update = { version: '1.2.0', currentVersion: '1.0.0', body: '', date: null };
 
-  function fakeUpdater(events: DownloadEvent[], fail?: string) {
+  function fakeUpdater(events: DownloadEvent[], fail?: string, kept?: string) {
     return {
       downloadAndInstall: vi.fn(async (_update: unknown, onEvent: (event: DownloadEvent) => void) => {
         for (const event of events) onEvent(event);
         if (fail) throw fail;
+        return kept ? { package: kept } : null;
       }),
       restartApp: vi.fn(async () => null),
     };
@@ -57,6 +58,16 @@ describe('installUpdate', () => {
       ['done', 10, 10],
     ]);
     expect(updater.restartApp).toHaveBeenCalledOnce();
+  });
+
+  it('answers a kept package for the package manager to install, and neither says done nor restarts', async () => {
+    const updater = fakeUpdater([{ event: 'Finished' }], undefined, '/home/owner/Downloads/kilomark-app_1.2.0.deb');
+    const seen: UpdateProgress[] = [];
+    expect(await installUpdate(update, (progress) => seen.push(progress), updater)).toEqual({
+      package: '/home/owner/Downloads/kilomark-app_1.2.0.deb',
+    });
+    expect(seen.map((p) => p.stage)).toEqual(['installing']);
+    expect(updater.restartApp).not.toHaveBeenCalled();
   });
 
   it('takes no announced length as 0', async () => {
