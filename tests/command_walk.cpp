@@ -457,10 +457,15 @@ json CommandWalker::arguments_for(std::string_view command) {
     return makers().at(command)(inputs);
 }
 
-WalkStep CommandWalker::step() {
+WalkStep CommandWalker::choose() {
     WalkStep step;
     step.command = commands_.at(std::discrete_distribution<std::size_t>(weights_.begin(), weights_.end())(random_));
     step.args = arguments_for(step.command->name);
+    return step;
+}
+
+WalkStep CommandWalker::step() {
+    WalkStep step = choose();
     step.reply = shop_.call(std::string(step.command->name), step.args);
     return step;
 }

@@ -56,6 +56,8 @@ public:
     // Chooses a command in scope at random, makes its arguments for the shop as it is now, calls it and
     // waits for its answer.
     WalkStep step();
+    // The same choice and arguments, not called: for a call sent together with others.
+    WalkStep choose();
 
     // The arguments the walk would send `command` now.
     nlohmann::json arguments_for(std::string_view command);

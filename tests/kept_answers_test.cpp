@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -483,20 +484,26 @@ KeptRecordPtr model_record(std::int64_t group, std::int64_t a, int version) {
     return kept_record({.group = group, .key = {.a = a, .b = group}, .text = text, .basis = {version, 0, 0}});
 }
 
+// The model list built afresh from `model` (group -> its place and version), cut at `limit` when it has one.
+KeptRecords model_list(const std::map<std::int64_t, std::pair<std::int64_t, int>>& model, std::optional<std::size_t> limit) {
+    std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, KeptRecordPtr>> sorted;
+    for (const auto& [group, row] : model) sorted.push_back({{row.first, group}, model_record(group, row.first, row.second)});
+    std::sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<KeptRecordPtr> records;
+    for (auto& [key, record] : sorted) {
+        if (limit && records.size() == *limit) break;
+        records.push_back(std::move(record));
+    }
+    return KeptRecords(std::move(records), limit);
+}
+
 // A long run of patches, past the points where the records replaced are let go (the list compacted):
 // each patched list reads as the same list built afresh, and a content kept from long before still
 // reads as it did.
 TEST(KeptRecords, ManyPatchesReadAsTheListBuiltAfreshAndOlderContentsStayWhole) {
     std::mt19937 random(64);
     std::map<std::int64_t, std::pair<std::int64_t, int>> model;  // group -> (a, version)
-    const auto built_afresh = [&] {
-        std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, KeptRecordPtr>> sorted;
-        for (const auto& [group, row] : model) sorted.push_back({{row.first, group}, model_record(group, row.first, row.second)});
-        std::sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        std::vector<KeptRecordPtr> records;
-        for (auto& [key, record] : sorted) records.push_back(std::move(record));
-        return KeptRecords(std::move(records));
-    };
+    const auto built_afresh = [&] { return model_list(model, std::nullopt); };
     for (std::int64_t group = 1; group <= 40; ++group) model[group] = {static_cast<std::int64_t>(random() % 10), 0};
     auto kept = std::make_shared<const KeptRecords>(built_afresh());
     std::shared_ptr<const KeptRecords> early;
@@ -525,6 +532,42 @@ TEST(KeptRecords, ManyPatchesReadAsTheListBuiltAfreshAndOlderContentsStayWhole) 
         }
     }
     EXPECT_EQ(*early->text(), early_text);
+}
+
+// A list kept to its first 12 records of up to 60: after each patch it is the list built afresh and cut
+// at the limit, or it says it cannot be patched and is built afresh. Records that move past the last
+// one kept, and ones added after it, meet the rows the list never held.
+TEST(KeptRecords, AListAtItsLimitPatchedIsTheListBuiltAfreshOrReadWhole) {
+    constexpr std::size_t kLimit = 12;
+    std::mt19937 random(12);
+    std::map<std::int64_t, std::pair<std::int64_t, int>> model;  // group -> (a, version)
+    const auto built_afresh = [&] { return model_list(model, kLimit); };
+    for (std::int64_t group = 1; group <= 30; ++group) model[group] = {static_cast<std::int64_t>(random() % 40), 0};
+    auto kept = std::make_shared<const KeptRecords>(built_afresh());
+    int patched_count = 0, read_whole = 0;
+    for (int patch = 1; patch <= 2000; ++patch) {
+        std::set<std::int64_t> groups;
+        std::vector<KeptRecordPtr> read;
+        const std::int64_t group = 1 + static_cast<std::int64_t>(random() % 40);
+        groups.insert(group);
+        if (random() % 5 == 0) {
+            model.erase(group);
+        } else {
+            model[group] = {static_cast<std::int64_t>(random() % 40), patch};
+            read.push_back(model_record(group, model[group].first, patch));
+        }
+        auto patched = kept->patched(groups, std::move(read));
+        if (!patched) {
+            ++read_whole;
+            kept = std::make_shared<const KeptRecords>(built_afresh());
+            continue;
+        }
+        ++patched_count;
+        if (*patched) kept = *patched;
+        ASSERT_EQ(*kept->text(), *built_afresh().text()) << "patch " << patch << " of group " << group;
+    }
+    EXPECT_GT(patched_count, 1000);
+    EXPECT_GT(read_whole, 0);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // read whole by a program that keeps nothing: the guard against a stale record shown without an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <future>
 #include <map>
+#include <vector>
 
 #include "base/clock.h"
 #include "command_walk.h"
@@ -84,6 +87,35 @@ struct WholeReads {
     App app;
 };
 
+// Where a kept list's text first parts from the whole read's: the row and both versions of it.
+std::string first_difference(const std::string& kept, const std::string& whole) {
+    const auto a = ordered_json::parse(kept, nullptr, false), b = ordered_json::parse(whole, nullptr, false);
+    if (!a.is_array() || !b.is_array()) return "  kept: " + kept.substr(0, 400) + "\n whole: " + whole.substr(0, 400);
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    auto row = [&](const ordered_json& list) { return at < list.size() ? list[at].dump().substr(0, 300) : "(none)"; };
+    return "  row " + std::to_string(at) + " of " + std::to_string(a.size()) + " kept: " + row(a) + "\n  row " + std::to_string(at) +
+           " of " + std::to_string(b.size()) + " whole: " + row(b);
+}
+
+// Asks `list` of `shop` as a page holding `held` of it does, and holds the reply, and the list the page
+// makes of the changes it was sent, to the whole read; `held` becomes the reply. `after`: what came before.
+::testing::AssertionResult kept_list_is_whole_read(Shop& shop, WholeReads& whole, std::string_view list, HeldListReply& held,
+                                                   const std::string& after) {
+    const std::string expected = ask_list_holding(whole.app, list, 0).text;
+    const HeldListReply now = ask_list_holding(shop.app, list, held.answer.version);
+    auto differs = [&](const char* what, const std::string& got) {
+        return ::testing::AssertionFailure() << list << what << " after " << after << "\n" << first_difference(got, expected);
+    };
+    if (now.text != expected) return differs("", now.text);
+    if (now.answer.kind == ListAnswer::Kind::changes && list_with_changes(held.text, now.answer) != expected) {
+        return differs(": the changes sent", list_with_changes(held.text, now.answer));
+    }
+    if (now.answer.kind == ListAnswer::Kind::unchanged && held.text != expected) return differs(" told unchanged", held.text);
+    held = now;
+    return ::testing::AssertionSuccess();
+}
+
 TEST(KeptListsWalk, EveryPatchedListIsTheWholeReadByteForByteAfterEveryWritingCommand) {
     constexpr int kWalks = 4, kSteps = 70;
     const std::uint64_t seed = testing::walk_seed();
@@ -102,19 +134,9 @@ TEST(KeptListsWalk, EveryPatchedListIsTheWholeReadByteForByteAfterEveryWritingCo
             ++commands;
             if (done.reply.ok) ++succeeded;
             for (const std::string_view list : lists) {
-                const std::string expected = ask_list_holding(whole.app, list, 0).text;
-                HeldListReply& before = held[list];
-                const HeldListReply now = ask_list_holding(shop.app, list, before.answer.version);
-                ASSERT_EQ(now.text, expected) << list << " after " << done.summary() << " (seed " << seed + walk
-                                              << ", step " << step << ")";
-                if (now.answer.kind == ListAnswer::Kind::changes) {
-                    ++patched;
-                    ASSERT_EQ(list_with_changes(before.text, now.answer), expected)
-                        << list << ": the changes sent after " << done.summary() << " (seed " << seed + walk << ")";
-                } else if (now.answer.kind == ListAnswer::Kind::unchanged) {
-                    ASSERT_EQ(before.text, expected) << list << " told unchanged after " << done.summary();
-                }
-                before = now;
+                ASSERT_TRUE(kept_list_is_whole_read(shop, whole, list, held[list], done.summary()))
+                    << "(seed " << seed + walk << ", step " << step << ")";
+                if (held[list].answer.kind == ListAnswer::Kind::changes) ++patched;
             }
         }
         const KeptAnswers& kept = shop.app.kept_answers();
@@ -143,6 +165,134 @@ TEST(KeptListsWalk, EveryPatchedListIsTheWholeReadByteForByteAfterEveryWritingCo
     // so the walks are held to having patched each list kept as records, not to a ratio.
     for (const auto& [name, count] : patches_by_list) {
         EXPECT_GT(count, 0u) << name << " was never patched: the walk did not reach its patch (seed " << seed << ")";
+    }
+}
+
+// An account renamed, then a money row for it sent together with every kept list and a write of the walk's:
+// whatever moment each list's read falls on, the next reading of every list is the whole read. A list's
+// version and the rows its patch reads must come from one moment: a money row landing between the two
+// would be in the account's balance read again whole and then added again as a move by the next patch.
+TEST(KeptListsWalk, ListsReadWhileWritesLandStayTheWholeRead) {
+    constexpr int kRounds = 300;
+    const std::uint64_t seed = testing::walk_seed();
+    const auto lists = kept_list_commands();
+    Shop shop;
+    WholeReads whole(shop);
+    CommandWalker walker(shop, seed, testing::WalkScope::writing_commands);
+    std::map<std::string_view, HeldListReply> held;
+    for (const std::string_view list : lists) ASSERT_TRUE(kept_list_is_whole_read(shop, whole, list, held[list], "nothing"));
+    for (int round = 0; round < kRounds; ++round) {
+        const testing::WalkStep before = walker.step();
+        ordered_json account;
+        {
+            Connection conn = open_active_connection(shop.database());
+            auto stmt = conn.prepare("SELECT id, kind, opening_balance FROM accounts WHERE active=1 ORDER BY random() LIMIT 1");
+            if (stmt.step()) account = {{"id", stmt.int64(0)}, {"kind", stmt.text(1)}, {"openingBalance", stmt.int64(2)}};
+        }
+        std::vector<std::future<testing::Outcome>> calls;
+        if (!account.empty()) {
+            account["name"] = "حساب " + std::to_string(round);
+            account["note"] = "";
+            shop.call("save_account", ordered_json{{"input", account}}.dump());
+            const ordered_json income = {{"kind", "income"}, {"at", now_unix_seconds()}, {"amount", 1000}, {"accountId", account["id"]}};
+            calls.push_back(shop.start("save_transaction", ordered_json{{"input", income}}.dump()));
+        }
+        const testing::WalkStep together = walker.choose();
+        calls.push_back(shop.start(std::string(together.command->name), together.args.dump()));
+        // The lists sent up to a millisecond after the writes, so their reads fall before, between and
+        // after the commits across the rounds.
+        const auto lag = std::chrono::microseconds(round % 5 * 250);
+        const auto until = std::chrono::steady_clock::now() + lag;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        for (const std::string_view list : lists) calls.push_back(shop.start(std::string(list), kept_list_args(list)));
+        for (auto& call : calls) call.get();
+        const std::string after = before.summary() + ", then an account renamed and a money row for it with " +
+                                  together.summary() + " and the lists " + std::to_string(lag.count()) + " µs later";
+        for (const std::string_view list : lists) {
+            ASSERT_TRUE(kept_list_is_whole_read(shop, whole, list, held[list], after))
+                << "(seed " << seed << ", round " << round << " of " << kRounds << ")";
+        }
+    }
+    RecordProperty("rounds", kRounds);
+}
+
+// A list the core keeps at its limit holds the oldest rows up to it; the rows past the limit were never
+// kept, so a change at the boundary (a row moved past the last one kept, a row added after it or before
+// it, one paid or cleared) must leave the list the whole read. Every kept list of the table is named here,
+// with how to fill it past its limit or why it has none.
+struct LimitedList {
+    std::string_view command;
+    std::string fill;  // SQL that puts rows past the limit in the shop; empty: the list has no limit
+    std::vector<std::pair<std::string_view, std::string>> changes;  // each command and its arguments
+};
+
+std::vector<LimitedList> limited_lists() {
+    static const std::int64_t start = now_unix_seconds() - 2000 * testing::kDay;
+    auto day = [](std::int64_t n) { return std::to_string(start + n * testing::kDay); };
+    // 600 unpaid expenses and 600 pending cheques a day apart; the list keeps the oldest 500 of each.
+    const std::string expenses =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<600) INSERT INTO transactions"
+        "(id, kind, at, amount, paid, created_at) SELECT 1000+i, 'expense', " + day(0) + "+i*86400, i, 0, 0 FROM n;";
+    const std::string cheques =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<600) INSERT INTO cheques"
+        "(id, kind, amount, due_at, created_at) SELECT 1000+i, 'received', i, " + day(0) + "+i*86400, 0 FROM n;";
+    auto expense = [&](std::int64_t id, std::int64_t at) {
+        return ordered_json{{"input", {{"id", id}, {"kind", "expense"}, {"at", start + at * testing::kDay}, {"amount", 7}, {"paid", false}}}}.dump();
+    };
+    auto new_expense = [&](std::int64_t at) {
+        return ordered_json{{"input", {{"kind", "expense"}, {"at", start}, {"amount", 9}, {"paid", false}}},
+                            {"dates", {start + at * testing::kDay}}}.dump();
+    };
+    auto cheque = [&](std::int64_t id, std::int64_t due) {
+        return ordered_json{{"input", {{"id", id}, {"kind", "received"}, {"partyId", nullptr}, {"categoryId", nullptr}, {"amount", 5},
+                                       {"dueAt", start + due * testing::kDay}, {"number", ""}, {"bank", ""}, {"note", ""}}}}
+            .dump();
+    };
+    const std::string now = std::to_string(now_unix_seconds());
+    return {
+        {"list_due_expenses", expenses,
+         {{"save_transaction", expense(1010, 550)},  // a kept row moved past the last one kept
+          {"add_monthly_expenses", new_expense(700)},  // a row added past the limit
+          {"save_transaction", expense(1560, 3)},  // a row past the limit moved to the front
+          {"add_monthly_expenses", new_expense(-5)},  // a row added before every other
+          {"pay_expense", R"({"id":1020,"accountId":1,"at":)" + now + "}"},
+          {"save_transaction", expense(1499, 520)},  // the last one kept moved a little later
+          {"delete_transaction", R"({"id":1030,"following":false})"}}},
+        {"list_due_cheques", cheques,
+         {{"save_cheque", cheque(1010, 550)},
+          {"save_cheque", cheque(1560, 3)},
+          {"clear_cheque", R"({"id":1020,"accountId":1,"at":)" + now + "}"},
+          {"bounce_cheque", R"({"id":1040})"}}},
+        {"list_products", "", {}},
+        {"list_vehicles", "", {}},
+        {"list_service_dues", "", {}},
+        {"get_service_due_summary", "", {}},  // its first rows are cut from the whole list as it is answered
+        {"list_accounts", "", {}},
+        {"list_categories", "", {}},
+        {"list_parties", "", {}},
+    };
+}
+
+TEST(KeptListsWalk, ListsKeptAtTheirLimitStayTheWholeReadAtTheBoundary) {
+    const auto cases = limited_lists();
+    for (const std::string_view list : kept_list_commands()) {
+        const bool named = std::any_of(cases.begin(), cases.end(), [&](const LimitedList& c) { return c.command == list; });
+        EXPECT_TRUE(named) << list << " is kept: name it here, with its fill past its limit or as one without";
+    }
+    for (const LimitedList& limited : cases) {
+        if (limited.fill.empty()) continue;
+        Shop shop;
+        WholeReads whole(shop);
+        shop.connect().execute(limited.fill.c_str());
+        HeldListReply held;
+        ASSERT_TRUE(kept_list_is_whole_read(shop, whole, limited.command, held, "the fill"));
+        ASSERT_EQ(ordered_json::parse(held.text).size(), 500u) << limited.command << " is not at its limit";
+        for (const auto& [command, args] : limited.changes) {
+            const testing::Outcome done = shop.call(std::string(command), args);
+            ASSERT_TRUE(done.ok) << command << " " << args << ": " << done.error;
+            EXPECT_TRUE(kept_list_is_whole_read(shop, whole, limited.command, held, std::string(command) + " " + args));
+        }
     }
 }
 

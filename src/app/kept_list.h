@@ -13,38 +13,53 @@
 
 namespace kilomark {
 
-// A connection to the active file, opened on first use, with every read from one moment.
-class PatchReads {
+// The one read of the active file a kept list's build or patch makes, opened on first use: a read
+// transaction whose snapshot is taken at the version `at` the list is read for. The keeper's version is
+// read again once the snapshot is taken; when it moved, a commit landed between the two and the rows
+// would hold what the version does not, so the read is refused with KeptReadMoved. Without `at` (a list
+// read afresh and not kept), a snapshot of any moment.
+class ListRead {
 public:
-    explicit PatchReads(std::filesystem::path file) : file_(std::move(file)) {}
+    ListRead(std::filesystem::path file, const LogKeeper& keeper, std::optional<FileVersion> at)
+        : file_(std::move(file)), keeper_(keeper), at_(at) {}
     Connection& conn() {
         if (!conn_) {
             conn_.emplace(open_connection(file_));
             snapshot_.emplace(*conn_);
+            conn_->execute("SELECT 1 FROM sqlite_schema LIMIT 1");  // the first read takes the snapshot
+            if (at_ && keeper_.version_of(file_) != at_) {
+                snapshot_.reset();
+                conn_.reset();
+                throw KeptReadMoved{};
+            }
         }
         return *conn_;
     }
 
 private:
     std::filesystem::path file_;
+    const LogKeeper& keeper_;
+    std::optional<FileVersion> at_;
     std::optional<Connection> conn_;
     std::optional<ReadSnapshot> snapshot_;  // declared after the connection: ended before it closes
 };
 
 // The kept part of `slot` for `argument`: as kept when the active file is unchanged, patched by
-// `patch(reads, kept, touched)` after commits the chain relates, else what `build(conn)` reads.
+// `patch(reads, kept, touched)` after commits the chain relates, else what `build(conn)` reads; every
+// row from the one snapshot of the version the part is kept at.
 template <typename T, typename Build, typename Patch>
 std::shared_ptr<const T> kept_part(App& app, KeptAnswer<T>& slot, std::int64_t argument, Build&& build, Patch&& patch) {
     const std::filesystem::path file = app.database().active_file();
+    const LogKeeper& keeper = app.log_keeper();
     return slot.get(
-        argument, [&] { return app.log_keeper().version_of(file); },
-        [&](const FileVersion& from, const FileVersion& to) { return app.log_keeper().changes_between(from, to); },
-        [&] {
-            Connection conn = open_connection(file);
-            return build(conn);
+        argument, [&] { return keeper.version_of(file); },
+        [&](const FileVersion& from, const FileVersion& to) { return keeper.changes_between(from, to); },
+        [&](const std::optional<FileVersion>& at) {
+            ListRead reads(file, keeper, at);
+            return build(reads.conn());
         },
-        [&](const T& kept, const Touched& touched) {
-            PatchReads reads(file);
+        [&](const T& kept, const Touched& touched, const FileVersion& at) {
+            ListRead reads(file, keeper, at);
             return patch(reads, kept, touched);
         });
 }
@@ -52,7 +67,7 @@ std::shared_ptr<const T> kept_part(App& app, KeptAnswer<T>& slot, std::int64_t a
 // Patches kept records: every record of `groups` read again by `read_group(conn, group)`, which appends
 // the group's records in list order.
 template <typename ReadGroup>
-std::optional<std::shared_ptr<const KeptRecords>> patch_groups(PatchReads& reads, const KeptRecords& kept,
+std::optional<std::shared_ptr<const KeptRecords>> patch_groups(ListRead& reads, const KeptRecords& kept,
                                                                const std::set<std::int64_t>& groups, ReadGroup&& read_group) {
     if (groups.empty()) return std::shared_ptr<const KeptRecords>();
     std::vector<KeptRecordPtr> read;
@@ -79,7 +94,7 @@ template <typename BuildRecords, typename ReadOne>
 Reply kept_rows_reply(App& app, KeptAnswer<KeptRecords>& slot, ListVersions& versions, const char* table,
                       BuildRecords&& build, ReadOne&& read_one) {
     auto kept = kept_part(app, slot, 0, [&](Connection& conn) { return KeptRecords(build(conn)); },
-                          [&](PatchReads& reads, const KeptRecords& records, const Touched& touched) {
+                          [&](ListRead& reads, const KeptRecords& records, const Touched& touched) {
                               return patch_groups(reads, records, touched.touched(table), read_one);
                           });
     return kept_records_reply(std::move(kept), versions);
@@ -92,7 +107,7 @@ Reply kept_text_reply(App& app, KeptAnswer<std::string>& slot, ListVersions& ver
                       std::initializer_list<const char*> touched_tables, std::initializer_list<const char*> changed_tables,
                       Build&& build) {
     auto kept = kept_part(app, slot, argument, build,
-                          [&](PatchReads&, const std::string&, const Touched& touched) -> KeptAnswer<std::string>::Patched {
+                          [&](ListRead&, const std::string&, const Touched& touched) -> KeptAnswer<std::string>::Patched {
                               for (const char* table : touched_tables) {
                                   if (!touched.changed(table).empty() || !touched.referenced(table).empty()) return std::nullopt;
                               }

@@ -16,6 +16,10 @@
 
 namespace kilomark {
 
+// Thrown by a build or a patch whose read began after the file had moved past the version it was asked
+// to read at: the call looks at the file again.
+struct KeptReadMoved {};
+
 // One list's kept part (what depends on the stored rows only), with the version of the file it was read
 // from (and the argument it was read for, such as a list's last day). At most one is kept.
 template <typename T>
@@ -27,43 +31,55 @@ public:
 
     // The kept part when `read_version()` still answers the version it was read at. When the file moved
     // on by commits the chain relates (`changes_between(kept version, now)` answers what they touched),
-    // `patch(kept, touched)` brings it up to date; otherwise (a gap, another file, another argument) what
-    // `build()` reads, kept when there is a version to keep it by (none: built afresh, nothing kept). The
-    // version is read before a row is read, so a commit that lands during a build or a patch is read
-    // again by the next call. One call at a time looks and builds: a call that comes meanwhile waits.
+    // `patch(kept, touched, now)` brings it up to date; otherwise (a gap, another file, another argument)
+    // what `build(now)` reads, kept when there is a version to keep it by (none: `build(nullopt)` reads
+    // afresh, nothing kept). A build or a patch reads every row from one snapshot of the file taken at
+    // the version it is given, or throws KeptReadMoved when a commit landed first: then the version is
+    // read again, so a commit is counted once, in the version and the rows together. One call at a time
+    // looks and builds: a call that comes meanwhile waits.
     template <typename ReadVersion, typename ChangesBetween, typename Build, typename Patch>
     std::shared_ptr<const T> get(std::int64_t argument, ReadVersion&& read_version, ChangesBetween&& changes_between,
                                  Build&& build, Patch&& patch) {
         std::unique_lock lock(mutex_);
-        const std::optional<FileVersion> version = read_version();
-        if (kept_ && version && argument == argument_) {
-            if (*version == version_) return kept_;
-            if (const std::optional<Touched> touched = changes_between(version_, *version)) {
-                Patched patched;
-                try {
-                    patched = patch(*kept_, *touched);
-                } catch (...) {
-                    // A row that fails its read: the whole read fails as a program that keeps nothing
-                    // fails, with the same words.
-                }
-                if (patched) {
-                    if (*patched) kept_ = std::move(*patched);
-                    version_ = *version;
-                    ++kept_patches_;
-                    return kept_;
+        // Each try loses only to a commit landing in the moment between its version and its snapshot.
+        constexpr int kTries = 4;
+        for (int tried = 0; tried < kTries; ++tried) {
+            const std::optional<FileVersion> version = read_version();
+            if (!version) break;
+            if (kept_ && argument == argument_) {
+                if (*version == version_) return kept_;
+                if (const std::optional<Touched> touched = changes_between(version_, *version)) {
+                    Patched patched;
+                    try {
+                        patched = patch(*kept_, *touched, *version);
+                    } catch (const KeptReadMoved&) {
+                        continue;  // the kept part still holds at its own version
+                    } catch (...) {
+                        // A row that fails its read: the whole read fails as a program that keeps nothing
+                        // fails, with the same words.
+                    }
+                    if (patched) {
+                        if (*patched) kept_ = std::move(*patched);
+                        version_ = *version;
+                        ++kept_patches_;
+                        return kept_;
+                    }
                 }
             }
+            kept_.reset();
+            try {
+                kept_ = std::make_shared<const T>(build(std::optional<FileVersion>(*version)));
+            } catch (const KeptReadMoved&) {
+                continue;
+            }
+            version_ = *version;
+            argument_ = argument;
+            ++kept_builds_;
+            return kept_;
         }
         kept_.reset();
-        if (!version) {
-            lock.unlock();
-            return std::make_shared<const T>(build());
-        }
-        kept_ = std::make_shared<const T>(build());
-        version_ = *version;
-        argument_ = argument;
-        ++kept_builds_;
-        return kept_;
+        lock.unlock();
+        return std::make_shared<const T>(build(std::optional<FileVersion>()));
     }
 
     // How many times a part was read whole and kept, and how many times one was patched (for tests of

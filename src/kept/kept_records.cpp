@@ -86,6 +86,13 @@ std::optional<std::shared_ptr<const KeptRecords>> KeptRecords::patched(const std
     constexpr std::size_t kAdded = std::string::npos;
     // The records read again, in list order; within a group as read (a stable sort keeps it).
     std::stable_sort(read.begin(), read.end(), [](const KeptRecordPtr& a, const KeptRecordPtr& b) { return a->key() < b->key(); });
+    // A list at its limit holds nothing of the rows past its last record, and any of them may come before
+    // a record read again that sorts after that one: such a record is left out. One that was in the list
+    // then leaves it short, and it is read whole; one that was not stays out, as it should.
+    if (limit_ && !records_.empty() && records_.size() >= *limit_) {
+        const SortKeyView last = records_.back()->key();
+        std::erase_if(read, [&](const KeptRecordPtr& record) { return last < record->key(); });
+    }
     // Where each record read again goes: after every kept record whose key is not above its own (the
     // kept records of a group read again are all taken out, so equal keys never meet across groups).
     std::vector<std::size_t> places;

@@ -146,7 +146,8 @@ public:
 
     // These records with every record of `groups` taken out and `read` (each group's records as read
     // again, in list order within a group) put in their places. Nothing when the list cannot be made so:
-    // it stood at its limit and lost a record, whose place a record not kept would take.
+    // it stood at its limit and lost a record, whose place a record not kept would take. At its limit, a
+    // record read again that sorts after the last one kept is not put in: rows never kept may come first.
     std::optional<std::shared_ptr<const KeptRecords>> patched(const std::set<std::int64_t>& groups,
                                                               std::vector<KeptRecordPtr> read) const;
 

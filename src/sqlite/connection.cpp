@@ -179,9 +179,13 @@ void Transaction::commit() {
     done_ = true;
 }
 
-ReadSnapshot::ReadSnapshot(Connection& conn) : conn_(conn) { conn_.execute("BEGIN"); }
+ReadSnapshot::ReadSnapshot(Connection& conn) : conn_(conn), began_(!conn.in_transaction()) {
+    if (began_) conn_.execute("BEGIN");
+}
 
-ReadSnapshot::~ReadSnapshot() { rollback_if_open(conn_); }
+ReadSnapshot::~ReadSnapshot() {
+    if (began_) rollback_if_open(conn_);
+}
 
 void rollback_if_open(Connection& conn) noexcept {
     if (!conn.in_transaction()) return;

@@ -169,7 +169,7 @@ private:
 
 // A read of several statements from one moment of the file: "BEGIN" at construction (the first read
 // takes the snapshot; a write committed by another connection afterwards is not seen), ended at
-// destruction.
+// destruction. On a connection inside a transaction already it reads within that one and ends nothing.
 class ReadSnapshot {
 public:
     explicit ReadSnapshot(Connection& conn);
@@ -179,6 +179,7 @@ public:
 
 private:
     Connection& conn_;
+    bool began_;
 };
 
 // Issues "ROLLBACK" when the connection is still inside a transaction; ignores its failure.

@@ -53,11 +53,20 @@ void Touched::move_balance(std::int64_t account, std::int64_t amount) {
 }
 
 ChangeLog::Position ChangeLog::observe(std::int64_t data_version) {
-    if (read_before_ && data_version != last_version_ && !awaited_recorded_) append(std::nullopt);
+    const bool moved = read_before_ && data_version != last_version_;
+    if (moved && !awaited_recorded_) {
+        append(std::nullopt);
+        // The awaited commit held the write lock since its hook's reading, so the move is its landing
+        // (and maybe more): this gap stands for it, and its rows must not be counted again after it.
+        if (awaited_ != 0) landed_in_gap_ = awaited_;
+    }
     read_before_ = true;
     last_version_ = data_version;
-    awaited_ = 0;
-    awaited_recorded_ = false;
+    // A reading with no move leaves the awaited commit awaited: it has not landed yet.
+    if (moved || awaited_recorded_) {
+        awaited_ = 0;
+        awaited_recorded_ = false;
+    }
     return position_;
 }
 
@@ -68,8 +77,12 @@ std::uint64_t ChangeLog::before_commit(std::int64_t data_version) {
 }
 
 void ChangeLog::after_commit(std::uint64_t token, const std::optional<Touched>& rows, std::int64_t data_version) {
-    append(rows);
-    if (token != 0 && token == awaited_) awaited_recorded_ = true;
+    if (token != 0 && token == landed_in_gap_) {
+        landed_in_gap_ = 0;  // a gap already stands for it: a list read after the gap holds its rows
+    } else {
+        append(rows);
+        if (token != 0 && token == awaited_) awaited_recorded_ = true;
+    }
     observe(data_version);
 }
 

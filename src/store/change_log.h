@@ -57,8 +57,11 @@ private:
 // watched commit reads it twice: in the commit hook, while the commit holds the file's write lock (no
 // other commit can land between that reading and this commit), and in the log hook just after. A move
 // of the version is ours only when the reading before it was the commit hook's and that commit has been
-// recorded since; any other move (a commit with no hook before it) is a gap. Left open is only a commit
-// of another process landing in the instant between a watched commit and its own log hook.
+// recorded since; any other move (a commit with no hook before it) is a gap. A reading that sees a
+// watched commit landed before its log hook has run appends a gap that stands for it, and its rows are
+// then not appended again: a list read after that gap already holds them, and a balance moved by them
+// twice would be wrong. Left open is only a commit of another process landing in the instant between a
+// watched commit and its own log hook.
 class ChangeLog {
 public:
     using Position = std::uint64_t;
@@ -88,8 +91,9 @@ private:
     std::deque<std::optional<Touched>> commits_;  // the newest last; the last is at position_
     bool read_before_ = false;
     std::int64_t last_version_ = 0;
-    std::uint64_t awaited_ = 0;  // the commit whose hook made the last reading
+    std::uint64_t awaited_ = 0;  // the commit whose hook read the version last seen, until it is recorded
     bool awaited_recorded_ = false;
+    std::uint64_t landed_in_gap_ = 0;  // a commit whose landing a gap was appended for before its rows came
     std::uint64_t tokens_ = 0;
 };
 

@@ -129,7 +129,7 @@ Reply list_accounts(const Args&, App& app) {
     return with_db_error("خواندن حسابها ناموفق بود", [&] {
         auto kept = kept_part(
             app, app.kept_answers().accounts, 0, [](Connection& conn) { return KeptRecords(account_records(conn)); },
-            [](PatchReads& reads, const KeptRecords& records, const Touched& touched) {
+            [](ListRead& reads, const KeptRecords& records, const Touched& touched) {
                 const auto& moves = touched.balance_moves();
                 const std::set<std::int64_t>& changed = touched.changed("accounts");
                 return patch_groups(reads, records, touched.touched("accounts"),

@@ -96,7 +96,7 @@ Reply list_due_expenses(const Args& args, App& app) {
                                                  due_expense_record),
                                    kMostDue);
             },
-            [&](PatchReads& reads, const KeptRecords& records, const Touched& touched) {
+            [&](ListRead& reads, const KeptRecords& records, const Touched& touched) {
                 std::set<std::int64_t> groups = touched.changed("transactions");
                 groups.merge(records.groups_showing(touched, {"accounts", "categories", "parties", "invoices"}));
                 return patch_groups(reads, records, groups, [&](Connection& conn, std::int64_t id, std::vector<KeptRecordPtr>& into) {

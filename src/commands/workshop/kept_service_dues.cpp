@@ -104,7 +104,7 @@ std::shared_ptr<const KeptServiceDues> kept_service_dues(App& app) {
             // A stored title that is not UTF-8 fails here, as a read of the list.
             return with_db_error(kReadServiceDuesFailed, [&] { return KeptServiceDues(dues); });
         },
-        [](PatchReads& reads, const KeptServiceDues& kept, const Touched& touched) -> KeptAnswer<KeptServiceDues>::Patched {
+        [](ListRead& reads, const KeptServiceDues& kept, const Touched& touched) -> KeptAnswer<KeptServiceDues>::Patched {
             const KeptRecords& records = *kept.records();
             if (touched.touched("vehicles").empty() && touched.touched("invoices").empty() && !touched.any_changed("parties")) {
                 return std::shared_ptr<const KeptServiceDues>();

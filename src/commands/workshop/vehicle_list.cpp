@@ -111,7 +111,7 @@ Reply list_vehicles(const Args&, App& app) {
     return with_db_error("خواندن خودروها ناموفق بود", [&] {
         auto kept = kept_part(app, app.kept_answers().vehicles, 0,
                               [](Connection& conn) { return KeptRecords(active_vehicle_records(conn)); },
-                              [](PatchReads& reads, const KeptRecords& records, const Touched& touched) {
+                              [](ListRead& reads, const KeptRecords& records, const Touched& touched) {
                                   std::set<std::int64_t> groups = touched.touched("vehicles");
                                   groups.merge(records.groups_showing(touched, {"parties"}));
                                   return patch_groups(reads, records, groups, read_vehicle_record);
