@@ -75,3 +75,25 @@ export async function pastFirstRun(home, binary) {
     await app.stop();
   }
 }
+
+/**
+ * Starts `binary` on a fresh copy of `shopFile` past its first run and waits for the home page; answers the
+ * running program and the plate keys of a customer's vehicle whose plate is typed as the shop writes it,
+ * with the code of a product that has one.
+ */
+export async function homeWithPlateAndCode(shopFile, binary) {
+  const home = homeWithShop(shopFile);
+  await pastFirstRun(home, binary);
+  const app = await launch({ home, binary });
+  try {
+    await app.driver.executeAsyncScript(HOME_DRAWN);
+    const vehicles = await must(app.driver, 'list_vehicles', {});
+    const vehicle = vehicles.find((v) => v.partyId && /^\d\d \S \d\d\d(?: ایران| -) \d\d$/.test(v.plate));
+    const product = (await must(app.driver, 'list_products', {})).find((p) => /^[A-Za-z0-9]+$/.test(p.code ?? ''));
+    if (!vehicle || !product) throw new Error('the shop has no plain plate or no product code');
+    return { app, plateKeys: vehicle.plate.replace(/ایران|[\s-]/g, ''), code: product.code };
+  } catch (error) {
+    await app.stop();
+    throw error;
+  }
+}

@@ -10,8 +10,8 @@
 //   bench/ui/sale_stall.sh [/path/to/other/kilomark]
 import { createRequire } from 'node:module';
 import { loadavg } from 'node:os';
-import { launch, programPath, waitFor } from '../../tests/e2e/harness.mjs';
-import { HOME_DRAWN, LAG_MONITOR, PAINTED, RUNS, homeWithShop, median, must, pastFirstRun } from './common.mjs';
+import { programPath, waitFor } from '../../tests/e2e/harness.mjs';
+import { LAG_MONITOR, PAINTED, RUNS, homeWithPlateAndCode, median } from './common.mjs';
 
 // The driver's keys, from where the end-to-end tests install it.
 const { Key } = createRequire(new URL('../../tests/e2e/harness.mjs', import.meta.url))('selenium-webdriver');
@@ -103,22 +103,13 @@ async function oneSale(driver, plateKeys, code) {
 
 const results = new Map();
 for (const [name, binary] of programs) {
-  const home = homeWithShop(shopFile);
-  await pastFirstRun(home, binary);
-  const app = await launch({ home, binary });
+  const { app, plateKeys, code } = await homeWithPlateAndCode(shopFile, binary);
   try {
     const { driver } = app;
-    await driver.executeAsyncScript(HOME_DRAWN);
-    // A vehicle of a customer whose plate is typed as the shop writes it, and a product with a code.
-    const vehicles = await must(driver, 'list_vehicles', {});
-    const vehicle = vehicles.find((v) => v.partyId && /^\d\d \S \d\d\d(?: ایران| -) \d\d$/.test(v.plate));
-    const product = (await must(driver, 'list_products', {})).find((p) => /^[A-Za-z0-9]+$/.test(p.code ?? ''));
-    if (!vehicle || !product) throw new Error('the shop has no plain plate or no product code');
-    const plateKeys = vehicle.plate.replace(/ایران|[\s-]/g, '');
     await driver.executeScript(LAG_MONITOR + WATCH_CHORD + (TIMELINE || NO_REFRESH ? `window.__stallSpans = []; ${WATCH_TIMELINE}` : ''));
     const own = { viewer: [], stall: [], over100: [], loads: [] };
     for (let run = 0; run < RUNS; run++) {
-      const [viewer, stall, over100] = await oneSale(driver, plateKeys, product.code);
+      const [viewer, stall, over100] = await oneSale(driver, plateKeys, code);
       own.viewer.push(viewer);
       own.stall.push(stall);
       own.over100.push(over100);

@@ -4,14 +4,13 @@
 // amount is shown exactly and named as the problem beside it; and the shop's details typed on the settings
 // page ask before a page chosen in the rail throws them away.
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
-import { join, relative } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { repoRoot, settled, waitFor } from './harness.mjs';
+import { settled, waitFor } from './harness.mjs';
 import { go, inShop, waitForHeading } from './frame-helpers.mjs';
 import { call, chord, clickButton, dialogCount, hintOf, press, textOf } from './books-helpers.mjs';
-import { addProduct, addVehicle, invoiceForm, newInvoiceFor, twoAccounts } from './workshop-helpers.mjs';
+import { addProduct, invoiceForm, twoAccounts } from './workshop-helpers.mjs';
+import { FIELDS_CSS, FORMS, figureShop, formsWithFigureFields, leaveForm, openForm } from './figure-forms.mjs';
 
 /** Types `text` into the focused field one key at a time, `ms` apart, as a fast typist or a scanner does. */
 async function typeSpaced(driver, text, ms) {
@@ -65,70 +64,14 @@ test('a figure past its limit keeps its digits and its word through a refused Ct
   }
 }));
 
-// Every form with an amount or quantity field, found in the interface's source, and how to open it with all
-// of its figure fields shown.
-const FIELDS_CSS = 'input[inputmode="numeric"], input[inputmode="decimal"]';
-const FORMS = {
-  'lib/invoice/InvoiceForm.svelte': async (driver, ids) => {
-    await go(driver, '#/vehicles');
-    await clickButton(driver, 'خودروها').catch(() => {});
-    const form = await newInvoiceFor(driver, ids.vehicle);
-    await clickButton(driver, 'قلم دستی (بدون کالا)', form);
-    await clickButton(driver, 'کسر قیمت', form);
-    return form;
-  },
-  'lib/invoice/InvoiceLineRow.svelte': null, // the invoice form's lines
-  'lib/books/TransactionForm.svelte': async (driver) => {
-    await go(driver, '#/');
-    await clickButton(driver, 'هزینه');
-  },
-  'routes/parties/PartyForm.svelte': async (driver) => {
-    await go(driver, '#/parties');
-    await clickButton(driver, 'طرفحساب جدید');
-  },
-  'routes/cheques/ChequeForm.svelte': async (driver) => {
-    await go(driver, '#/cheques');
-    await clickButton(driver, 'چک دریافتی جدید');
-  },
-  'routes/products/StockCount.svelte': async (driver) => {
-    await go(driver, '#/products');
-    await clickButton(driver, 'شمارش');
-  },
-  'routes/products/ProductForm.svelte': async (driver) => {
-    await go(driver, '#/products');
-    await clickButton(driver, 'کالای جدید');
-  },
-  'routes/accounts/AccountForm.svelte': async (driver) => {
-    await go(driver, '#/settings/accounts');
-    await clickButton(driver, 'حساب جدید');
-  },
-};
-
-function svelteFiles(folder) {
-  return readdirSync(folder).flatMap((name) => {
-    const path = join(folder, name);
-    if (statSync(path).isDirectory()) return svelteFiles(path);
-    return name.endsWith('.svelte') && !name.includes('.test.') ? [path] : [];
-  });
-}
-
 test('keys typed 5 ms apart all arrive in every amount field of every form, the first hand line of a sale among them', inShop(async (driver) => {
-  const ui = join(repoRoot, 'ui/src');
-  const withFields = svelteFiles(ui)
-    .filter((path) => /<(MoneyInput|QuantityInput)\b/.test(readFileSync(path, 'utf8')))
-    .map((path) => relative(ui, path));
+  const withFields = formsWithFigureFields();
   assert.deepEqual(withFields.filter((file) => !(file in FORMS)), [], 'every form with an amount field is opened here');
-  await twoAccounts(driver);
-  const owner = await call(driver, 'save_party', { input: { id: null, name: 'آقای محمدی', phone: '09121234567', address: '', note: '', kind: 'customer', openingBalance: 0 } });
-  const vehicle = await addVehicle(driver, '12 ب 345 ایران 67', 'پژو 206');
-  await call(driver, 'save_vehicle', { input: { id: vehicle, plate: '12 ب 345 ایران 67', model: 'پژو 206', year: null, color: '', note: '', partyId: owner } });
-  await addProduct(driver, 'روغن موتور', { trackStock: true, stock: 10_000 });
+  const ids = await figureShop(driver);
   let typed = 0;
   for (const [file, open] of Object.entries(FORMS)) {
     if (!open) continue;
-    await open(driver, { vehicle });
-    const form = await waitFor(`the form of ${file}`, async () => (await driver.findElements(By.css('[role="dialog"]'))).at(-1));
-    await settled(driver, form);
+    const form = await openForm(driver, file, ids);
     const fields = await form.findElements(By.css(FIELDS_CSS));
     assert.ok(fields.length > 0, `${file} shows its figure fields`);
     for (const [index, field] of fields.entries()) {
@@ -139,10 +82,7 @@ test('keys typed 5 ms apart all arrive in every amount field of every form, the 
       await valueIs(driver, field, decimal ? '350000' : '350,000', `field ${index} (${await field.getAttribute('aria-label') ?? await field.getAttribute('id')}) of ${file}`);
       typed++;
     }
-    await press(driver, Key.ESCAPE);
-    const question = (await driver.findElements(By.xpath('//button[normalize-space()="بستن بدون ذخیره"]')))[0];
-    if (question) await question.click();
-    await waitFor('the form to close', async () => (await dialogCount(driver)) === 0);
+    await leaveForm(driver);
   }
   assert.ok(typed >= 12, `typed into ${typed} fields`);
 }));

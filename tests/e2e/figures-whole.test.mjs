@@ -15,6 +15,7 @@ import { go, inShop, screenshot } from './frame-helpers.mjs';
 import { call, dialogCount, midnight } from './books-helpers.mjs';
 import { product } from './workshop-helpers.mjs';
 import { PROBLEMS, reload, windowSize } from './layout-rules.mjs';
+import { FIELDS_CSS, FORMS, figureShop, formsWithFigureFields, leaveForm, openForm } from './figure-forms.mjs';
 
 const source = (path) => readFileSync(join(repoRoot, path), 'utf8');
 const ROUTES = [...source('ui/src/routes/routes.ts').matchAll(/\{ path: '([^']+)'/g)].map(([, path]) => path);
@@ -182,5 +183,70 @@ test('figures stay whole and short words unbroken on every page and row dialog a
     }
   }
   console.log(`checked ${ROUTES.length} routes and ${dialogs.size} dialogs at ${SIZES.length} sizes and ${SCALES.length} scales in ${Math.round((Date.now() - startedAt) / 1000)} s: ${[...dialogs].join(', ')}`);
+  assert.deepEqual(failures, []);
+}));
+
+// The largest figure a quantity takes: the core's largest amount, in thousandths.
+const MAX_AMOUNT = Number(/MAX_AMOUNT = ([\d_]+)/.exec(source('ui/src/lib/format/amountEntry.ts'))[1].replaceAll('_', ''));
+const LARGEST_QUANTITY = (MAX_AMOUNT / 1000).toLocaleString('en-US');
+
+// In the page: how many pixels of the field's text lie outside its text box (0 when it is shown whole).
+const TEXT_CUT = `const field = arguments[0];
+  const style = getComputedStyle(field);
+  const context = document.createElement('canvas').getContext('2d');
+  context.font = style.font;
+  const room = field.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  return Math.max(0, Math.ceil(context.measureText(field.value).width - room));`;
+
+/** The largest figure `field` takes, as it shows it: an amount field's limit is the one it names when passed. */
+async function largestFigure(driver, field) {
+  if ((await field.getAttribute('inputmode')) === 'decimal') return LARGEST_QUANTITY;
+  await fieldTyped(driver, field, '9'.repeat(25));
+  const limit = await waitFor('the limit named', () => driver.executeScript(
+    `return arguments[0].closest('.relative').parentElement.querySelector('[data-amount-limit]')?.textContent ?? null`, field));
+  return /[\d,]+/.exec(limit)[0];
+}
+
+async function fieldTyped(driver, field, text) {
+  await driver.executeScript('arguments[0].scrollIntoView({ block: "center" }); arguments[0].focus(); arguments[0].select()', field);
+  await driver.actions().sendKeys(text === '' ? Key.BACK_SPACE : text).perform();
+  const shown = text.replace(/^\d+$/, (digits) => (BigInt(digits) === 0n ? '' : BigInt(digits).toLocaleString('en-US')));
+  await waitFor(`the field to read ${shown}`, async () => (await field.getAttribute('value')) === shown);
+}
+
+test('every figure field of every form shows the largest figure it takes whole, at both window sizes', inShop(async (driver) => {
+  const withFields = formsWithFigureFields();
+  assert.deepEqual(withFields.filter((file) => !(file in FORMS)), [], 'every form with a figure field is opened here');
+  const ids = await figureShop(driver);
+  const failures = [];
+  let checked = 0;
+  for (const [width, height] of SIZES) {
+    await windowSize(driver, width, height);
+    for (const [file, open] of Object.entries(FORMS)) {
+      if (!open) continue;
+      const form = await openForm(driver, file, ids);
+      for (const field of await form.findElements(By.css(FIELDS_CSS))) {
+        if (!(await field.isDisplayed()) || !(await field.isEnabled())) continue;
+        const name = `${await field.getAttribute('aria-label') ?? await field.getAttribute('id')} of ${file} at ${width} × ${height}`;
+        const before = await field.getAttribute('value');
+        const largest = await largestFigure(driver, field);
+        await fieldTyped(driver, field, largest);
+        const cut = await driver.executeScript(TEXT_CUT, field);
+        if (cut > 0) failures.push(`${name} cuts ${cut} px of ${largest}`);
+        const problems = await driver.executeScript(PROBLEMS, form);
+        if (problems.length) failures.push(`${name} holding ${largest}: ${problems.slice(0, 4).join('; ')}`);
+        await fieldTyped(driver, field, before.replaceAll(',', ''));
+        checked++;
+      }
+      if (file === 'lib/invoice/InvoiceForm.svelte' && width === 1024) {
+        // A ten-digit price on a line, as a shop that counts in rials writes it.
+        await fieldTyped(driver, await form.findElement(By.css('input[aria-label="قیمت واحد"]')), '1500000000');
+        await screenshot(driver, 'figures-whole-line-price-1024.png');
+      }
+      await leaveForm(driver);
+    }
+  }
+  console.log(`checked ${checked} figure fields of ${withFields.length} forms at their largest figures`);
+  assert.ok(checked >= 30, `checked ${checked} fields`);
   assert.deepEqual(failures, []);
 }));
