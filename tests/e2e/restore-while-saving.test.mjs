@@ -2,7 +2,7 @@
 // sale through the bridge every 300 ms: the restore dialog shows its stage and stays over the page, and
 // afterwards every confirmed sale is in the restored shop or in the safety copy that the restore's history
 // row names, under the id it was confirmed with, and in only one of them. Closing the window during a
-// restore waits for it. Files are read back by sqlite3.
+// restore, or in the moment before the core has begun it, waits for it. Files are read back by sqlite3.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
@@ -154,26 +154,46 @@ test('sales saved during a restore end in the restored shop or its safety copy, 
   }
 });
 
-test('closing the window during a restore waits for the restore, then closes', async () => {
-  const { home, shop, backup } = await largeShop();
-  const app = await launch({ home, env: { KILOMARK_TEST_OPEN_PATH: backup } });
-  const { driver, programPid } = app;
-  try {
-    await startRestore(driver);
-    await confirmRestore(driver);
-    await waitFor('the restore dialog', () => dialogText(driver), { timeout: 60000, interval: 50 });
-    await closeMainWindow();
-    const note = await waitFor('the dialog to say the window waits', () =>
-      driver.executeScript(`return document.querySelector('[data-restore-closing]')?.textContent.trim()`),
-    ).catch((error) => {
-      throw new Error(`${error.message}; the program is ${alive(programPid) ? 'running' : 'gone'}`);
-    });
-    assert.equal(note, 'پنجره پس از پایان بازیابی بسته میشود.');
-    await waitFor('the program to end once the restore is done', () => !alive(programPid), { timeout: 600000 });
-  } finally {
-    await app.stop();
-  }
-  const last = sqlite(shop, 'SELECT message FROM backup_history ORDER BY id DESC LIMIT 1');
-  assert.ok(last.startsWith(RESTORED_PREFIX), `the restore finished before the window closed: ${last}`);
-  assert.equal(sqlite(shop, 'PRAGMA integrity_check'), 'ok');
-});
+// The page shows the restore dialog as it sends the restore; the core marks the restore as running only once
+// a worker takes it up. A close in either stretch waits for the restore. Backups sent just before the
+// restore keep the core's workers busy, so the restore waits its turn while the dialog is shown.
+const BACKUPS_AHEAD = 6;
+const CLOSES = [
+  { name: 'while the core restores', coreRunning: true },
+  { name: 'before the core has taken the restore up', coreRunning: false, backupsAhead: BACKUPS_AHEAD },
+];
+
+for (const { name, coreRunning, backupsAhead = 0 } of CLOSES) {
+  test(`closing the window ${name} waits for the restore, then closes`, async () => {
+    const { home, shop, backup } = await largeShop();
+    const app = await launch({ home, env: { KILOMARK_TEST_OPEN_PATH: backup } });
+    const { driver, programPid } = app;
+    try {
+      await startRestore(driver);
+      await driver.executeScript(
+        `for (let i = 0; i < arguments[0]; i++) window.__kilomarkShell.invoke('run_backup_now', {}).catch(() => {});`,
+        backupsAhead,
+      );
+      await confirmRestore(driver);
+      await waitFor('the restore dialog', () => dialogText(driver), { timeout: 60000, interval: 50 });
+      await waitFor(`the core to say the restore ${coreRunning ? 'runs' : 'has not begun'}`, async () => {
+        const progress = await invoke(driver, 'get_restore_progress', {});
+        if (!coreRunning && progress.value?.running) throw new Error('the restore began before the close');
+        return progress.value?.running === coreRunning;
+      }, { timeout: 60000, interval: 50 });
+      await closeMainWindow();
+      const note = await waitFor('the dialog to say the window waits', () =>
+        driver.executeScript(`return document.querySelector('[data-restore-closing]')?.textContent.trim()`),
+      ).catch((error) => {
+        throw new Error(`${error.message}; the program is ${alive(programPid) ? 'running' : 'gone'}`);
+      });
+      assert.equal(note, 'پنجره پس از پایان بازیابی بسته میشود.');
+      await waitFor('the program to end once the restore is done', () => !alive(programPid), { timeout: 600000 });
+    } finally {
+      await app.stop();
+    }
+    const last = sqlite(shop, 'SELECT message FROM backup_history ORDER BY id DESC LIMIT 1');
+    assert.ok(last.startsWith(RESTORED_PREFIX), `the restore finished before the window closed: ${last}`);
+    assert.equal(sqlite(shop, 'PRAGMA integrity_check'), 'ok');
+  });
+}

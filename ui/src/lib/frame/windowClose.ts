@@ -9,7 +9,8 @@ import { router } from '$lib/router/router.svelte';
 export interface OpenForm {
   /** Whether closing now would throw typed work away. */
   unsaved: () => boolean;
-  /** Keeps the form's work elsewhere as closing it does; true when kept. Absent: nothing to keep. */
+  /** Keeps the form's work elsewhere as closing it does, or waits for work under way (a restore); true when
+   *  the window may close. Absent: nothing to keep or wait for. */
   keep: () => (() => Promise<boolean>) | undefined;
 }
 

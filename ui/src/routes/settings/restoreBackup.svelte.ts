@@ -17,6 +17,7 @@ const PROGRESS_POLL_MS = 250;
 
 let running = $state(false);
 let progress = $state<RestoreProgress | null>(null);
+let finished: Promise<void> = Promise.resolve();
 
 export const restoreJob = {
   /** True while a restore runs, whether or not the card that started it is still shown. */
@@ -26,6 +27,10 @@ export const restoreJob = {
   /** The core's last word on the running restore: its stage and pages; null until it has answered. */
   get progress() {
     return progress;
+  },
+  /** Settles once the restore under way has been answered and its card's steps are done; at once when none runs. */
+  get finished() {
+    return finished;
   },
 };
 
@@ -74,6 +79,8 @@ export async function restoreChosenBackup(isShown: () => boolean = () => true): 
   });
   if (!confirmed || !isShown()) return false;
   running = true;
+  let end = () => {};
+  finished = new Promise((resolve) => (end = resolve));
   const stopFollowing = followProgress();
   try {
     await appCommands.restoreBackup(source).finally(() => performance.mark(RESTORE_ANSWERED_MARK));
@@ -87,5 +94,6 @@ export async function restoreChosenBackup(isShown: () => boolean = () => true): 
   } finally {
     stopFollowing();
     running = false;
+    end();
   }
 }
