@@ -27,7 +27,7 @@ void stop_sqlite_memory_counting();
 // its close. The map made the short commands several times slower (a vehicle file, a party's statement, a
 // sale's save) and a save during a backup wait longer, and gained no clear time on the whole-table reads
 // (the reminders, the year's report, the export): `bench/run.sh` across every command a screen waits on
-// (bench/README.md, "the shop file's memory map").
+// (bench/HISTORY.md, "The shop file's memory map").
 void set_up_memory_as_the_program();
 
 // Hands the memory the heaps keep for reuse back to the system once no command has run for `quiet`.
