@@ -64,6 +64,31 @@ describe('MoneyInput', () => {
     expect(input.closest('div')!.parentElement!.querySelector('[data-amount-hint]')?.textContent ?? null).toBe(hint);
   });
 
+  // A write into the focused field (its text, or an attribute such as its direction) costs the web view a
+  // dear frame, so a key writes only what changes what the web view already shows: the grouping, or a
+  // character refused.
+  it('writes its text back only where the typed text needs mending, and no attribute', () => {
+    const input = mountField(MoneyInput, { value: 0, suffix: '' });
+    expect(input.dir).toBe('ltr');
+    const attributes = new MutationObserver(() => {});
+    attributes.observe(input, { attributes: true });
+    const own = Object.getOwnPropertyDescriptor(input, 'value')!;
+    const writes: string[] = [];
+    Object.defineProperty(input, 'value', { configurable: true, get: own.get, set: (text: string) => { writes.push(text); own.set!(text); } });
+    const typedBy = (keys: string) => {
+      for (const key of keys) {
+        own.set!(input.value + key);
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        flushSync();
+      }
+    };
+    typedBy('150');
+    expect(writes).toEqual([]);
+    typedBy('0a5');
+    expect([writes, input.value]).toEqual([['1,500', '1,500', '15,005'], '15,005']);
+    expect(attributes.takeRecords().map((record) => record.attributeName)).toEqual([]);
+  });
+
   it('a figure past its limit fails its form until it is mended, and the limit stays said after leaving', () => {
     const bound = $state({ value: 0 });
     const input = mountField(MoneyInput, {
