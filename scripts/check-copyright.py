@@ -19,6 +19,7 @@ Usage: check-copyright.py [--build <folder>] [--copyright <file>] [--leave-out <
 import argparse
 import fnmatch
 import json
+import os
 import pathlib
 import re
 import subprocess
@@ -110,7 +111,8 @@ def compiled_headers(build, problems):
         if line and not line.startswith(" "):
             ours = any(f"CMakeFiles/{target}.dir/" in line for target in PROGRAM_TARGETS)
         elif ours:
-            path = line.strip()
+            # A compiler cache that rewrites paths relative to a base folder writes them relative to the build.
+            path = os.path.normpath(os.path.join(os.path.abspath(build), line.strip()))
             if path.startswith("/usr/include/") and not path.startswith("/usr/include/c++/"):
                 headers.add(path)
     if not headers:
