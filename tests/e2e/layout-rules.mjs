@@ -44,8 +44,26 @@ export const PROBLEMS = `
   // A figure written out (an amount, a mobile number, a date, a count in brackets): one piece, however long.
   const FIGURE = /^[(+-]?[0-9\\u06f0-\\u06f9][0-9\\u06f0-\\u06f9,.\\/:\\u066b\\u066c-]*[)%]?$/;
   const problems = [];
+  const scope = arguments[0] ?? document.getElementById('app');
+  // A text field is its own layout boundary (its size does not follow its text, so a key lays out the field
+  // alone): it keeps the box it would have without that, as the style sheet's rules for it promise.
+  const boundaries = [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules]).flatMap(function rules(rule) {
+    const own = rule instanceof CSSStyleRule && rule.style.contain && /\\binput\\b/.test(rule.selectorText) ? [rule] : [];
+    return [own, ...[...(rule.cssRules ?? [])].map(rules)].flat();
+  });
+  const fields = [...scope.querySelectorAll('input, textarea')].filter(shown);
+  const boxes = () => fields.map((field) => { const box = field.getBoundingClientRect(); return [Math.round(box.width), Math.round(box.height)]; });
+  const bounded = boxes();
+  const contain = boundaries.map((rule) => rule.style.contain);
+  for (const rule of boundaries) rule.style.contain = 'none';
+  const unbounded = boxes();
+  boundaries.forEach((rule, at) => (rule.style.contain = contain[at]));
+  fields.forEach((field, at) => {
+    if (bounded[at].join() !== unbounded[at].join())
+      problems.push(name(field) + ' is ' + bounded[at].join(' × ') + ' px as its own layout boundary, ' + unbounded[at].join(' × ') + ' without it');
+  });
   // Within the element given (an open dialog), else the whole interface.
-  for (const el of (arguments[0] ?? document.getElementById('app')).querySelectorAll('*')) {
+  for (const el of scope.querySelectorAll('*')) {
     if (!shown(el) || cut(el)) continue;
     const style = getComputedStyle(el);
     const box = el.getBoundingClientRect();
