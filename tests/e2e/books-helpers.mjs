@@ -142,3 +142,17 @@ export const chord = (driver, modifier, key) => driver.actions().keyDown(modifie
 /** The word an amount field shows under it (a hint or its limit), or null. */
 export const hintOf = (driver, field) =>
   driver.executeScript('return arguments[0].closest("div").parentElement.querySelector("[data-amount-hint]")?.textContent ?? null', field);
+
+/** The field's text with "|" at its caret. */
+export const withCaret = (driver, field) =>
+  driver.executeScript('const f = arguments[0]; return f.value.slice(0, f.selectionStart) + "|" + f.value.slice(f.selectionStart)', field);
+
+/** Waits until the field shows `marked` (its text with "|" at the caret). */
+export async function shows(driver, field, marked) {
+  let last = null;
+  try {
+    await waitFor(`the field to show ${marked}`, async () => (last = await withCaret(driver, field)) === marked, { timeout: 5000 });
+  } catch (error) {
+    throw new Error(`${error.message}; it shows ${last}`);
+  }
+}

@@ -8,8 +8,8 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { settled, waitFor } from './harness.mjs';
 import { go, inShop, waitForHeading } from './frame-helpers.mjs';
-import { call, chord, clickButton, dialogCount, hintOf, press, textOf } from './books-helpers.mjs';
-import { addProduct, invoiceForm, twoAccounts } from './workshop-helpers.mjs';
+import { call, chord, clickButton, dialogCount, hintOf, press, shows, textOf } from './books-helpers.mjs';
+import { addProduct, invoiceForm, twoAccounts, walkInHandLine } from './workshop-helpers.mjs';
 import { FIELDS_CSS, FORMS, figureShop, formsWithFigureFields, leaveForm, openForm } from './figure-forms.mjs';
 
 /** Types `text` into the focused field one key at a time, `ms` apart, as a fast typist or a scanner does. */
@@ -23,12 +23,7 @@ const valueIs = (driver, field, want, what) =>
     assert.fail(`${what} reads ${await field.getAttribute('value')}, not ${want}`));
 
 test('a click into an amount field selects its figure, so the next digit replaces it', inShop(async (driver) => {
-  await twoAccounts(driver);
-  await clickButton(driver, 'فاکتور بدون خودرو');
-  const form = await invoiceForm(driver);
-  await clickButton(driver, 'قلم دستی (بدون کالا)', form);
-  const title = await waitFor('the line', async () => (await form.findElements(By.css('input[aria-label="شرح قلم"]')))[0]);
-  await title.sendKeys('اجرت');
+  const form = await walkInHandLine(driver, 'اجرت');
   const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
   const quantity = await form.findElement(By.css('input[aria-label="تعداد"]'));
   await price.click();
@@ -43,6 +38,56 @@ test('a click into an amount field selects its figure, so the next digit replace
     await press(driver, want);
     await valueIs(driver, field, want, 'the field clicked into');
   }
+}));
+
+// The field regroups its figure as an edit of the web view, not by a script's write into the field (which
+// costs a frame four times dearer); the edit fires its own input events at the field, yet the form around it
+// still hears one input per key (none for the field's own undo, as before), no hint comes from the field
+// taking its own rewrite for a key, and Ctrl+Z / Ctrl+Y reach the field's history and not the web view's,
+// which holds the rewrites too.
+test('an amount field regroups its figure key by key: the caret where the key left it, one input per key for its form, its own undo', inShop(async (driver) => {
+  const form = await walkInHandLine(driver, 'اجرت');
+  const quantity = await form.findElement(By.css('input[aria-label="تعداد"]'));
+  const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
+  await driver.executeScript('arguments[0].focus(); arguments[0].select()', quantity);
+  await press(driver, '2');
+  const total = await form.findElement(By.css('[data-invoice-total]'));
+  await driver.executeScript('window.__formInputs = 0; arguments[0].addEventListener("input", () => window.__formInputs++)', form);
+  // Writes of the price's text by a script, counted where the page's own writes land.
+  await driver.executeScript(`window.__writes = 0; const field = arguments[0];
+    const { get, set } = Object.getOwnPropertyDescriptor(field, 'value') ?? Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
+    Object.defineProperty(field, 'value', { configurable: true, get() { return get.call(this); }, set(text) { window.__writes++; set.call(this, text); } });`, price);
+  await driver.executeScript('arguments[0].focus(); arguments[0].select()', price);
+
+  /** Sends the keys, then waits for the price to read `marked` ("15,9|00,000": the caret after "15,9") and
+   * the total beside to follow it; checks what the form heard meanwhile, the script writes, and that no hint came. */
+  const step = async (keys, marked, formInputs, writes = 0) => {
+    const [heard, written] = await driver.executeScript('return [window.__formInputs, window.__writes]');
+    await keys();
+    await shows(driver, price, marked);
+    const twice = (2n * BigInt(marked.replace(/[,|]/g, ''))).toLocaleString('en-US');
+    await waitFor(`the total to read ${twice}`, async () => (await textOf(total)) === twice, { timeout: 5000 });
+    assert.equal(await driver.executeScript('return window.__formInputs') - heard, formInputs, `inputs the form heard for ${marked}`);
+    assert.equal(await driver.executeScript('return window.__writes') - written, writes, `script writes of the price for ${marked}`);
+    assert.equal(await hintOf(driver, price), null, `no hint at ${marked}`);
+  };
+
+  for (const figure of ['1', '15', '150', '1,500', '15,000', '150,000', '1,500,000']) await step(() => press(driver, figure.at(-1)), `${figure}|`, 1);
+  await driver.executeScript('arguments[0].setSelectionRange(3, 3)', price);
+  await step(() => press(driver, '9'), '15,9|00,000', 1);
+  await driver.executeScript('arguments[0].setSelectionRange(3, 3)', price);
+  await step(() => press(driver, Key.BACK_SPACE), '1|,900,000', 1);
+
+  // A figure in Persian digits pasted over the whole figure, copied by the web view from a note of the form's.
+  await driver.executeScript(`const note = document.createElement('textarea'); note.id = 'pasted-figure';
+    arguments[0].append(note); note.value = '۱۲۳۴۵'; note.focus(); note.select();`, form);
+  await chord(driver, Key.CONTROL, 'c');
+  await driver.executeScript('document.getElementById("pasted-figure").remove(); arguments[0].focus(); arguments[0].select()', price);
+  // The page's rule for Persian digits writes the Latin ones itself; the grouping is an edit.
+  await step(() => chord(driver, Key.CONTROL, 'v'), '12,345|', 1, 1);
+
+  await step(() => chord(driver, Key.CONTROL, 'z'), '1,900,000|', 0);
+  await step(() => chord(driver, Key.CONTROL, 'y'), '12,345|', 0);
 }));
 
 test('a figure past its limit keeps its digits and its word through a refused Ctrl+Enter, and Enter saves nothing', inShop(async (driver) => {

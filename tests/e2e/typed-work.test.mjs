@@ -7,30 +7,11 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { invoke, settled, waitFor } from './harness.mjs';
 import { byId, go, inShop, lockShown, waitForHeading } from './frame-helpers.mjs';
-import { call, chord, clickButton, dialogCount, hintOf, midnight, press, textOf } from './books-helpers.mjs';
-import { addVehicle, invoiceForm, lineCount, newInvoiceFor, twoAccounts } from './workshop-helpers.mjs';
-
-/** The field's text with "|" at its caret. */
-const withCaret = (driver, field) =>
-  driver.executeScript('const f = arguments[0]; return f.value.slice(0, f.selectionStart) + "|" + f.value.slice(f.selectionStart)', field);
-
-/** Waits until the field shows `marked` (its text with "|" at the caret). */
-async function shows(driver, field, marked) {
-  let last = null;
-  try {
-    await waitFor(`the field to show ${marked}`, async () => (last = await withCaret(driver, field)) === marked, { timeout: 5000 });
-  } catch (error) {
-    throw new Error(`${error.message}; it shows ${last}`);
-  }
-}
+import { call, chord, clickButton, dialogCount, hintOf, midnight, press, shows, textOf } from './books-helpers.mjs';
+import { addVehicle, invoiceForm, lineCount, newInvoiceFor, twoAccounts, walkInHandLine } from './workshop-helpers.mjs';
 
 test('an amount edited in its middle is stored as shown; Escape on a walk-in sale with a line asks and keeps it', inShop(async (driver) => {
-  await twoAccounts(driver);
-  await clickButton(driver, 'فاکتور بدون خودرو');
-  const form = await invoiceForm(driver);
-  await clickButton(driver, 'قلم دستی (بدون کالا)', form);
-  const title = await waitFor('the line', async () => (await form.findElements(By.css('input[aria-label="شرح قلم"]')))[0]);
-  await title.sendKeys('تعویض روغن');
+  const form = await walkInHandLine(driver, 'تعویض روغن');
   const price = await form.findElement(By.css('input[aria-label="قیمت واحد"]'));
   await price.click();
   await price.sendKeys('1250000');

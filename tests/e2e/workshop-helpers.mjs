@@ -34,6 +34,17 @@ export const drafts = async (driver) =>
 export const invoiceForm = (driver) =>
   waitFor('the invoice form', async () => (await driver.findElements(By.css('[data-invoice-form]')))[0] ?? null);
 
+/** Opens a sale without a car and gives it a hand line titled `title`; answers the form. */
+export async function walkInHandLine(driver, title) {
+  await twoAccounts(driver);
+  await clickButton(driver, 'فاکتور بدون خودرو');
+  const form = await invoiceForm(driver);
+  await clickButton(driver, 'قلم دستی (بدون کالا)', form);
+  const line = await waitFor('the line', async () => (await form.findElements(By.css('input[aria-label="شرح قلم"]')))[0]);
+  await line.sendKeys(title);
+  return form;
+}
+
 export const lineCount = async (driver) => (await driver.findElements(By.css('[data-invoice-line]'))).length;
 
 /** Opens the product picker from the form, picks the products by id and closes it. */

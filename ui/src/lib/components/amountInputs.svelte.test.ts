@@ -170,3 +170,26 @@ describe('QuantityInput', () => {
     expect(input.value).toBe('');
   });
 });
+
+// Both fields rewrite their text, and the web view's own history holds those rewrites as edits of their
+// own: Ctrl+Z and Ctrl+Y are the field's, taken from the web view even when there is nothing to restore.
+describe.each([
+  { name: 'MoneyInput', component: MoneyInput },
+  { name: 'QuantityInput', component: QuantityInput },
+])('$name', ({ component }) => {
+  it('takes typing back and brings it again from its own history', () => {
+    const input = mountField(component, { value: 0, suffix: '' });
+    input.focus();
+    // Each input here is an edit of its own kind, so each is a step; the refused letter is none.
+    for (const text of ['1', '12', '12a']) type(input, text);
+    const chord = (key: string) => {
+      const event = new KeyboardEvent('keydown', { key, code: `Key${key.toUpperCase()}`, ctrlKey: true, bubbles: true, cancelable: true });
+      input.dispatchEvent(event);
+      flushSync();
+      return [input.value, event.defaultPrevented];
+    };
+    expect(['z', 'z', 'z', 'y', 'y', 'y'].map(chord)).toEqual([
+      ['1', true], ['', true], ['', true], ['1', true], ['12', true], ['12', true],
+    ]);
+  });
+});

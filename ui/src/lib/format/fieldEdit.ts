@@ -79,13 +79,3 @@ export function editOf(event: Event, field: HTMLInputElement, before: string, se
     inputType: event instanceof InputEvent ? event.inputType : '',
   };
 }
-
-/**
- * Puts an amount field's rewritten text and caret into the field. Each is written only where the field does
- * not already show it: a write into the focused field costs the web view a frame several times dearer
- * than the key's own, and many digits typed need no rewrite ("15" after "1", while "1,500" after "150" does).
- */
-export function showInField(field: HTMLInputElement, text: string, caret: number): void {
-  if (field.value !== text) field.value = text;
-  if (field.selectionStart !== caret || field.selectionEnd !== caret) field.setSelectionRange(caret, caret);
-}
