@@ -44,7 +44,7 @@ test('a click into an amount field selects its figure, so the next digit replace
 // costs a frame four times dearer); the edit fires its own input events at the field, yet the form around it
 // still hears one input per key (none for the field's own undo, as before), no hint comes from the field
 // taking its own rewrite for a key, and Ctrl+Z / Ctrl+Y reach the field's history and not the web view's,
-// which holds the rewrites too.
+// which holds the rewrites too. A digit of the Persian layout is typed as the Latin one, by an edit as well.
 test('an amount field regroups its figure key by key: the caret where the key left it, one input per key for its form, its own undo', inShop(async (driver) => {
   const form = await walkInHandLine(driver, 'اجرت');
   const quantity = await form.findElement(By.css('input[aria-label="تعداد"]'));
@@ -88,6 +88,10 @@ test('an amount field regroups its figure key by key: the caret where the key le
 
   await step(() => chord(driver, Key.CONTROL, 'z'), '1,900,000|', 0);
   await step(() => chord(driver, Key.CONTROL, 'y'), '12,345|', 0);
+
+  // The Persian keyboard layout's digits go in as Latin ones by an edit too: no script write, one input a key.
+  await driver.executeScript('arguments[0].select()', price);
+  for (const figure of ['۲', '۲۵', '۲۵۰', '۲,۵۰۰']) await step(() => press(driver, figure.at(-1)), `${figure.replace(/[۰-۹]/g, (d) => d.charCodeAt(0) - 0x6f0)}|`, 1);
 }));
 
 test('a figure past its limit keeps its digits and its word through a refused Ctrl+Enter, and Enter saves nothing', inShop(async (driver) => {

@@ -46,8 +46,27 @@ export function undoCommand(event: KeyboardEvent): 'undo' | 'redo' | null {
   return null;
 }
 
+/**
+ * A key that types a Persian or Arabic-Indic digit (the Persian keyboard layout's digits) types the Latin
+ * one instead, as an edit of the web view: rewriting the field after the key, as `rewriteDigits` does,
+ * costs the web view a frame four times dearer than the key's own, on every digit. Answers whether it did;
+ * where the web view cannot make the edit, the digit goes in and is rewritten after.
+ */
+export function typeLatinDigits(event: InputEvent): boolean {
+  const { data, target } = event;
+  if (event.inputType !== 'insertText' || !data || event.isComposing || !isTextField(target)) return false;
+  const latin = latinDigits(data);
+  const document = target.ownerDocument;
+  if (latin === data || typeof document.queryCommandEnabled !== 'function' || !document.queryCommandEnabled('insertText')) return false;
+  // The key's own edit goes no further: the Latin edit below brings its own beforeinput and input.
+  event.preventDefault();
+  event.stopPropagation();
+  return document.execCommand('insertText', false, latin);
+}
+
 /** Installs the rules on a window; answers the function that removes them. */
 export function installInputRules(target: Window): () => void {
+  const onBeforeInput = (event: InputEvent) => void typeLatinDigits(event);
   const onInput = (event: Event) => {
     if (isTextField(event.target)) rewriteDigits(event.target);
   };
@@ -67,12 +86,14 @@ export function installInputRules(target: Window): () => void {
     const inside = event.target instanceof Element && event.target.closest('[data-context-menu-trigger]');
     if (!inside) event.preventDefault();
   };
+  target.addEventListener('beforeinput', onBeforeInput, { capture: true });
   target.addEventListener('input', onInput, { capture: true });
   target.addEventListener('keydown', onKeyDown, { capture: true });
   target.addEventListener('keydown', onUndoKey);
   target.addEventListener('contextmenu', onContextMenu);
   return () => {
     target.removeEventListener('keydown', onUndoKey);
+    target.removeEventListener('beforeinput', onBeforeInput, { capture: true });
     target.removeEventListener('input', onInput, { capture: true });
     target.removeEventListener('keydown', onKeyDown, { capture: true });
     target.removeEventListener('contextmenu', onContextMenu);
