@@ -58,6 +58,11 @@ const SALE_FIELDS = [
   ['hand line, its unit price', '[data-invoice-form] input[aria-label="قیمت واحد"]', '1500000'],
   ['note', '#invoice-note', 'بازدید ترمز'],
 ];
+// The same figures typed on the Persian keyboard layout, whose digits the page turns into Latin ones; kept
+// out of each form's "every key", so the forms' figures compare with those taken before these rows.
+const PERSIAN_DIGITS = (digits) => digits.replace(/[0-9]/g, (d) => String.fromCharCode(0x6f0 + Number(d)));
+const SALE_PERSIAN = [['Persian layout, sale form: odometer', '#invoice-odometer', PERSIAN_DIGITS('139200')]];
+const EXPENSE_PERSIAN = [['Persian layout, expense form: amount', '#tx-amount', PERSIAN_DIGITS('1500000')]];
 const EXPENSE_FIELDS = [
   ['amount', '#tx-amount', '1500000'],
   ['title', '#tx-title', 'قبض برق'],
@@ -118,9 +123,11 @@ for (let run = 0; run < RUNS; run++) {
       await driver.executeScript(KEY_PROBE);
       await saleForm(driver, plateKeys, code);
       for (const [label, css, text] of SALE_FIELDS) keep(name, `sale form: ${label}`, await timedKeys(driver, css, text));
+      for (const [label, css, text] of SALE_PERSIAN) keep(name, label, await timedKeys(driver, css, text));
       await closeAll(driver);
       await expenseForm(driver);
       for (const [label, css, text] of EXPENSE_FIELDS) keep(name, `expense form: ${label}`, await timedKeys(driver, css, text));
+      for (const [label, css, text] of EXPENSE_PERSIAN) keep(name, label, await timedKeys(driver, css, text));
       await closeAll(driver);
       loads.push(loadavg()[0]);
       console.error(name, run, 'done, load', loadavg()[0].toFixed(1));
