@@ -158,13 +158,22 @@ export async function launch({ home = freshHome(), env = {}, binary = programPat
     }
     for (const signal of ['SIGTERM', 'SIGKILL']) {
       for (let i = 0; i < 30 && programPid && alive(programPid); i++) await sleep(100);
-      if (programPid && alive(programPid)) process.kill(programPid, signal);
+      if (programPid && alive(programPid)) killIfAlive(programPid, signal);
     }
     // Gone before the next test starts: a program still ending keeps its file busy for a copy over it.
     for (let i = 0; i < 100 && programPid && alive(programPid); i++) await sleep(100);
     driverProcess.kill();
   }
   return { driver, home, startedAt, programPid, driverPid: driverProcess.pid, stop };
+}
+
+// The program may end between the look and the signal: that is what was asked.
+export function killIfAlive(pid, signal) {
+  try {
+    process.kill(pid, signal);
+  } catch (error) {
+    if (error.code !== 'ESRCH') throw error;
+  }
 }
 
 // Calls a command through the page's bridge exactly as the interface does. Answers {ok, value} or

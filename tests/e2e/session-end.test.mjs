@@ -8,7 +8,7 @@ import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
-import { alive, homeEnv, launch, programPath, programWindows, startAgain, waitFor } from './harness.mjs';
+import { alive, homeEnv, killIfAlive, launch, programPath, programWindows, startAgain, waitFor } from './harness.mjs';
 import { pageHeading, pastFirstRun } from './frame-helpers.mjs';
 import { EXPORT, clickButton, command, dataFolder, exportCard, largeShop, progressLine } from './export-helpers.mjs';
 
@@ -27,7 +27,7 @@ async function programEnded(programPid) {
   try {
     await waitFor('the program to end with its session', () => !alive(programPid), { timeout: 30_000 });
   } finally {
-    if (alive(programPid)) process.kill(programPid, 'SIGKILL');
+    if (alive(programPid)) killIfAlive(programPid, 'SIGKILL');
   }
 }
 

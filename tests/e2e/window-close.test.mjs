@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { readFileSync } from 'node:fs';
-import { alive, childrenOf, closeMainWindow, launch, programWindows, waitFor } from './harness.mjs';
+import { alive, childrenOf, closeMainWindow, killIfAlive, launch, programWindows, waitFor } from './harness.mjs';
 import { go, pastFirstRun } from './frame-helpers.mjs';
 import { call, clickButton, textOf } from './books-helpers.mjs';
 import { addProduct, addVehicle, invoiceForm, lineCount, newInvoiceFor, pickProducts } from './workshop-helpers.mjs';
@@ -118,7 +118,7 @@ test('a page that does not answer never keeps the window open: the close goes th
     await closeMainWindow();
     await programEnds(app);
   } finally {
-    if (page && alive(page)) process.kill(page, 'SIGKILL');
+    if (page && alive(page)) killIfAlive(page, 'SIGKILL');
     await app.stop();
   }
 });
