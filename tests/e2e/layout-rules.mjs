@@ -52,7 +52,8 @@ export const PROBLEMS = `
     return [own, ...[...(rule.cssRules ?? [])].map(rules)].flat();
   });
   const fields = [...scope.querySelectorAll('input, textarea')].filter(shown);
-  const boxes = () => fields.map((field) => { const box = field.getBoundingClientRect(); return [Math.round(box.width), Math.round(box.height)]; });
+  // Where it stands too: a layout boundary has no baseline, so a field set on a line of text would move.
+  const boxes = () => fields.map((field) => { const box = field.getBoundingClientRect(); return [box.left, box.top, box.width, box.height].map(Math.round); });
   const bounded = boxes();
   const contain = boundaries.map((rule) => rule.style.contain);
   for (const rule of boundaries) rule.style.contain = 'none';
@@ -60,7 +61,7 @@ export const PROBLEMS = `
   boundaries.forEach((rule, at) => (rule.style.contain = contain[at]));
   fields.forEach((field, at) => {
     if (bounded[at].join() !== unbounded[at].join())
-      problems.push(name(field) + ' is ' + bounded[at].join(' × ') + ' px as its own layout boundary, ' + unbounded[at].join(' × ') + ' without it');
+      problems.push(name(field) + ' stands at ' + bounded[at].join(', ') + ' (left, top, width, height) as its own layout boundary, at ' + unbounded[at].join(', ') + ' without it');
   });
   // Within the element given (an open dialog), else the whole interface.
   for (const el of scope.querySelectorAll('*')) {
