@@ -11,6 +11,12 @@ import { addProduct, addVehicle, newInvoiceFor, twoAccounts } from './workshop-h
 
 export const FIELDS_CSS = 'input[inputmode="numeric"], input[inputmode="decimal"]';
 
+// A form opened by its button on a page.
+const byButton = (route, label) => async (driver) => {
+  await go(driver, route);
+  await clickButton(driver, label);
+};
+
 // Each form's opener; null for a part drawn inside another form.
 export const FORMS = {
   'lib/invoice/InvoiceForm.svelte': async (driver, ids) => {
@@ -22,30 +28,12 @@ export const FORMS = {
     return form;
   },
   'lib/invoice/InvoiceLineRow.svelte': null, // the invoice form's lines
-  'lib/books/TransactionForm.svelte': async (driver) => {
-    await go(driver, '#/');
-    await clickButton(driver, 'هزینه');
-  },
-  'routes/parties/PartyForm.svelte': async (driver) => {
-    await go(driver, '#/parties');
-    await clickButton(driver, 'طرفحساب جدید');
-  },
-  'routes/cheques/ChequeForm.svelte': async (driver) => {
-    await go(driver, '#/cheques');
-    await clickButton(driver, 'چک دریافتی جدید');
-  },
-  'routes/products/StockCount.svelte': async (driver) => {
-    await go(driver, '#/products');
-    await clickButton(driver, 'شمارش');
-  },
-  'routes/products/ProductForm.svelte': async (driver) => {
-    await go(driver, '#/products');
-    await clickButton(driver, 'کالای جدید');
-  },
-  'routes/accounts/AccountForm.svelte': async (driver) => {
-    await go(driver, '#/settings/accounts');
-    await clickButton(driver, 'حساب جدید');
-  },
+  'lib/books/TransactionForm.svelte': byButton('#/', 'هزینه'),
+  'routes/parties/PartyForm.svelte': byButton('#/parties', 'طرفحساب جدید'),
+  'routes/cheques/ChequeForm.svelte': byButton('#/cheques', 'چک دریافتی جدید'),
+  'routes/products/StockCount.svelte': byButton('#/products', 'شمارش'),
+  'routes/products/ProductForm.svelte': byButton('#/products', 'کالای جدید'),
+  'routes/accounts/AccountForm.svelte': byButton('#/settings/accounts', 'حساب جدید'),
 };
 
 function svelteFiles(folder) {

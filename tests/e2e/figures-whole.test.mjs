@@ -14,7 +14,7 @@ import { repoRoot, waitFor } from './harness.mjs';
 import { go, inShop, screenshot } from './frame-helpers.mjs';
 import { call, dialogCount, midnight } from './books-helpers.mjs';
 import { product } from './workshop-helpers.mjs';
-import { PROBLEMS, reload, windowSize } from './layout-rules.mjs';
+import { PROBLEMS, SCALE_KEY, reload, windowSize } from './layout-rules.mjs';
 import { FIELDS_CSS, FORMS, figureShop, formsWithFigureFields, leaveForm, openForm } from './figure-forms.mjs';
 
 const source = (path) => readFileSync(join(repoRoot, path), 'utf8');
@@ -22,8 +22,6 @@ const ROUTES = [...source('ui/src/routes/routes.ts').matchAll(/\{ path: '([^']+)
 // The slider's steps a clerk meets: its smallest, the small window's default, the default and its largest.
 const SCALES = [80, 90, 100, 120];
 const SIZES = [[1280, 800], [1024, 680]];
-// Where the page keeps the interface scale (the settings store's key).
-const SCALE_KEY = /scale: '([^']+)'/.exec(source('ui/src/lib/stores/settingsStore.svelte.ts'))[1];
 
 /** Ordinary words, as a note runs, up to `length` characters. */
 const note = (length) => {

@@ -73,13 +73,13 @@ export const waitForHeading = (driver, text) =>
 export const textOf = (driver, css) =>
   driver.executeScript(`return document.querySelector(arguments[0])?.textContent.trim() ?? null`, css);
 
-/** A test body run in a fresh program past its first run; the program stops after it. */
+/** A test body run in a fresh program past its first run, given its driver and the program; the program stops after it. */
 export const inShop = (body) => async () => {
   const app = await launch();
   try {
     await frameShown(app.driver);
     await pastFirstRun(app.driver);
-    await body(app.driver);
+    await body(app.driver, app);
   } finally {
     await app.stop();
   }

@@ -6,8 +6,8 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { focusLanded, freshHome, invoke, launch, programWindows, waitFor } from './harness.mjs';
-import { byId, go, lockShown, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
-import { reload } from './layout-rules.mjs';
+import { byId, go, inShop, lockShown, pageHeading, pastFirstRun, screenshot, textOf, waitForHeading } from './frame-helpers.mjs';
+import { SCALE_KEY, reload } from './layout-rules.mjs';
 
 const RAIL = [
   ['پذیرش', '#/', 'پذیرش'],
@@ -194,31 +194,24 @@ test('the bell says what is due and leads to it', async () => {
   }
 });
 
-test('a count of five digits reads whole in its rail badge, within its button, at the smallest and largest scale', async () => {
-  const app = await launch();
-  const { driver } = app;
-  try {
-    await pastFirstRun(driver);
-    const tomorrow = Math.floor(Date.now() / 1000) + 86400;
-    const saved = await invoke(driver, 'save_transaction', { input: { id: null, kind: 'expense', at: tomorrow, amount: 1000, accountId: null, title: 'قبض', note: '', paid: false } });
-    assert.equal(saved.ok, true, saved.error);
-    for (const scale of [80, 120]) {
-      await driver.executeScript(`localStorage.setItem('kilomark-scale', '${scale}')`);
-      await reload(driver);
-      const badge = await waitFor('the badge', async () => (await driver.findElements(By.css('nav button[aria-label="دخل و خرج (1 یادآوری)"] [data-rail-badge]')))[0]);
-      // The lists cap the due rows a shop can show here; the count a ten-year shop's reminders reach is
-      // written into the badge as the rail writes it.
-      const [inner, outer] = await driver.executeScript(`const badge = arguments[0];
-        badge.style.setProperty('--badge-digits', '5');
-        badge.firstElementChild.textContent = '23090';
-        const b = badge.getBoundingClientRect(), o = badge.closest('button').getBoundingClientRect();
-        const digits = badge.firstElementChild.getBoundingClientRect();
-        return [[b.left, b.right, digits.left, digits.right], [o.left, o.right]];`, badge);
-      // Between the button's sides, its digits inside it.
-      assert.ok(inner[0] >= outer[0] - 0.5 && inner[1] <= outer[1] + 0.5, `at ${scale} %: the badge ${inner} lies within its button ${outer}`);
-      assert.ok(inner[2] >= inner[0] && inner[3] <= inner[1], `at ${scale} %: the digits ${inner} lie inside the badge`);
-    }
-  } finally {
-    await app.stop();
+test('a count of five digits reads whole in its rail badge, within its button, at the smallest and largest scale', inShop(async (driver) => {
+  const tomorrow = Math.floor(Date.now() / 1000) + 86400;
+  const saved = await invoke(driver, 'save_transaction', { input: { id: null, kind: 'expense', at: tomorrow, amount: 1000, accountId: null, title: 'قبض', note: '', paid: false } });
+  assert.equal(saved.ok, true, saved.error);
+  for (const scale of [80, 120]) {
+    await driver.executeScript('localStorage.setItem(arguments[0], String(arguments[1]))', SCALE_KEY, scale);
+    await reload(driver);
+    const badge = await waitFor('the badge', async () => (await driver.findElements(By.css('nav button[aria-label="دخل و خرج (1 یادآوری)"] [data-rail-badge]')))[0]);
+    // The lists cap the due rows a shop can show here; the count a ten-year shop's reminders reach is
+    // written into the badge as the rail writes it.
+    const [inner, outer] = await driver.executeScript(`const badge = arguments[0];
+      badge.style.setProperty('--badge-digits', '5');
+      badge.firstElementChild.textContent = '23090';
+      const b = badge.getBoundingClientRect(), o = badge.closest('button').getBoundingClientRect();
+      const digits = badge.firstElementChild.getBoundingClientRect();
+      return [[b.left, b.right, digits.left, digits.right], [o.left, o.right]];`, badge);
+    // Between the button's sides, its digits inside it.
+    assert.ok(inner[0] >= outer[0] - 0.5 && inner[1] <= outer[1] + 0.5, `at ${scale} %: the badge ${inner} lies within its button ${outer}`);
+    assert.ok(inner[2] >= inner[0] && inner[3] <= inner[1], `at ${scale} %: the digits ${inner} lie inside the badge`);
   }
-});
+}));

@@ -14,6 +14,8 @@ import { repoRoot, waitFor } from './harness.mjs';
 // A word this short fits any column it stands in: it is never broken (only a word that cannot fit is).
 export const SHORT = 12;
 // The most characters of a typed figure (ui/src/lib/format/figureText.ts): a longer text in a figure's face wraps as words do.
+// Where the page keeps the interface scale (the settings store's key).
+export const SCALE_KEY = /scale: '([^']+)'/.exec(readFileSync(join(repoRoot, 'ui/src/lib/stores/settingsStore.svelte.ts'), 'utf8'))[1];
 export const FIGURE_MOST = Number(/FIGURE_MOST = (\d+)/.exec(readFileSync(join(repoRoot, 'ui/src/lib/format/figureText.ts'), 'utf8'))[1]);
 export const PROBLEMS = `
   const width = window.innerWidth;

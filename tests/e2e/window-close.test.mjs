@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { readFileSync } from 'node:fs';
 import { alive, childrenOf, closeMainWindow, killIfAlive, launch, programWindows, waitFor } from './harness.mjs';
-import { go, pastFirstRun } from './frame-helpers.mjs';
+import { go, inShop, pastFirstRun } from './frame-helpers.mjs';
 import { call, clickButton, textOf } from './books-helpers.mjs';
 import { addProduct, addVehicle, invoiceForm, lineCount, newInvoiceFor, pickProducts } from './workshop-helpers.mjs';
 
@@ -63,49 +63,35 @@ test('closing the window on a vehicle\'s sale keeps it as the vehicle\'s open in
   }
 });
 
-test('closing the window on an unsaved new vehicle asks as Escape does: staying keeps what was typed, leaving closes', async () => {
-  const app = await launch();
-  try {
-    const { driver } = app;
-    await pastFirstRun(driver);
-    await go(driver, '#/vehicles');
-    await clickButton(driver, 'خودرو جدید');
-    const model = await waitFor('the vehicle form', async () => (await driver.findElements(By.css('[data-vehicle-form] #vehicle-model')))[0]);
-    await model.sendKeys('پژو 206');
+test('closing the window on an unsaved new vehicle asks as Escape does: staying keeps what was typed, leaving closes', inShop(async (driver, app) => {
+  await go(driver, '#/vehicles');
+  await clickButton(driver, 'خودرو جدید');
+  const model = await waitFor('the vehicle form', async () => (await driver.findElements(By.css('[data-vehicle-form] #vehicle-model')))[0]);
+  await model.sendKeys('پژو 206');
 
-    await closeMainWindow();
-    await clickButton(driver, 'ادامه نوشتن', await question(driver));
-    await waitFor('the question to close', async () => (await driver.findElements(By.css('[role="alertdialog"]'))).length === 0);
-    assert.equal(await model.getAttribute('value'), 'پژو 206', 'what was typed is still there');
-    assert.ok(alive(app.programPid), 'the program goes on');
-    assert.equal((await programWindows()).main?.mapped, true, 'the window is still shown');
+  await closeMainWindow();
+  await clickButton(driver, 'ادامه نوشتن', await question(driver));
+  await waitFor('the question to close', async () => (await driver.findElements(By.css('[role="alertdialog"]'))).length === 0);
+  assert.equal(await model.getAttribute('value'), 'پژو 206', 'what was typed is still there');
+  assert.ok(alive(app.programPid), 'the program goes on');
+  assert.equal((await programWindows()).main?.mapped, true, 'the window is still shown');
 
-    // Asked again, the question stays while a second close comes, and leaving closes the window.
-    await closeMainWindow();
-    const asked = await question(driver);
-    await closeMainWindow();
-    assert.equal(await model.getAttribute('value'), 'پژو 206');
-    // The click's own answer may never come: the program ends under it.
-    await clickButton(driver, 'بستن بدون ذخیره', asked).catch(() => {});
-    await programEnds(app);
-  } finally {
-    await app.stop();
-  }
-});
+  // Asked again, the question stays while a second close comes, and leaving closes the window.
+  await closeMainWindow();
+  const asked = await question(driver);
+  await closeMainWindow();
+  assert.equal(await model.getAttribute('value'), 'پژو 206');
+  // The click's own answer may never come: the program ends under it.
+  await clickButton(driver, 'بستن بدون ذخیره', asked).catch(() => {});
+  await programEnds(app);
+}));
 
-test('closing the window with nothing typed, on a sale without lines, closes at once', async () => {
-  const app = await launch();
-  try {
-    const { driver } = app;
-    await pastFirstRun(driver);
-    await clickButton(driver, 'فاکتور بدون خودرو');
-    await invoiceForm(driver);
-    await closeMainWindow();
-    await programEnds(app);
-  } finally {
-    await app.stop();
-  }
-});
+test('closing the window with nothing typed, on a sale without lines, closes at once', inShop(async (driver, app) => {
+  await clickButton(driver, 'فاکتور بدون خودرو');
+  await invoiceForm(driver);
+  await closeMainWindow();
+  await programEnds(app);
+}));
 
 test('a page that does not answer never keeps the window open: the close goes through within its wait', async () => {
   const app = await launch();
